@@ -1,0 +1,176 @@
+#include "d88_image.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
+namespace d88 {
+
+namespace {
+
+// The largest size code whose chunk, 128 << N, is still a positive signed 32-bit value.
+constexpr int32_t kLargestSizeCode = 23;
+constexpr int32_t kSmallestChunk = 128;
+constexpr int64_t kLargestFilePosition = INT32_MAX;
+
+bool matches(const SectorId& id, int32_t C, int32_t H, int32_t R, int32_t N) {
+  return id.C == C && id.H == H && id.R == R && id.N == N;
+}
+
+}  // namespace
+
+bool D88Image::open(const char* path) {
+  file.close();
+  foundDisks = 0;
+  currentMediaType = -1;
+  if (path == nullptr) return true;
+
+  // Nothing of an earlier file may remain visible through the new one.
+  clearCurrentDisk();
+  std::fill(std::begin(diskOffsets), std::end(diskOffsets), 0);
+  if (!file.open(path)) return false;
+
+  unsigned char header[D88DiskHeader::kSize];
+  int64_t offset = 0;
+  while (foundDisks < kMaxDisks) {
+    // A size field can move the next probe before the file or past any 32-bit offset.
+    if (offset < 0 || offset > kLargestFilePosition || !file.seek(offset)) break;
+    diskOffsets[foundDisks] = static_cast<int32_t>(offset);
+    if (file.read(header, D88DiskHeader::kSize) < D88DiskHeader::kSize) break;
+    offset += readLe32(header + D88DiskHeader::kDiskSizeOffset);
+    ++foundDisks;
+  }
+  return true;
+}
+
+void D88Image::clearCurrentDisk() {
+  diskOffset = -1;
+  diskSize = 0;
+  currentMediaType = -1;
+  std::fill(std::begin(trackTable), std::end(trackTable), 0);
+  std::fill(std::begin(name), std::end(name), '\0');
+}
+
+bool D88Image::selectDisk(int32_t index) {
+  if (!file.isOpen()) return false;
+  diskOffset = -1;
+  currentMediaType = -1;
+  diskSize = 0;
+  name[0] = '\0';
+  if (index < 0 || index >= foundDisks) return false;
+
+  // The header is read anew at every selection; the scan keeps no copy of it. A header that can
+  // no longer be read whole (the file changed since the scan) leaves no disk current.
+  unsigned char bytes[D88DiskHeader::kSize];
+  if (!file.seek(diskOffsets[index]) ||
+      file.read(bytes, D88DiskHeader::kSize) < D88DiskHeader::kSize) {
+    return false;
+  }
+  const D88DiskHeader header = decodeDiskHeader(bytes);
+  std::copy(std::begin(header.trackTable), std::end(header.trackTable), std::begin(trackTable));
+  currentMediaType = header.mediaType;
+  diskSize = header.diskSize;
+  diskOffset = diskOffsets[index];
+  // The name runs to its first zero byte or over all 16 bytes; the 17th byte stays zero.
+  std::fill(name, name + D88DiskHeader::kNameSize, '\0');
+  for (int32_t i = 0; i < D88DiskHeader::kNameSize && header.name[i] != 0; ++i) {
+    name[i] = static_cast<char>(header.name[i]);
+  }
+  return true;
+}
+
+void D88Image::setSectorRange(int32_t first, int32_t last) {
+  firstSector = first;
+  lastSector = last;
+}
+
+int64_t D88Image::trackPosition(int32_t trackIndex) const {
+  if (!file.isOpen()) return kTrackAbsent;
+  if (trackIndex < 0 || trackIndex >= D88DiskHeader::kTrackCount) return kTrackAbsent;
+  const int32_t entry = trackTable[trackIndex];
+  if (entry == 0 || entry > diskSize) return kTrackAbsent;
+  const int64_t position = static_cast<int64_t>(diskOffset) + entry;
+  if (position < 0 || position > kLargestFilePosition) return kTrackAbsent;
+  return position;
+}
+
+bool D88Image::readSectorHeader(D88SectorHeader& header) {
+  unsigned char bytes[D88SectorHeader::kSize];
+  if (file.read(bytes, D88SectorHeader::kSize) < D88SectorHeader::kSize) return false;
+  header = decodeSectorHeader(bytes);
+  return true;
+}
+
+int32_t D88Image::readSector(int32_t trackIndex, int32_t C, int32_t H, int32_t R, int32_t N,
+                             unsigned char* buffer, int32_t limit) {
+  if (limit <= 0) return 0;
+  const int64_t position = trackPosition(trackIndex);
+  if (position == kTrackAbsent || !file.seek(position)) return 0;
+
+  // Every search starts at the first record of the track. It never examines more records than
+  // the count of the record just read allows, so it ends even where the records disagree.
+  for (int32_t examined = 1;; ++examined) {
+    D88SectorHeader header;
+    if (!readSectorHeader(header) || header.sectorCount == 0) return 0;
+    if (matches(header.id, C, H, R, N)) {
+      // Only the bytes the file actually holds count as the sector's data.
+      return file.read(buffer, std::min(header.dataSize, limit));
+    }
+    file.skip(header.dataSize);
+    if (examined >= header.sectorCount) return 0;
+  }
+}
+
+int32_t D88Image::readSectors(int32_t trackIndex, int32_t C, int32_t H, int32_t R, int32_t N,
+                              unsigned char* buffer, int32_t length) {
+  if (N < 0 || N > kLargestSizeCode || length <= 0) return 0;
+  const int32_t chunk = kSmallestChunk << N;
+
+  // The run's position lives only for this call. After a sector was read, its ID bytes were
+  // matched, so C, H and R are at most 255 and the steps below cannot overflow.
+  int32_t total = 0;
+  while (total < length) {
+    const int32_t step = std::min(chunk, length - total);
+    if (readSector(trackIndex, C, H, R, N, buffer + total, step) < step) break;
+    total += step;
+    if (R == lastSector) {
+      ++trackIndex;
+      if (H == 0) {
+        H = 1;
+      } else {
+        H = 0;
+        ++C;
+      }
+      R = firstSector;
+    } else {
+      ++R;
+    }
+  }
+  return total;
+}
+
+int32_t D88Image::readSectorIds(int32_t trackIndex, unsigned char* buffer, int32_t length) {
+  if (length < SectorId::kSize) return 0;
+  const int64_t position = trackPosition(trackIndex);
+  if (position == kTrackAbsent || !file.seek(position)) return 0;
+
+  const int32_t room = length / SectorId::kSize;
+  int32_t written = 0;
+  while (written < room) {
+    D88SectorHeader header;
+    if (!readSectorHeader(header)) break;
+    unsigned char* entry = buffer + written * SectorId::kSize;
+    entry[0] = header.id.C;
+    entry[1] = header.id.H;
+    entry[2] = header.id.R;
+    entry[3] = header.id.N;
+    file.skip(header.dataSize);
+    ++written;
+    // A count of 0 never equals a positive number of entries, so such a record does not end the
+    // listing.
+    if (written == header.sectorCount) break;
+  }
+  return written * SectorId::kSize;
+}
+
+}  // namespace d88

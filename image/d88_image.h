@@ -1,0 +1,81 @@
+// The reader of one D88 image file: finds the disks stored back to back in it, makes one of them
+// current, and reads sectors of the current disk by their ID, singly or in runs that continue
+// across tracks and sides. It only reads the file and never prints.
+#pragma once
+
+#include <cstdint>
+
+#include "byte_order.h"
+#include "d88_records.h"
+#include "image_stream.h"
+
+namespace d88 {
+
+class D88Image {
+ public:
+  static constexpr int32_t kMaxDisks = 64;
+  static constexpr int32_t kNameCapacity = D88DiskHeader::kNameSize + 1;
+
+  D88Image() = default;
+  ~D88Image() = default;  // the stream closes itself
+  D88Image(const D88Image&) = delete;
+  D88Image& operator=(const D88Image&) = delete;
+
+  // With a path: closes whatever was open, opens the file and scans it for disks; false when the
+  // file cannot be opened. With none: closes; always true.
+  bool open(const char* path = nullptr);
+
+  // Number of disks found by the last successful open, 0 to 64.
+  int32_t diskCount() const { return foundDisks; }
+
+  // Makes disk index current by reading its header again from the file; false when no file is
+  // open or the index is not in 0 to diskCount() - 1, in which case no disk is current.
+  bool selectDisk(int32_t index);
+
+  // The current disk's name as its header stores it, at most 16 bytes, terminated; empty when no
+  // disk is current. Changes at the next selection.
+  const char* diskName() const { return name; }
+
+  // The current disk's media type byte, 0 to 255; -1 when no disk is current.
+  int32_t mediaType() const { return currentMediaType; }
+
+  // The sector numbers that steer a run: after `last` a run continues at `first` of the next
+  // track. Taken as they are.
+  void setSectorRange(int32_t first, int32_t last);
+
+  // Finds the sector with ID (C, H, R, N) on track trackIndex and copies up to limit bytes of its
+  // data into buffer. Returns the number of data bytes delivered; 0 when none.
+  int32_t readSector(int32_t trackIndex, int32_t C, int32_t H, int32_t R, int32_t N,
+                     unsigned char* buffer, int32_t limit);
+
+  // Reads length bytes of consecutive sectors of size code N, from (C, H, R) on, in chunks of
+  // 128 << N bytes. Returns length when the run was read whole, else the bytes of the whole
+  // chunks read before the first one that failed.
+  int32_t readSectors(int32_t trackIndex, int32_t C, int32_t H, int32_t R, int32_t N,
+                      unsigned char* buffer, int32_t length);
+
+  // Lists the IDs of track trackIndex in storage order, 4 bytes (C, H, R, N) each, as many whole
+  // entries as length holds. Returns the number of bytes written.
+  int32_t readSectorIds(int32_t trackIndex, unsigned char* buffer, int32_t length);
+
+ private:
+  static constexpr int64_t kTrackAbsent = -1;
+
+  void clearCurrentDisk();
+  // File position of the first sector header of a track, or kTrackAbsent.
+  int64_t trackPosition(int32_t trackIndex) const;
+  bool readSectorHeader(D88SectorHeader& header);
+
+  ImageStream file;
+  int32_t foundDisks = 0;
+  int32_t firstSector = 1;
+  int32_t lastSector = 16;
+  int32_t diskOffsets[kMaxDisks] = {};
+  int32_t diskSize = 0;
+  int32_t diskOffset = 0;
+  int32_t trackTable[D88DiskHeader::kTrackCount] = {};
+  int32_t currentMediaType = -1;
+  char name[kNameCapacity] = {};
+};
+
+}  // namespace d88

@@ -1,0 +1,83 @@
+// The command's argument, its messages and its exit status, run as a process.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "d88_builder.h"
+#include "process_runner.h"
+#include "scratch_directory.h"
+
+namespace {
+
+using d88test::Bytes;
+using d88test::ProcessResult;
+using d88test::runProcess;
+
+const std::string kTool = D88EXTRACT_PATH;
+const std::string kOpenFailure(
+    "\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xF0\x83\x49\x81\x5B\x83\x76\x83\x93\x82\xC5\x82\xAB"
+    "\x82\xDC\x82\xB9\x82\xF1\x0A");
+
+class CommandTest : public ::testing::Test {
+ protected:
+  ProcessResult runTool(const std::vector<std::string>& arguments) {
+    std::vector<std::string> argv = {kTool};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    d88test::ProcessOptions options;
+    options.workingDirectory = work.path().string();
+    return runProcess(kTool, argv, options);
+  }
+  std::string image(const Bytes& bytes) {
+    const std::string path = images / "image.d88";
+    EXPECT_TRUE(d88test::writeFile(path, bytes));
+    return path;
+  }
+  bool workIsEmpty() const { return std::filesystem::is_empty(work.path()); }
+
+  d88test::ScratchDirectory images;
+  d88test::ScratchDirectory work;
+};
+
+TEST(OpenFailureMessage, IsTheTwentyNineShiftJisBytes) { EXPECT_EQ(kOpenFailure.size(), 29u); }
+
+TEST_F(CommandTest, AWrongNumberOfArgumentsGivesTheUsage) {
+  const std::string valid = image(d88test::DiskBuilder().build());
+  for (const auto& arguments :
+       std::vector<std::vector<std::string>>{{}, {valid, valid}, {valid, "x", "y"}}) {
+    const ProcessResult result = runTool(arguments);
+    EXPECT_EQ(result.standardError, "Usage: " + kTool + " [d88file]\n");
+    EXPECT_EQ(result.standardOutput, "");
+    EXPECT_EQ(result.exitStatus, 1);
+  }
+  EXPECT_TRUE(workIsEmpty());
+}
+
+TEST_F(CommandTest, WithoutAProgramNameTheUsageNamesTheTool) {
+  d88test::ProcessOptions options;
+  options.emptyArgumentVector = true;
+  const ProcessResult result = runProcess(kTool, {}, options);
+  EXPECT_EQ(result.standardError, "Usage: d88extract [d88file]\n");
+  EXPECT_EQ(result.exitStatus, 1);
+}
+
+TEST_F(CommandTest, AFileThatCannotBeOpenedGivesTheOpenFailure) {
+  for (const std::string& path : {images / "missing.d88", std::string(), images.path().string()}) {
+    const ProcessResult result = runTool({path});
+    EXPECT_EQ(result.standardError, kOpenFailure) << path;
+    EXPECT_EQ(result.standardOutput, "") << path;
+    EXPECT_EQ(result.exitStatus, 1) << path;
+  }
+}
+
+TEST_F(CommandTest, AFileWithoutADiskIsDoneSilently) {
+  for (const Bytes& bytes : {Bytes{}, Bytes(687, 0x41)}) {
+    const ProcessResult result = runTool({image(bytes)});
+    EXPECT_EQ(result.standardError, "");
+    EXPECT_EQ(result.standardOutput, "");
+    EXPECT_EQ(result.exitStatus, 0);
+  }
+  EXPECT_TRUE(workIsEmpty());
+}
+
+}  // namespace

@@ -1,0 +1,348 @@
+// Finding sectors by ID, reading runs across tracks and sides, and listing a track's IDs.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "d88_builder.h"
+#include "image_file_fixture.h"
+
+namespace {
+
+using d88test::Bytes;
+using d88test::concat;
+using d88test::DiskBuilder;
+using d88test::filled;
+using d88test::SectorRecord;
+using d88test::standardTrack;
+using d88test::Track;
+
+constexpr int32_t kSectorSize = 256;
+constexpr size_t kStandardTrackLength = 16 * (16 + 256);
+
+// Every sector of the test disks holds one byte value that names its track and sector.
+uint8_t tag(int trackIndex, int R) { return static_cast<uint8_t>(trackIndex * 16 + R); }
+
+Track taggedTrack(int trackIndex, int count = 16) {
+  return standardTrack(trackIndex, count, 1,
+                       [trackIndex](int R) { return filled(kSectorSize, tag(trackIndex, R)); });
+}
+
+// The bytes a run over these (track, R) sectors must deliver.
+Bytes taggedSectors(const std::vector<std::pair<int, int>>& sectors) {
+  Bytes bytes;
+  for (const auto& [t, R] : sectors) {
+    const Bytes one = filled(kSectorSize, tag(t, R));
+    bytes.insert(bytes.end(), one.begin(), one.end());
+  }
+  return bytes;
+}
+
+SectorRecord record(uint8_t C, uint8_t H, uint8_t R, uint8_t N, uint16_t count, Bytes data) {
+  SectorRecord r;
+  r.C = C;
+  r.H = H;
+  r.R = R;
+  r.N = N;
+  r.sectorCount = count;
+  r.data = std::move(data);
+  return r;
+}
+
+class SectorAccessTest : public d88test::ImageFileTest {
+ protected:
+  int32_t read(int32_t trackIndex, int32_t C, int32_t H, int32_t R, int32_t N, int32_t limit) {
+    buffer.assign(buffer.size(), 0xEE);
+    return image.readSector(trackIndex, C, H, R, N, buffer.data(), limit);
+  }
+  int32_t run(int32_t trackIndex, int32_t C, int32_t H, int32_t R, int32_t N, int32_t length) {
+    buffer.assign(buffer.size(), 0xEE);
+    return image.readSectors(trackIndex, C, H, R, N, buffer.data(), length);
+  }
+  Bytes head(size_t count) const { return Bytes(buffer.begin(), buffer.begin() + count); }
+
+  Bytes buffer = Bytes(64 * 1024, 0xEE);
+};
+
+// --- Track lookup -------------------------------------------------------------------------
+
+TEST_F(SectorAccessTest, TrackIndexesOutsideTheTableYieldNothing) {
+  selectOnly(DiskBuilder().track(0, taggedTrack(0)).build());
+  for (const int32_t t : {-1, 164, INT32_MIN, INT32_MAX}) {
+    EXPECT_EQ(read(t, 0, 0, 1, 1, 256), 0) << t;
+    EXPECT_EQ(run(t, 0, 0, 1, 1, 256), 0) << t;
+    EXPECT_EQ(image.readSectorIds(t, buffer.data(), 64), 0) << t;
+  }
+}
+
+TEST_F(SectorAccessTest, AnAbsentTrackYieldsNothing) {
+  selectOnly(DiskBuilder().track(0, taggedTrack(0)).build());
+  EXPECT_EQ(read(1, 0, 1, 1, 1, 256), 0);
+  EXPECT_EQ(image.readSectorIds(1, buffer.data(), 64), 0);
+}
+
+TEST_F(SectorAccessTest, ATrackAtTheDiskSizeIsReadAndOneBeyondItIsNot) {
+  const int32_t track2 = d88test::kDiskHeaderSize + static_cast<int32_t>(kStandardTrackLength);
+  const auto withSize = [&](int32_t size) {
+    return DiskBuilder().track(0, taggedTrack(0)).track(2, taggedTrack(2)).diskSize(size).build();
+  };
+  selectOnly(withSize(track2));
+  EXPECT_EQ(read(2, 1, 0, 3, 1, 256), 256);
+  EXPECT_EQ(head(256), filled(256, tag(2, 3)));
+
+  ASSERT_TRUE(image.open(imageFile(withSize(track2 - 1), "smaller.d88").c_str()));
+  ASSERT_TRUE(image.selectDisk(0));
+  EXPECT_EQ(read(2, 1, 0, 3, 1, 256), 0);
+  EXPECT_EQ(image.readSectorIds(2, buffer.data(), 64), 0);
+}
+
+TEST_F(SectorAccessTest, ANegativeTrackOffsetMayReachBackIntoTheFile) {
+  const Bytes first = DiskBuilder().track(0, taggedTrack(0)).build();
+  const auto second = [&](int32_t entry) { return DiskBuilder().trackOffset(0, entry).build(); };
+  const auto length = static_cast<int32_t>(first.size());
+
+  // From the second disk's header back to the first disk's track 0.
+  openImage(concat({first, second(-(length - d88test::kDiskHeaderSize))}));
+  ASSERT_TRUE(image.selectDisk(1));
+  EXPECT_EQ(read(0, 0, 0, 5, 1, 256), 256);
+  EXPECT_EQ(head(256), filled(256, tag(0, 5)));
+
+  // One byte before the start of the file: no such track.
+  ASSERT_TRUE(image.open(imageFile(concat({first, second(-(length + 1))}), "before.d88").c_str()));
+  ASSERT_TRUE(image.selectDisk(1));
+  EXPECT_EQ(read(0, 0, 0, 1, 1, 256), 0);
+  EXPECT_EQ(image.readSectorIds(0, buffer.data(), 64), 0);
+}
+
+TEST_F(SectorAccessTest, ATrackPositionBeyond32BitOffsetsIsAbsent) {
+  const Bytes first = DiskBuilder().track(0, taggedTrack(0)).build();
+  openImage(concat({first, DiskBuilder().diskSize(INT32_MAX).trackOffset(0, INT32_MAX).build()}));
+  ASSERT_TRUE(image.selectDisk(1));
+  EXPECT_EQ(read(0, 0, 0, 1, 1, 256), 0);
+  EXPECT_EQ(image.readSectorIds(0, buffer.data(), 64), 0);
+}
+
+TEST_F(SectorAccessTest, NoDiskCurrentMeansNothingToRead) {
+  openImage(DiskBuilder().track(0, taggedTrack(0)).build());
+  EXPECT_EQ(read(0, 0, 0, 1, 1, 256), 0);  // opened, nothing selected yet
+  ASSERT_TRUE(image.selectDisk(0));
+  ASSERT_FALSE(image.selectDisk(1));
+  EXPECT_EQ(read(0, 0, 0, 1, 1, 256), 0);  // a failed selection leaves no disk
+  ASSERT_TRUE(image.selectDisk(0));
+  ASSERT_TRUE(image.open());
+  EXPECT_EQ(read(0, 0, 0, 1, 1, 256), 0);  // closed
+}
+
+// --- Sector search ------------------------------------------------------------------------
+
+TEST_F(SectorAccessTest, TheFirstRecordWithTheWholeIdWins) {
+  const Track track = {
+      record(0, 0, 1, 1, 4, filled(256, 0x11)),
+      record(0, 0, 2, 2, 4, filled(256, 0x22)),  // R = 2 but N = 2
+      record(0, 0, 2, 1, 4, filled(256, 0x33)),
+      record(0, 0, 2, 1, 4, filled(256, 0x44)),  // the same ID again
+  };
+  selectOnly(DiskBuilder().track(0, track).build());
+  EXPECT_EQ(read(0, 0, 0, 2, 1, 256), 256);
+  EXPECT_EQ(head(256), filled(256, 0x33));
+  EXPECT_EQ(read(0, 0, 0, 2, 2, 256), 256);
+  EXPECT_EQ(head(256), filled(256, 0x22));
+  EXPECT_EQ(read(0, 0, 0, 1, 2, 256), 0);  // C, H and R match, N does not
+  // An ID argument outside a byte's range matches no byte.
+  EXPECT_EQ(read(0, 256, 0, 1, 1, 256), 0);
+  EXPECT_EQ(read(0, 0, -256, 1, 1, 256), 0);
+  EXPECT_EQ(read(0, 0, 0, 257, 1, 256), 0);
+}
+
+TEST_F(SectorAccessTest, TheLimitClipsTheCopy) {
+  selectOnly(DiskBuilder().track(0, taggedTrack(0)).build());
+  struct Case {
+    int32_t limit;
+    int32_t result;
+  };
+  for (const Case c : {Case{100, 100}, Case{300, 256}, Case{256, 256}, Case{0, 0}, Case{-1, 0}}) {
+    EXPECT_EQ(read(0, 0, 0, 7, 1, c.limit), c.result) << c.limit;
+    EXPECT_EQ(head(c.result), filled(c.result, tag(0, 7))) << c.limit;
+    EXPECT_EQ(buffer[c.result], 0xEE) << "nothing past the copy, limit " << c.limit;
+  }
+}
+
+TEST_F(SectorAccessTest, ASectorWithoutDataReadsAsNothing) {
+  selectOnly(DiskBuilder()
+                 .track(0, {record(0, 0, 1, 1, 2, {}), record(0, 0, 2, 1, 2, filled(256, 9))})
+                 .build());
+  EXPECT_EQ(read(0, 0, 0, 1, 1, 256), 0);
+  EXPECT_EQ(read(0, 0, 0, 2, 1, 256), 256);
+}
+
+TEST_F(SectorAccessTest, ACountOfZeroInTheFirstRecordHidesTheTrack) {
+  selectOnly(
+      DiskBuilder()
+          .track(0, {record(0, 0, 1, 1, 0, filled(256, 1)), record(0, 0, 2, 1, 2, filled(256, 2))})
+          .build());
+  EXPECT_EQ(read(0, 0, 0, 1, 1, 256), 0);
+  EXPECT_EQ(read(0, 0, 0, 2, 1, 256), 0);
+}
+
+TEST_F(SectorAccessTest, TheSearchEndsAtTheCountOfTheRecordJustRead) {
+  const Track track = {
+      record(0, 0, 1, 1, 16, filled(256, 1)),
+      record(0, 0, 2, 1, 1, filled(256, 2)),  // says the track holds one sector
+      record(0, 0, 3, 1, 16, filled(256, 3)),
+  };
+  selectOnly(DiskBuilder().track(0, track).build());
+  EXPECT_EQ(read(0, 0, 0, 2, 1, 256), 256);
+  EXPECT_EQ(read(0, 0, 0, 3, 1, 256), 0);
+}
+
+TEST_F(SectorAccessTest, DataCutShortByTheEndOfTheFileCountsOnlyWhatArrived) {
+  Bytes disk = DiskBuilder().track(0, taggedTrack(0, 2)).build();
+  disk.resize(disk.size() - 56);
+  selectOnly(disk);
+  EXPECT_EQ(read(0, 0, 0, 2, 1, 256), 200);
+  EXPECT_EQ(head(200), filled(200, tag(0, 2)));
+  EXPECT_EQ(buffer[200], 0xEE);
+}
+
+TEST_F(SectorAccessTest, AHeaderCutShortEndsTheSearch) {
+  Bytes disk = DiskBuilder().track(0, taggedTrack(0, 3)).build();
+  disk.resize(disk.size() - 256 - 8);  // half of the third header is left
+  selectOnly(disk);
+  EXPECT_EQ(read(0, 0, 0, 2, 1, 256), 256);
+  EXPECT_EQ(read(0, 0, 0, 3, 1, 256), 0);
+  EXPECT_EQ(image.readSectorIds(0, buffer.data(), 64), 8);
+}
+
+// --- Runs ---------------------------------------------------------------------------------
+
+class SectorRunTest : public SectorAccessTest {
+ protected:
+  void SetUp() override {
+    DiskBuilder disk;
+    for (int t = 0; t < 4; ++t) disk.track(t, taggedTrack(t));
+    disk.track(4, taggedTrack(4, 9));   // highest sector 9
+    disk.track(5, taggedTrack(5, 20));  // sectors beyond the range
+    disk.track(163, taggedTrack(163));  // the last track of the table
+    selectOnly(disk.build());
+    image.setSectorRange(1, 16);
+  }
+};
+
+TEST_F(SectorRunTest, ARunReadsConsecutiveSectors) {
+  EXPECT_EQ(run(2, 1, 0, 4, 1, 2048), 2048);
+  EXPECT_EQ(head(2048),
+            taggedSectors({{2, 4}, {2, 5}, {2, 6}, {2, 7}, {2, 8}, {2, 9}, {2, 10}, {2, 11}}));
+}
+
+TEST_F(SectorRunTest, ARunEndsAtAMissingSectorWithTheWholeChunksBefore) {
+  EXPECT_EQ(run(4, 2, 0, 4, 1, 2048), 6 * 256);
+  EXPECT_EQ(head(6 * 256), taggedSectors({{4, 4}, {4, 5}, {4, 6}, {4, 7}, {4, 8}, {4, 9}}));
+}
+
+TEST_F(SectorRunTest, TheLastChunkIsOnlyWhatRemains) {
+  EXPECT_EQ(run(0, 0, 0, 4, 1, 305), 305);
+  Bytes expected = taggedSectors({{0, 4}});
+  const Bytes rest = filled(49, tag(0, 5));
+  expected.insert(expected.end(), rest.begin(), rest.end());
+  EXPECT_EQ(head(305), expected);
+  EXPECT_EQ(buffer[305], 0xEE);
+}
+
+TEST_F(SectorRunTest, ARunTurnsFromSideZeroToSideOneAndOnToTheNextCylinder) {
+  std::vector<std::pair<int, int>> sectors = {{0, 16}};
+  for (int R = 1; R <= 16; ++R) sectors.push_back({1, R});
+  sectors.push_back({2, 1});
+  EXPECT_EQ(run(0, 0, 0, 16, 1, 18 * 256), 18 * 256);
+  EXPECT_EQ(head(18 * 256), taggedSectors(sectors));
+}
+
+TEST_F(SectorRunTest, TheSectorRangeSteersWhereARunTurns) {
+  image.setSectorRange(3, 8);
+  EXPECT_EQ(run(0, 0, 0, 7, 1, 4 * 256), 4 * 256);
+  EXPECT_EQ(head(4 * 256), taggedSectors({{0, 7}, {0, 8}, {1, 3}, {1, 4}}));
+}
+
+TEST_F(SectorRunTest, ARunThatStartsAboveTheLastSectorStaysOnItsTrack) {
+  EXPECT_EQ(run(5, 2, 1, 17, 1, 4 * 256), 4 * 256);
+  EXPECT_EQ(head(4 * 256), taggedSectors({{5, 17}, {5, 18}, {5, 19}, {5, 20}}));
+  EXPECT_EQ(run(5, 2, 1, 17, 1, 5 * 256), 4 * 256);
+}
+
+TEST_F(SectorRunTest, ARunEndsPastTheLastTrack) { EXPECT_EQ(run(163, 81, 1, 16, 1, 512), 256); }
+
+TEST_F(SectorRunTest, ALengthOfZeroOrLessReadsNothing) {
+  EXPECT_EQ(run(0, 0, 0, 1, 1, 0), 0);
+  EXPECT_EQ(run(0, 0, 0, 1, 1, -256), 0);
+  EXPECT_EQ(buffer[0], 0xEE);
+}
+
+TEST_F(SectorRunTest, ASizeCodeWithoutAPositiveChunkReadsNothing) {
+  for (const int32_t N : {-1, 24, 31, 32, INT32_MAX, INT32_MIN}) {
+    EXPECT_EQ(run(0, 0, 0, 1, N, 256), 0) << N;
+  }
+}
+
+TEST_F(SectorAccessTest, TheLargestSizeCodeReadsItsSector) {
+  selectOnly(DiskBuilder().track(0, {record(0, 0, 1, 23, 1, filled(10, 7))}).build());
+  EXPECT_EQ(run(0, 0, 0, 1, 23, 10), 10);
+  EXPECT_EQ(head(10), filled(10, 7));
+}
+
+TEST_F(SectorAccessTest, ShortAndLongSectorsInARun) {
+  const Track track = {
+      record(0, 0, 1, 1, 4, filled(512, 1)),  // longer than its size code says
+      record(0, 0, 2, 1, 4, filled(256, 2)),
+      record(0, 0, 3, 1, 4, filled(128, 3)),  // shorter than its size code says
+      record(0, 0, 4, 1, 4, filled(256, 4)),
+  };
+  selectOnly(DiskBuilder().track(0, track).build());
+  EXPECT_EQ(run(0, 0, 0, 1, 1, 1024), 512);
+  Bytes expected = concat({filled(256, 1), filled(256, 2), filled(128, 3)});
+  EXPECT_EQ(head(expected.size()), expected);  // the short sector lies behind the counted bytes
+}
+
+TEST_F(SectorAccessTest, ARunEndsAtASectorCutShortByTheEndOfTheFile) {
+  Bytes disk = DiskBuilder().track(0, taggedTrack(0, 3)).build();
+  disk.resize(disk.size() - 1);
+  selectOnly(disk);
+  EXPECT_EQ(run(0, 0, 0, 1, 1, 3 * 256), 2 * 256);
+}
+
+// --- ID listing ---------------------------------------------------------------------------
+
+TEST_F(SectorAccessTest, TheIdsOfATrackInStorageOrderAsTheBufferHolds) {
+  Track track = taggedTrack(3);
+  std::swap(track[0], track[5]);
+  selectOnly(DiskBuilder().track(3, track).build());
+  Bytes expected;
+  for (const SectorRecord& r : track) expected.insert(expected.end(), {r.C, r.H, r.R, r.N});
+
+  struct Case {
+    int32_t length;
+    int32_t result;
+  };
+  for (const Case c :
+       {Case{64, 64}, Case{100, 64}, Case{10, 8}, Case{3, 0}, Case{0, 0}, Case{-4, 0}}) {
+    buffer.assign(buffer.size(), 0xEE);
+    EXPECT_EQ(image.readSectorIds(3, buffer.data(), c.length), c.result) << c.length;
+    EXPECT_EQ(head(c.result), Bytes(expected.begin(), expected.begin() + c.result)) << c.length;
+    EXPECT_EQ(buffer[c.result], 0xEE) << c.length;
+  }
+}
+
+TEST_F(SectorAccessTest, ACountOfZeroDoesNotEndTheIdListing) {
+  const Track track = {
+      record(0, 0, 1, 1, 0, filled(16, 1)),
+      record(0, 0, 2, 1, 0, filled(16, 2)),
+      record(0, 0, 3, 1, 3, {}),  // the third entry written, and the count says three
+      record(0, 0, 4, 1, 0, {}),
+  };
+  selectOnly(DiskBuilder().track(0, track).build());
+  EXPECT_EQ(image.readSectorIds(0, buffer.data(), 64), 12);
+  EXPECT_EQ(head(12), Bytes({0, 0, 1, 1, 0, 0, 2, 1, 0, 0, 3, 1}));
+  EXPECT_EQ(image.readSectorIds(0, buffer.data(), 8), 8);
+}
+
+}  // namespace

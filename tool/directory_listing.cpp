@@ -1,0 +1,7 @@
+#include "directory_listing.h"
+
+namespace tool {
+
+void listDirectory() {}
+
+}  // namespace tool
