@@ -4,16 +4,13 @@
 #include <cstdio>
 
 #include "directory_listing.h"
+#include "file_system_layout.h"
 #include "messages.h"
 #include "tool_state.h"
 
 namespace tool {
 
 namespace {
-
-// Every track of the file system numbers its sectors 1 to 16.
-constexpr int32_t kFirstSector = 1;
-constexpr int32_t kLastSector = 16;
 
 const char* programName(int argc, char* argv[]) {
   if (argc < 1 || argv == nullptr || argv[0] == nullptr || argv[0][0] == '\0') return kProgramName;

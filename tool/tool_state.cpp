@@ -3,6 +3,11 @@
 namespace tool {
 
 d88::D88Image image;
+unsigned char directoryBuffer[kDirectorySize];
+unsigned char sectorBuffer[kSectorSize];
+char nameBuffer[kHostNameCapacity];
+unsigned char extractBuffer[kExtractBufferSize];
+std::FILE* outputFile = nullptr;
 bool hostWriteFailed = false;
 
 }  // namespace tool

@@ -1,0 +1,181 @@
+// Writing every listed file to a host file in the working directory, and only there.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "file_system_builder.h"
+#include "tool_run_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using d88test::Bytes;
+using d88test::concat;
+using d88test::FileSystemDisk;
+using d88test::pattern;
+using d88test::ProcessResult;
+
+const std::string kWriteFailure(
+    "\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xF0\x8F\x91\x82\xAB\x8D\x9E\x82\xDF\x82\xDC\x82\xB9"
+    "\x82\xF1\x0A");
+
+class ExtractionTest : public d88test::ToolRunTest {
+ protected:
+  void plant(const std::string& name, const Bytes& bytes) {
+    ASSERT_TRUE(d88test::writeFile(work / name, bytes));
+  }
+  Bytes inWork(const std::string& name) const { return contentsOf(work.path() / name); }
+
+  d88test::ScratchDirectory outside;
+};
+
+TEST_F(ExtractionTest, ContentsAreWrittenUntranslated) {
+  const Bytes contents = {0x00, 0x0A, 0x0D, 0x1A, 0x0D, 0x0A, 0xFF};
+  const ProcessResult result = extract(FileSystemDisk().file({"BIN", 0, contents}).build());
+  EXPECT_EQ(inWork("BIN"), contents);
+  EXPECT_EQ(result.exitStatus, 0);
+}
+
+TEST_F(ExtractionTest, TheLaterOfTwoEntriesWithOneNameWins) {
+  FileSystemDisk first;
+  first.file({"SAME", 0, pattern(300, 1)}).file({"SAME", 2, pattern(20, 2)});
+  EXPECT_EQ(extract(first.build()).exitStatus, 0);
+  EXPECT_EQ(inWork("SAME"), pattern(20, 2));
+
+  FileSystemDisk second;
+  second.file({"SAME", 0, pattern(5, 3)});
+  EXPECT_EQ(extract(concat({first.build(), second.build()})).exitStatus, 0);
+  EXPECT_EQ(inWork("SAME"), pattern(5, 3));
+}
+
+TEST_F(ExtractionTest, AnExistingFileIsTruncatedToTheNewContents) {
+  plant("SHORT", Bytes(1000, 'x'));
+  plant("EMPTY", Bytes(1000, 'x'));
+  extract(FileSystemDisk().file({"SHORT", 0, {1, 2, 3}}).file({"EMPTY", 2, {}}).build());
+  EXPECT_EQ(inWork("SHORT"), Bytes({1, 2, 3}));
+  EXPECT_EQ(inWork("EMPTY"), Bytes());
+}
+
+TEST_F(ExtractionTest, AFileWhoseFirstSectorIsMissingLeavesTheHostFileAlone) {
+  plant("KEEP", {'o', 'l', 'd'});
+  FileSystemDisk disk;
+  disk.file({"KEEP", 0, pattern(10, 1)}).file({"NEW", 2, pattern(10, 2)});
+  disk.removeSector(4, 1).removeSector(5, 1);
+  const ProcessResult result = extract(disk.build());
+  EXPECT_EQ(inWork("KEEP"), Bytes({'o', 'l', 'd'}));
+  EXPECT_FALSE(fs::exists(work.path() / "NEW"));
+  EXPECT_EQ(result.exitStatus, 0);
+}
+
+TEST_F(ExtractionTest, ARunCutShortWritesOnlyTheBytesItDelivered) {
+  // The first file fills the buffer with its own bytes; the second ends at a missing sector
+  // and must not receive any of them.
+  FileSystemDisk disk;
+  disk.file({"BIG", 0, pattern(4000, 9)}).file({"CUT", 4, pattern(1000, 1)});
+  disk.removeSector(6, 3);
+  const ProcessResult result = extract(disk.build());
+  EXPECT_EQ(inWork("CUT"), pattern(2 * 256 - 5, 1));
+  EXPECT_EQ(inWork("BIG"), pattern(4000, 9));
+  EXPECT_EQ(result.exitStatus, 0);
+}
+
+TEST_F(ExtractionTest, ATruncatedImageGivesTheWholeSectorsBeforeTheCut) {
+  Bytes image = FileSystemDisk().file({"TAIL", 0, pattern(1000, 4)}).build();
+  // The disk's last track is track 4; cut it in the middle of the third sector's data.
+  const size_t thirdSectorData = image.size() - 16 * 272 + 2 * 272 + 16;
+  image.resize(thirdSectorData + 100);
+  const ProcessResult result = extract(image);
+  EXPECT_EQ(result.standardOutput.substr(0, 4), "TAIL");
+  EXPECT_EQ(inWork("TAIL"), pattern(2 * 256 - 5, 4));
+}
+
+TEST_F(ExtractionTest, NamesThatCouldLeadOutOfTheDirectoryAreNeverOpened) {
+  fs::create_directory(work.path() / "SUB");
+  FileSystemDisk disk;
+  disk.file({".", 0, {1}}).file({"..", 2, {2}}).file({"SUB/X", 4, {3}}).file({"/", 6, {4}});
+  disk.file({"../UP", 8, {5}}).file({"OK", 10, {6}});
+  const ProcessResult result = extract(disk.build());
+
+  EXPECT_EQ(std::count(result.standardOutput.begin(), result.standardOutput.end(), '\n'), 6);
+  EXPECT_TRUE(fs::is_empty(work.path() / "SUB"));
+  EXPECT_FALSE(fs::exists(work.path().parent_path() / "UP"));
+  const std::map<std::string, Bytes> expected = {{"OK", {6}}, {"SUB (not a regular file)", {}}};
+  EXPECT_EQ(workFiles(), expected);
+  EXPECT_EQ(result.standardError, "");
+  EXPECT_EQ(result.exitStatus, 0);
+}
+
+TEST_F(ExtractionTest, ASymbolicLinkUnderTheNameIsNeverFollowed) {
+  const std::string target = outside / "target";
+  ASSERT_TRUE(d88test::writeFile(target, {'k', 'e', 'e', 'p'}));
+  fs::create_symlink(target, work.path() / "LINK");
+  fs::create_symlink(outside / "nothing", work.path() / "DANGLING");
+  FileSystemDisk disk;
+  disk.file({"LINK", 0, pattern(10, 1)}).file({"DANGLING", 2, pattern(10, 2)});
+  disk.file({"AFTER", 4, {7}});
+  const ProcessResult result = extract(disk.build());
+
+  EXPECT_EQ(contentsOf(target), Bytes({'k', 'e', 'e', 'p'}));
+  EXPECT_TRUE(fs::is_symlink(work.path() / "LINK"));
+  EXPECT_TRUE(fs::is_symlink(work.path() / "DANGLING"));
+  EXPECT_FALSE(fs::exists(outside / "nothing"));
+  EXPECT_EQ(inWork("AFTER"), Bytes({7}));
+  EXPECT_EQ(result.exitStatus, 0);
+}
+
+TEST_F(ExtractionTest, AFifoOrADirectoryUnderTheNameIsLeftAlone) {
+  ASSERT_EQ(::mkfifo((work / "PIPE").c_str(), 0600), 0);
+  fs::create_directory(work.path() / "DIR");
+  FileSystemDisk disk;
+  disk.file({"PIPE", 0, pattern(10, 1)}).file({"DIR", 2, pattern(10, 2)}).file({"AFTER", 4, {7}});
+  const ProcessResult result = extract(disk.build());
+
+  EXPECT_TRUE(fs::is_fifo(work.path() / "PIPE"));
+  EXPECT_TRUE(fs::is_empty(work.path() / "DIR"));
+  EXPECT_EQ(inWork("AFTER"), Bytes({7}));
+  EXPECT_EQ(result.exitStatus, 0);
+}
+
+TEST_F(ExtractionTest, AFifoWithAReaderIsNotWrittenEither) {
+  ASSERT_EQ(::mkfifo((work / "PIPE").c_str(), 0600), 0);
+  const int reader = ::open((work / "PIPE").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  const ProcessResult result = extract(FileSystemDisk().file({"PIPE", 0, pattern(10, 1)}).build());
+  char byte;
+  EXPECT_LE(::read(reader, &byte, 1), 0);
+  ::close(reader);
+  EXPECT_EQ(result.exitStatus, 0);
+}
+
+TEST_F(ExtractionTest, AHostFileThatCannotBeWrittenInFullIsAFailure) {
+  FileSystemDisk first;
+  first.file({"SMALL", 0, pattern(100, 1)}).file({"LARGE", 2, pattern(3000, 2)});
+  FileSystemDisk second;
+  second.file({"NEXT", 0, pattern(200, 3)});
+  d88test::ProcessOptions options;
+  options.fileSizeLimit = 1024;
+  const ProcessResult result = extract(concat({first.build(), second.build()}), options);
+
+  EXPECT_EQ(inWork("SMALL"), pattern(100, 1));
+  EXPECT_EQ(inWork("LARGE"), pattern(1024, 2));  // as far as it was written
+  EXPECT_EQ(inWork("NEXT"), pattern(200, 3));    // the walk went on
+  EXPECT_EQ(std::count(result.standardOutput.begin(), result.standardOutput.end(), '\n'), 3);
+  EXPECT_EQ(result.standardError, kWriteFailure);
+  EXPECT_EQ(result.exitStatus, 2);
+}
+
+TEST_F(ExtractionTest, AListingThatCannotBeWrittenIsAFailure) {
+  d88test::ProcessOptions options;
+  options.standardOutputPath = "/dev/full";
+  const ProcessResult result =
+      extract(FileSystemDisk().file({"FILE", 0, pattern(10, 1)}).build(), options);
+  EXPECT_EQ(inWork("FILE"), pattern(10, 1));
+  EXPECT_EQ(result.standardError, kWriteFailure);
+  EXPECT_EQ(result.exitStatus, 2);
+}
+
+}  // namespace

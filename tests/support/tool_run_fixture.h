@@ -1,0 +1,55 @@
+// A test fixture that runs the built command on an image in a fresh, empty working directory and
+// shows what it left there.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "d88_builder.h"
+#include "process_runner.h"
+#include "scratch_directory.h"
+
+namespace d88test {
+
+inline const std::string kToolPath = D88EXTRACT_PATH;
+
+class ToolRunTest : public ::testing::Test {
+ protected:
+  ProcessResult extract(const Bytes& image, ProcessOptions options = {}) {
+    const std::string path = images / "image.d88";
+    EXPECT_TRUE(writeFile(path, image));
+    options.workingDirectory = work.path().string();
+    return runProcess(kToolPath, {kToolPath, path}, options);
+  }
+
+  // Every entry of the working directory: regular files with their bytes; anything else is
+  // named with a mark of its kind.
+  std::map<std::string, Bytes> workFiles() const {
+    std::map<std::string, Bytes> files;
+    for (const auto& entry : std::filesystem::directory_iterator(work.path())) {
+      const std::string name = entry.path().filename().string();
+      if (entry.is_symlink() || !entry.is_regular_file()) {
+        files[name + " (not a regular file)"] = {};
+        continue;
+      }
+      files[name] = contentsOf(entry.path());
+    }
+    return files;
+  }
+
+  static Bytes contentsOf(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
+  ScratchDirectory images;
+  ScratchDirectory work;
+};
+
+}  // namespace d88test
