@@ -94,29 +94,39 @@ int64_t D88Image::trackPosition(int32_t trackIndex) const {
   return position;
 }
 
-bool D88Image::readSectorHeader(D88SectorHeader& header) {
-  unsigned char bytes[D88SectorHeader::kSize];
-  if (file.read(bytes, D88SectorHeader::kSize) < D88SectorHeader::kSize) return false;
-  header = decodeSectorHeader(bytes);
+bool D88Image::readSectorHeader(int64_t& at, D88SectorHeader& header) {
+  // A search passes one header for every record before its sector, so headers that the
+  // stream's buffer holds are decoded in place.
+  if (const unsigned char* held = file.heldAt(at, D88SectorHeader::kSize)) {
+    header = decodeSectorHeader(held);
+  } else {
+    unsigned char bytes[D88SectorHeader::kSize];
+    if (!file.seek(at) || file.read(bytes, D88SectorHeader::kSize) < D88SectorHeader::kSize) {
+      return false;
+    }
+    header = decodeSectorHeader(bytes);
+  }
+  at += D88SectorHeader::kSize;
   return true;
 }
 
 int32_t D88Image::readSector(int32_t trackIndex, int32_t C, int32_t H, int32_t R, int32_t N,
                              unsigned char* buffer, int32_t limit) {
   if (limit <= 0) return 0;
-  const int64_t position = trackPosition(trackIndex);
-  if (position == kTrackAbsent || !file.seek(position)) return 0;
+  int64_t at = trackPosition(trackIndex);
+  if (at == kTrackAbsent) return 0;
 
   // Every search starts at the first record of the track. It never examines more records than
   // the count of the record just read allows, so it ends even where the records disagree.
   for (int32_t examined = 1;; ++examined) {
     D88SectorHeader header;
-    if (!readSectorHeader(header) || header.sectorCount == 0) return 0;
+    if (!readSectorHeader(at, header) || header.sectorCount == 0) return 0;
     if (matches(header.id, C, H, R, N)) {
       // Only the bytes the file actually holds count as the sector's data.
+      if (!file.seek(at)) return 0;
       return file.read(buffer, std::min(header.dataSize, limit));
     }
-    file.skip(header.dataSize);
+    at += header.dataSize;
     if (examined >= header.sectorCount) return 0;
   }
 }
@@ -151,20 +161,20 @@ int32_t D88Image::readSectors(int32_t trackIndex, int32_t C, int32_t H, int32_t 
 
 int32_t D88Image::readSectorIds(int32_t trackIndex, unsigned char* buffer, int32_t length) {
   if (length < SectorId::kSize) return 0;
-  const int64_t position = trackPosition(trackIndex);
-  if (position == kTrackAbsent || !file.seek(position)) return 0;
+  int64_t at = trackPosition(trackIndex);
+  if (at == kTrackAbsent) return 0;
 
   const int32_t room = length / SectorId::kSize;
   int32_t written = 0;
   while (written < room) {
     D88SectorHeader header;
-    if (!readSectorHeader(header)) break;
+    if (!readSectorHeader(at, header)) break;
     unsigned char* entry = buffer + written * SectorId::kSize;
     entry[0] = header.id.C;
     entry[1] = header.id.H;
     entry[2] = header.id.R;
     entry[3] = header.id.N;
-    file.skip(header.dataSize);
+    at += header.dataSize;
     ++written;
     // A count of 0 never equals a positive number of entries, so such a record does not end the
     // listing.

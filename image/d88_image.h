@@ -64,7 +64,9 @@ class D88Image {
   void clearCurrentDisk();
   // File position of the first sector header of a track, or kTrackAbsent.
   int64_t trackPosition(int32_t trackIndex) const;
-  bool readSectorHeader(D88SectorHeader& header);
+  // Reads the sector header at file position `at` and moves `at` past it; false when the file
+  // cannot deliver all 16 bytes.
+  bool readSectorHeader(int64_t& at, D88SectorHeader& header);
 
   ImageStream file;
   int32_t foundDisks = 0;

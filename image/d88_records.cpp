@@ -18,15 +18,4 @@ D88DiskHeader decodeDiskHeader(const unsigned char* bytes) {
   return header;
 }
 
-D88SectorHeader decodeSectorHeader(const unsigned char* bytes) {
-  D88SectorHeader header;
-  header.id.C = bytes[D88SectorHeader::kIdOffset + 0];
-  header.id.H = bytes[D88SectorHeader::kIdOffset + 1];
-  header.id.R = bytes[D88SectorHeader::kIdOffset + 2];
-  header.id.N = bytes[D88SectorHeader::kIdOffset + 3];
-  header.sectorCount = readLe16(bytes + D88SectorHeader::kSectorCountOffset);
-  header.dataSize = readLe16(bytes + D88SectorHeader::kDataSizeOffset);
-  return header;
-}
-
 }  // namespace d88

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "byte_order.h"
+
 namespace d88 {
 
 // The four ID bytes of a sector as the disk controller sees them.
@@ -48,7 +50,17 @@ struct D88SectorHeader {
 // Decodes the fields of a disk header from its 688 bytes.
 D88DiskHeader decodeDiskHeader(const unsigned char* bytes);
 
-// Decodes the fields of a sector header from its 16 bytes.
-D88SectorHeader decodeSectorHeader(const unsigned char* bytes);
+// Decodes the fields of a sector header from its 16 bytes. Inline: a search decodes one header
+// for every record it passes.
+inline D88SectorHeader decodeSectorHeader(const unsigned char* bytes) {
+  D88SectorHeader header;
+  header.id.C = bytes[D88SectorHeader::kIdOffset + 0];
+  header.id.H = bytes[D88SectorHeader::kIdOffset + 1];
+  header.id.R = bytes[D88SectorHeader::kIdOffset + 2];
+  header.id.N = bytes[D88SectorHeader::kIdOffset + 3];
+  header.sectorCount = readLe16(bytes + D88SectorHeader::kSectorCountOffset);
+  header.dataSize = readLe16(bytes + D88SectorHeader::kDataSizeOffset);
+  return header;
+}
 
 }  // namespace d88

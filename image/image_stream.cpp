@@ -1,13 +1,8 @@
 #include "image_stream.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace d88 {
-
-namespace {
-constexpr int64_t kLargestPosition = INT32_MAX;
-}
 
 ImageStream::~ImageStream() { close(); }
 
@@ -18,7 +13,7 @@ bool ImageStream::open(const char* path) {
   // The stream's own buffering is turned off: this object buffers, and knows what it holds.
   std::setvbuf(opened, nullptr, _IONBF, 0);
   file_ = opened;
-  positionValid_ = true;
+  position_ = 0;
   if (!fill() && std::ferror(file_)) {
     close();
     return false;
@@ -29,46 +24,45 @@ bool ImageStream::open(const char* path) {
 void ImageStream::close() {
   if (file_ != nullptr) std::fclose(file_);
   file_ = nullptr;
-  position_ = 0;
-  positionValid_ = false;
+  position_ = kNowhere;
   bufferStart_ = 0;
-  bufferFill_ = 0;
-}
-
-bool ImageStream::seek(int64_t position) {
-  positionValid_ = file_ != nullptr && position >= 0 && position <= kLargestPosition;
-  position_ = positionValid_ ? position : 0;
-  return positionValid_;
-}
-
-bool ImageStream::skip(int64_t count) {
-  if (!positionValid_) return false;
-  return seek(position_ + count);
+  bufferEnd_ = 0;
 }
 
 bool ImageStream::fill() {
-  bufferStart_ = position_;
-  bufferFill_ = 0;
-  if (position_ > kLargestPosition) return false;  // past any image file
-  if (std::fseek(file_, static_cast<long>(position_), SEEK_SET) != 0) {
-    positionValid_ = false;
+  if (position_ == kNowhere) return false;
+  // The buffer keeps up to half its size of the bytes before the position: a search goes back
+  // to the first record of its track, and a file often starts a little before the place where
+  // the run of the file before it ended. Bytes still held move to the front and are not read
+  // again.
+  const int64_t start = std::max<int64_t>(0, position_ - kReadBehind);
+  int64_t kept = 0;
+  if (start >= bufferStart_ && start < bufferEnd_) {
+    kept = bufferEnd_ - start;
+    std::memmove(buffer_, buffer_ + (start - bufferStart_), static_cast<size_t>(kept));
+  }
+  bufferStart_ = start;
+  bufferEnd_ = start + kept;
+  if (bufferEnd_ > kLargestPosition) return bufferEnd_ > position_;
+  if (std::fseek(file_, static_cast<long>(bufferEnd_), SEEK_SET) != 0) {
+    position_ = kNowhere;
     return false;
   }
-  bufferFill_ = static_cast<int32_t>(std::fread(buffer_, 1, kBufferSize, file_));
-  return bufferFill_ > 0;
+  bufferEnd_ += static_cast<int64_t>(
+      std::fread(buffer_ + kept, 1, static_cast<size_t>(kBufferSize - kept), file_));
+  return bufferEnd_ > position_;
 }
 
-int32_t ImageStream::read(unsigned char* destination, int32_t count) {
-  if (!positionValid_ || count <= 0) return 0;
+int32_t ImageStream::readThroughFile(unsigned char* destination, int32_t count) {
   int32_t delivered = 0;
-  while (delivered < count) {
-    const int64_t held = bufferStart_ + bufferFill_ - position_;
-    if (position_ < bufferStart_ || held <= 0) {
+  while (delivered < count && position_ != kNowhere) {
+    if (position_ < bufferStart_ || position_ >= bufferEnd_) {
       if (!fill()) break;
-      continue;
     }
-    const int32_t take = static_cast<int32_t>(std::min<int64_t>(held, count - delivered));
-    std::memcpy(destination + delivered, buffer_ + (position_ - bufferStart_), take);
+    const int32_t take =
+        static_cast<int32_t>(std::min<int64_t>(bufferEnd_ - position_, count - delivered));
+    std::memcpy(destination + delivered, buffer_ + (position_ - bufferStart_),
+                static_cast<size_t>(take));
     delivered += take;
     position_ += take;
   }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace d88 {
 
@@ -24,24 +25,44 @@ class ImageStream {
   // Sets the position, counted from the start of the file. A position outside 0 to 2^31 - 1
   // cannot be a place in an image file: the seek fails, and reads yield nothing until the next
   // seek that succeeds.
-  bool seek(int64_t position);
-  // Moves the position forward by count bytes.
-  bool skip(int64_t count);
+  bool seek(int64_t position) {
+    const bool valid = file_ != nullptr && position >= 0 && position <= kLargestPosition;
+    position_ = valid ? position : kNowhere;
+    return valid;
+  }
+  // The count bytes at a position where the buffer holds them all; none otherwise. Neither
+  // moves the position nor touches the file: for walking small records cheaply.
+  const unsigned char* heldAt(int64_t position, int32_t count) const {
+    if (position < bufferStart_ || position + count > bufferEnd_) return nullptr;
+    return buffer_ + (position - bufferStart_);
+  }
 
   // Reads up to count bytes at the position into destination and moves past them. Returns the
   // number of bytes delivered: fewer than count at the end of the file or on a read error.
-  int32_t read(unsigned char* destination, int32_t count);
+  int32_t read(unsigned char* destination, int32_t count) {
+    const unsigned char* held = count > 0 ? heldAt(position_, count) : nullptr;
+    if (held == nullptr) return readThroughFile(destination, count);
+    std::memcpy(destination, held, static_cast<size_t>(count));
+    position_ += count;
+    return count;
+  }
 
  private:
-  static constexpr int32_t kBufferSize = 64 * 1024;
+  static constexpr int64_t kLargestPosition = INT32_MAX;
+  static constexpr int64_t kNowhere = -1;  // the position after a failed seek
+  // Large enough to hold a file's whole run of sectors, and the runs of its neighbours.
+  static constexpr int32_t kBufferSize = 128 * 1024;
+  static constexpr int64_t kReadBehind = kBufferSize / 2;
 
-  bool fill();  // loads the buffer from the position on
+  int32_t readThroughFile(unsigned char* destination, int32_t count);
+  bool fill();  // loads the buffer around the position; false when nothing there
 
   std::FILE* file_ = nullptr;
-  int64_t position_ = 0;
-  bool positionValid_ = false;
-  int64_t bufferStart_ = 0;  // file offset of buffer_[0]
-  int32_t bufferFill_ = 0;   // bytes of buffer_ that hold the file
+  int64_t position_ = kNowhere;
+  // The buffer holds the file's bytes from bufferStart_ up to bufferEnd_; never a negative
+  // offset, so that no position of kNowhere ever lies inside it.
+  int64_t bufferStart_ = 0;
+  int64_t bufferEnd_ = 0;
   unsigned char buffer_[kBufferSize] = {};
 };
 

@@ -31,7 +31,12 @@ std::FILE* createHostFile(const char* hostName) {
     return nullptr;
   }
   std::FILE* file = ::fdopen(descriptor, "wb");
-  if (file == nullptr) ::close(descriptor);
+  if (file == nullptr) {
+    ::close(descriptor);
+    return nullptr;
+  }
+  // The contents go out in one write; a stream buffer would only split it in two.
+  std::setvbuf(file, nullptr, _IONBF, 0);
   return file;
 }
 
