@@ -310,6 +310,57 @@ TEST_F(SectorAccessTest, ARunEndsAtASectorCutShortByTheEndOfTheFile) {
   EXPECT_EQ(run(0, 0, 0, 1, 1, 3 * 256), 2 * 256);
 }
 
+// --- A large image, read in any order -----------------------------------------------------
+
+// Sector data that differs between every two sectors of a disk.
+Bytes uniqueSector(int trackIndex, int R) {
+  Bytes bytes(kSectorSize);
+  for (int i = 0; i < kSectorSize; ++i) {
+    bytes[static_cast<size_t>(i)] = static_cast<uint8_t>((trackIndex * 31 + R * 7 + i * 13) % 251);
+  }
+  return bytes;
+}
+
+TEST_F(SectorAccessTest, EverySectorOfALargeImageReadsTheSameInAnyOrder) {
+  DiskBuilder builder;
+  for (int t = 0; t < d88test::kTrackCount; ++t) {
+    builder.track(t, standardTrack(t, 16, 1, [t](int R) { return uniqueSector(t, R); }));
+  }
+  const Bytes disk = builder.build();
+  openImage(concat({disk, disk}));
+  ASSERT_EQ(image.diskCount(), 2);
+  ASSERT_TRUE(image.selectDisk(1));
+
+  std::vector<std::pair<int, int>> order;
+  for (int t = 0; t < d88test::kTrackCount; ++t) {
+    for (int R = 1; R <= 16; ++R) order.push_back({t, R});
+  }
+  std::vector<std::pair<int, int>> backwards(order.rbegin(), order.rend());
+  std::vector<std::pair<int, int>> scattered = order;
+  uint32_t state = 12345;
+  for (size_t i = scattered.size() - 1; i > 0; --i) {
+    state = state * 1103515245u + 12345u;
+    std::swap(scattered[i], scattered[state % (i + 1)]);
+  }
+  for (const auto* sequence : {&order, &backwards, &scattered}) {
+    for (const auto& [t, R] : *sequence) {
+      ASSERT_EQ(read(t, t / 2, t % 2, R, 1, 256), 256) << t << "/" << R;
+      ASSERT_EQ(head(256), uniqueSector(t, R)) << t << "/" << R;
+    }
+  }
+
+  // One run over the whole disk.
+  Bytes whole(order.size() * kSectorSize);
+  image.setSectorRange(1, 16);
+  ASSERT_EQ(image.readSectors(0, 0, 0, 1, 1, whole.data(), static_cast<int32_t>(whole.size())),
+            static_cast<int32_t>(whole.size()));
+  for (size_t i = 0; i < order.size(); ++i) {
+    const Bytes sector(whole.begin() + static_cast<std::ptrdiff_t>(i * kSectorSize),
+                       whole.begin() + static_cast<std::ptrdiff_t>((i + 1) * kSectorSize));
+    ASSERT_EQ(sector, uniqueSector(order[i].first, order[i].second)) << i;
+  }
+}
+
 // --- ID listing ---------------------------------------------------------------------------
 
 TEST_F(SectorAccessTest, TheIdsOfATrackInStorageOrderAsTheBufferHolds) {
