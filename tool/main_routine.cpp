@@ -23,6 +23,7 @@ bool listingWritten() { return std::fflush(stdout) == 0 && !std::ferror(stdout);
 }  // namespace
 
 int runMain(int argc, char* argv[]) {
+  hostWriteFailed = false;
   if (argc != 2) {
     std::fprintf(stderr, kUsageFormat, programName(argc, argv));
     return kExitCannotStart;

@@ -82,6 +82,11 @@ FileSystemDisk& FileSystemDisk::tracks(int count) {
   return *this;
 }
 
+FileSystemDisk& FileSystemDisk::onlyWrittenSectors() {
+  onlyWritten_ = true;
+  return *this;
+}
+
 Bytes FileSystemDisk::directory() const {
   Bytes area(kEntryCount * kEntrySize, 0xFF);
   for (size_t j = 0; j < entries_.size() && j < kEntryCount; ++j) {
@@ -102,7 +107,8 @@ Bytes FileSystemDisk::build() const {
     });
     track.erase(std::remove_if(track.begin(), track.end(),
                                [&](const SectorRecord& r) {
-                                 return removed_.count({t, r.R}) > 0;
+                                 return removed_.count({t, r.R}) > 0 ||
+                                        (onlyWritten_ && disk.sectors_.count({t, r.R}) == 0);
                                }),
                 track.end());
     if (!track.empty()) builder.track(t, track);

@@ -43,6 +43,8 @@ class FileSystemDisk {
   FileSystemDisk& removeSector(int trackIndex, int R);
   // Makes the disk at least this many tracks long (tracks 0 to 3 are always there).
   FileSystemDisk& tracks(int count);
+  // Leaves out every sector that holds neither directory nor file bytes: a small image.
+  FileSystemDisk& onlyWrittenSectors();
 
   // The directory area of the disk as entries were added, then 0xFF bytes.
   Bytes directory() const;
@@ -57,6 +59,7 @@ class FileSystemDisk {
   std::map<std::pair<int, int>, Bytes> sectors_;
   std::set<std::pair<int, int>> removed_;
   int trackCount_ = 4;
+  bool onlyWritten_ = false;
 };
 
 // A 32-byte directory entry: name bytes padded with spaces, the start cluster at byte 14.

@@ -1,0 +1,72 @@
+// Makes the seed corpus of the fuzz targets: a few small images, each showing one shape of the
+// format the targets should start from.
+//   make_seeds DIRECTORY
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "d88_builder.h"
+#include "file_system_builder.h"
+
+namespace {
+
+using d88test::Bytes;
+using d88test::DiskBuilder;
+using d88test::FileSystemDisk;
+
+Bytes smallFileSystem(uint8_t seed) {
+  FileSystemDisk disk;
+  disk.onlyWrittenSectors();
+  disk.file({"TEXT", 0, d88test::pattern(40, seed), 0x0100});
+  disk.file({"LONG", 1, d88test::pattern(600, seed), 0x8000});
+  disk.file({"\x83\x66\x81\x5B", 3, {0x00, 0x0A, 0x0D, 0x1A}, 0xC000});
+  disk.file({"SHORT", 4, d88test::pattern(300, seed), 0, 0xFFFF});
+  return disk.build();
+}
+
+std::vector<std::pair<std::string, Bytes>> seeds() {
+  d88test::SectorRecord odd;
+  odd.sectorCount = 0;
+  odd.data = Bytes(16, 0x41);
+  d88test::SectorRecord longSector;
+  longSector.R = 2;
+  longSector.sectorCount = 3;
+  longSector.data = Bytes(512, 0x42);
+  d88test::SectorRecord shortSector;
+  shortSector.R = 3;
+  shortSector.sectorCount = 3;
+  shortSector.data = Bytes(128, 0x43);
+  const Bytes oddTracks = DiskBuilder()
+                              .name("ODD TRACKS")
+                              .track(0, {odd, longSector, shortSector})
+                              .track(1, d88test::standardTrack(1, 4))
+                              .trackOffset(3, -688)
+                              .build();
+  Bytes truncated = smallFileSystem(3);
+  truncated.resize(truncated.size() - 300);
+  return {
+      {"empty", {}},
+      {"header-only", DiskBuilder().name("HEADER").build()},
+      {"file-system", smallFileSystem(1)},
+      {"two-disks", d88test::concat({smallFileSystem(1), smallFileSystem(2)})},
+      {"size-zero", d88test::concat({DiskBuilder().diskSize(0).build()})},
+      {"odd-tracks", oddTracks},
+      {"truncated", truncated},
+  };
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: make_seeds DIRECTORY\n");
+    return 1;
+  }
+  std::error_code error;
+  std::filesystem::create_directories(argv[1], error);
+  for (const auto& [name, bytes] : seeds()) {
+    if (!d88test::writeFile(std::string(argv[1]) + "/" + name + ".d88", bytes)) return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,71 @@
+// Fuzzes the whole command: arbitrary bytes as an image, the listing to a null stream, and the
+// files extracted into a scratch directory. After each input every entry there must be a plain
+// file of at most 65,534 bytes, and nothing beside the scratch directory may have changed.
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <set>
+#include <string>
+
+#include "fuzz_input.h"
+#include "main_routine.h"
+
+namespace {
+
+using d88fuzz::fail;
+
+constexpr off_t kLargestHostFile = 65534;
+
+std::set<std::string> entriesOf(const std::string& directory) {
+  std::set<std::string> names;
+  DIR* listing = ::opendir(directory.c_str());
+  if (listing == nullptr) fail("cannot list a directory");
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.insert(name);
+  }
+  ::closedir(listing);
+  return names;
+}
+
+const std::string& extractionDirectory() {
+  static const std::string directory = [] {
+    const std::string path = d88fuzz::scratchRoot() + "/out";
+    if (::mkdir(path.c_str(), 0700) != 0 || ::chdir(path.c_str()) != 0) {
+      fail("cannot enter the extraction directory");
+    }
+    if (std::freopen("/dev/null", "w", stdout) == nullptr) fail("cannot silence the listing");
+    return path;
+  }();
+  return directory;
+}
+
+void checkAndEmpty(const std::string& directory) {
+  for (const std::string& name : entriesOf(directory)) {
+    const std::string path = directory + "/" + name;
+    struct stat status;
+    if (::lstat(path.c_str(), &status) != 0) fail("an extracted entry vanished");
+    if (!S_ISREG(status.st_mode)) fail("an extracted entry is not a regular file");
+    if (status.st_size > kLargestHostFile) fail("an extracted file is larger than 65,534 bytes");
+    if (::unlink(path.c_str()) != 0) fail("cannot remove an extracted file");
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string& directory = extractionDirectory();
+  std::string imagePath = d88fuzz::writeImage(data, size);
+  const std::set<std::string> before = entriesOf(d88fuzz::scratchRoot());
+
+  char program[] = "d88extract";
+  char* argv[] = {program, imagePath.data(), nullptr};
+  const int status = tool::runMain(2, argv);
+  if (status != 0 && status != 2) fail("an image that opens did not run to the end");
+
+  if (entriesOf(d88fuzz::scratchRoot()) != before) fail("something beside the extraction changed");
+  checkAndEmpty(directory);
+  return 0;
+}
