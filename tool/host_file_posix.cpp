@@ -2,20 +2,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstring>
-
 #include "host_file.h"
+#include "host_name.h"
 
 namespace tool {
 
 namespace {
 constexpr mode_t kHostFileMode = 0666;  // narrowed by the user's umask
-}
-
-bool isHostFileName(const char* hostName) {
-  if (hostName[0] == '\0') return false;
-  if (std::strcmp(hostName, ".") == 0 || std::strcmp(hostName, "..") == 0) return false;
-  return std::strchr(hostName, '/') == nullptr;
 }
 
 std::FILE* createHostFile(const char* hostName) {
@@ -35,7 +28,6 @@ std::FILE* createHostFile(const char* hostName) {
     ::close(descriptor);
     return nullptr;
   }
-  // The contents go out in one write; a stream buffer would only split it in two.
   std::setvbuf(file, nullptr, _IONBF, 0);
   return file;
 }
