@@ -34,8 +34,10 @@ Bytes sampleImage() {
   second.diskName("SAMPLE DISK 2");
   // Cluster 1 starts at sector 9; the file goes on into the next track.
   second.file({"LONG", 1, numberedLines(64), 0x9000});
-  // The name is Shift_JIS for "data".
+  // The names are Shift_JIS for "data" and "software"; the second byte of the first character of
+  // "software" is 0x5C, a backslash only where it stands alone.
   second.file({"\x83\x66\x81\x5B\x83\x5E", 6, text("A NAME IN SHIFT_JIS.\r\n"), 0x0000});
+  second.file({"\x83\x5C\x83\x74\x83\x67", 8, text("ITS FIRST CHARACTER ENDS IN 0x5C.\r\n"), 0xE000});
 
   return d88test::concat({first.build(), second.build()});
 }

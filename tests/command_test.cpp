@@ -13,8 +13,9 @@ namespace {
 using d88test::Bytes;
 using d88test::ProcessResult;
 using d88test::runProcess;
+using d88test::textLines;
 
-const std::string kTool = D88EXTRACT_PATH;
+const std::string kTool = d88test::nativePath(D88EXTRACT_PATH);
 const std::string kOpenFailure(
     "\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xF0\x83\x49\x81\x5B\x83\x76\x83\x93\x82\xC5\x82\xAB"
     "\x82\xDC\x82\xB9\x82\xF1\x0A");
@@ -46,7 +47,7 @@ TEST_F(CommandTest, AWrongNumberOfArgumentsGivesTheUsage) {
   for (const auto& arguments :
        std::vector<std::vector<std::string>>{{}, {valid, valid}, {valid, "x", "y"}}) {
     const ProcessResult result = runTool(arguments);
-    EXPECT_EQ(result.standardError, "Usage: " + kTool + " [d88file]\n");
+    EXPECT_EQ(result.standardError, textLines("Usage: " + kTool + " [d88file]\n"));
     EXPECT_EQ(result.standardOutput, "");
     EXPECT_EQ(result.exitStatus, 1);
   }
@@ -54,6 +55,9 @@ TEST_F(CommandTest, AWrongNumberOfArgumentsGivesTheUsage) {
 }
 
 TEST_F(CommandTest, WithoutAProgramNameTheUsageNamesTheTool) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a Windows process always has a command line to take its name from";
+#endif
   d88test::ProcessOptions options;
   options.emptyArgumentVector = true;
   const ProcessResult result = runProcess(kTool, {}, options);
@@ -64,7 +68,7 @@ TEST_F(CommandTest, WithoutAProgramNameTheUsageNamesTheTool) {
 TEST_F(CommandTest, AFileThatCannotBeOpenedGivesTheOpenFailure) {
   for (const std::string& path : {images / "missing.d88", std::string(), images.path().string()}) {
     const ProcessResult result = runTool({path});
-    EXPECT_EQ(result.standardError, kOpenFailure) << path;
+    EXPECT_EQ(result.standardError, textLines(kOpenFailure)) << path;
     EXPECT_EQ(result.standardOutput, "") << path;
     EXPECT_EQ(result.exitStatus, 1) << path;
   }

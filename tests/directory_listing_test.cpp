@@ -17,6 +17,7 @@ using d88test::DiskFile;
 using d88test::FileSystemDisk;
 using d88test::pattern;
 using d88test::ProcessResult;
+using d88test::textLines;
 
 // A listing line as the tool must print it.
 std::string line(const std::string& name, int track, int sector, int size, int memoryOffset) {
@@ -46,12 +47,12 @@ TEST_F(ListingTest, HostNamesAreTheNameBytesUpToTheFirstSpace) {
   const ProcessResult result = extract(disk.build());
 
   EXPECT_EQ(result.standardOutput,
-            "________   TRACK:04 SECTOR:01 SIZE:0003 MEMOFS:c000\n"
-            "_ABC       TRACK:05 SECTOR:01 SIZE:0003 MEMOFS:0100\n"
-            "AB         TRACK:06 SECTOR:01 SIZE:0003 MEMOFS:0100\n"
-            "           TRACK:07 SECTOR:01 SIZE:0003 MEMOFS:0100\n"
-            "ABCDEFGH   TRACK:08 SECTOR:01 SIZE:0003 MEMOFS:0100\n"
-            "\x83\x66\xFF\x80       TRACK:09 SECTOR:01 SIZE:0003 MEMOFS:0100\n");
+            textLines("________   TRACK:04 SECTOR:01 SIZE:0003 MEMOFS:c000\n"
+                      "_ABC       TRACK:05 SECTOR:01 SIZE:0003 MEMOFS:0100\n"
+                      "AB         TRACK:06 SECTOR:01 SIZE:0003 MEMOFS:0100\n"
+                      "           TRACK:07 SECTOR:01 SIZE:0003 MEMOFS:0100\n"
+                      "ABCDEFGH   TRACK:08 SECTOR:01 SIZE:0003 MEMOFS:0100\n"
+                      "\x83\x66\xFF\x80       TRACK:09 SECTOR:01 SIZE:0003 MEMOFS:0100\n"));
   const std::map<std::string, Bytes> expected = {
       {"________", {'z', 'e', 'r'}},
       {"_ABC", Bytes(3, 0)},
@@ -85,7 +86,7 @@ TEST_P(SizeAndPlaceTest, TheLineAndTheHostFileFollowTheHeaderAndTheCluster) {
   disk.file({"FILE", c.cluster, contents, 0x1234, c.storedSize});
   const ProcessResult result = extract(disk.build());
 
-  EXPECT_EQ(result.standardOutput, c.expectedLine);
+  EXPECT_EQ(result.standardOutput, textLines(c.expectedLine));
   const std::map<std::string, Bytes> expected = {
       {"FILE", Bytes(contents.begin(), contents.begin() + c.expectedSize)}};
   EXPECT_EQ(workFiles(), expected);
@@ -124,7 +125,7 @@ TEST_F(ListingTest, TheDirectoryEndsAtTheFirstEntryMarked0xFF) {
   FileSystemDisk second;
   second.file({"ONE", 0, {1}}).entry(Bytes(32, 0xFF)).file({"HIDDEN", 2, {2}});
   const ProcessResult result = extract(concat({empty.build(), second.build()}));
-  EXPECT_EQ(result.standardOutput, line("ONE", 4, 1, 1, 0));
+  EXPECT_EQ(result.standardOutput, textLines(line("ONE", 4, 1, 1, 0)));
   EXPECT_EQ(workFiles().size(), 1u);
 }
 
@@ -137,7 +138,7 @@ TEST_F(ListingTest, ADirectoryWithoutAnEndMarkListsAll64Entries) {
     expected += line(name, 4 + j, 1, 1, 0);
   }
   const ProcessResult result = extract(disk.build());
-  EXPECT_EQ(result.standardOutput, expected);
+  EXPECT_EQ(result.standardOutput, textLines(expected));
   EXPECT_EQ(workFiles().size(), 64u);
 }
 
@@ -154,7 +155,7 @@ TEST_F(ListingTest, DisksAreListedInTheirOrderWithNothingBetween) {
     disks.push_back(disk.build());
   }
   const ProcessResult result = extract(concat(disks));
-  EXPECT_EQ(result.standardOutput, expected);
+  EXPECT_EQ(result.standardOutput, textLines(expected));
   EXPECT_EQ(workFiles().size(), 6u);
 }
 
@@ -172,7 +173,7 @@ TEST_F(ListingTest, ADiskWithoutADirectoryListsNothingOfTheDiskBefore) {
   FileSystemDisk noDirectory;
   noDirectory.removeSector(2, 4);
   const ProcessResult result = extract(concat({first.build(), noDirectory.build()}));
-  EXPECT_EQ(result.standardOutput, line("FIRST", 4, 1, 2, 0));
+  EXPECT_EQ(result.standardOutput, textLines(line("FIRST", 4, 1, 2, 0)));
 }
 
 TEST_F(ListingTest, AFirstSectorThatCannotBeReadShowsZeros) {
@@ -180,7 +181,8 @@ TEST_F(ListingTest, AFirstSectorThatCannotBeReadShowsZeros) {
   disk.file({"GOOD", 0, pattern(40, 1), 0xABCD}).entry(directoryEntry("LOST", 2));
   disk.removeSector(5, 1);
   const ProcessResult result = extract(disk.build());
-  EXPECT_EQ(result.standardOutput, line("GOOD", 4, 1, 40, 0xABCD) + line("LOST", 5, 1, 0, 0));
+  EXPECT_EQ(result.standardOutput,
+            textLines(line("GOOD", 4, 1, 40, 0xABCD) + line("LOST", 5, 1, 0, 0)));
   EXPECT_EQ(workFiles().count("LOST"), 0u);
   EXPECT_EQ(result.exitStatus, 0);
 }

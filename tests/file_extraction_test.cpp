@@ -1,8 +1,13 @@
 // Writing every listed file to a host file in the working directory, and only there.
-#include <fcntl.h>
 #include <gtest/gtest.h>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <string>
@@ -18,6 +23,15 @@ using d88test::concat;
 using d88test::FileSystemDisk;
 using d88test::pattern;
 using d88test::ProcessResult;
+using d88test::textLines;
+
+// Symbolic links, FIFOs, file size limits and a full device are POSIX matters.
+#ifdef _WIN32
+#define SKIP_WITHOUT_POSIX() \
+  GTEST_SKIP() << "needs POSIX: links, FIFOs, file size limits, /dev/full"
+#else
+#define SKIP_WITHOUT_POSIX() static_cast<void>(0)
+#endif
 
 const std::string kWriteFailure(
     "\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xF0\x8F\x91\x82\xAB\x8D\x9E\x82\xDF\x82\xDC\x82\xB9"
@@ -110,6 +124,7 @@ TEST_F(ExtractionTest, NamesThatCouldLeadOutOfTheDirectoryAreNeverOpened) {
 }
 
 TEST_F(ExtractionTest, ASymbolicLinkUnderTheNameIsNeverFollowed) {
+  SKIP_WITHOUT_POSIX();
   const std::string target = outside / "target";
   ASSERT_TRUE(d88test::writeFile(target, {'k', 'e', 'e', 'p'}));
   fs::create_symlink(target, work.path() / "LINK");
@@ -127,20 +142,30 @@ TEST_F(ExtractionTest, ASymbolicLinkUnderTheNameIsNeverFollowed) {
   EXPECT_EQ(result.exitStatus, 0);
 }
 
-TEST_F(ExtractionTest, AFifoOrADirectoryUnderTheNameIsLeftAlone) {
-  ASSERT_EQ(::mkfifo((work / "PIPE").c_str(), 0600), 0);
+TEST_F(ExtractionTest, ADirectoryUnderTheNameIsLeftAlone) {
   fs::create_directory(work.path() / "DIR");
-  FileSystemDisk disk;
-  disk.file({"PIPE", 0, pattern(10, 1)}).file({"DIR", 2, pattern(10, 2)}).file({"AFTER", 4, {7}});
-  const ProcessResult result = extract(disk.build());
-
-  EXPECT_TRUE(fs::is_fifo(work.path() / "PIPE"));
+  const ProcessResult result =
+      extract(FileSystemDisk().file({"DIR", 0, pattern(10, 2)}).file({"AFTER", 2, {7}}).build());
   EXPECT_TRUE(fs::is_empty(work.path() / "DIR"));
   EXPECT_EQ(inWork("AFTER"), Bytes({7}));
   EXPECT_EQ(result.exitStatus, 0);
 }
 
+TEST_F(ExtractionTest, AFifoUnderTheNameIsLeftAlone) {
+  SKIP_WITHOUT_POSIX();
+#ifndef _WIN32
+  ASSERT_EQ(::mkfifo((work / "PIPE").c_str(), 0600), 0);
+  const ProcessResult result =
+      extract(FileSystemDisk().file({"PIPE", 0, pattern(10, 1)}).file({"AFTER", 2, {7}}).build());
+  EXPECT_TRUE(fs::is_fifo(work.path() / "PIPE"));
+  EXPECT_EQ(inWork("AFTER"), Bytes({7}));
+  EXPECT_EQ(result.exitStatus, 0);
+#endif
+}
+
 TEST_F(ExtractionTest, AFifoWithAReaderIsNotWrittenEither) {
+  SKIP_WITHOUT_POSIX();
+#ifndef _WIN32
   ASSERT_EQ(::mkfifo((work / "PIPE").c_str(), 0600), 0);
   const int reader = ::open((work / "PIPE").c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
@@ -149,9 +174,11 @@ TEST_F(ExtractionTest, AFifoWithAReaderIsNotWrittenEither) {
   EXPECT_LE(::read(reader, &byte, 1), 0);
   ::close(reader);
   EXPECT_EQ(result.exitStatus, 0);
+#endif
 }
 
 TEST_F(ExtractionTest, AHostFileThatCannotBeWrittenInFullIsAFailure) {
+  SKIP_WITHOUT_POSIX();
   FileSystemDisk first;
   first.file({"SMALL", 0, pattern(100, 1)}).file({"LARGE", 2, pattern(3000, 2)});
   FileSystemDisk second;
@@ -164,18 +191,45 @@ TEST_F(ExtractionTest, AHostFileThatCannotBeWrittenInFullIsAFailure) {
   EXPECT_EQ(inWork("LARGE"), pattern(1024, 2));  // as far as it was written
   EXPECT_EQ(inWork("NEXT"), pattern(200, 3));    // the walk went on
   EXPECT_EQ(std::count(result.standardOutput.begin(), result.standardOutput.end(), '\n'), 3);
-  EXPECT_EQ(result.standardError, kWriteFailure);
+  EXPECT_EQ(result.standardError, textLines(kWriteFailure));
   EXPECT_EQ(result.exitStatus, 2);
 }
 
 TEST_F(ExtractionTest, AListingThatCannotBeWrittenIsAFailure) {
+  SKIP_WITHOUT_POSIX();
   d88test::ProcessOptions options;
   options.standardOutputPath = "/dev/full";
   const ProcessResult result =
       extract(FileSystemDisk().file({"FILE", 0, pattern(10, 1)}).build(), options);
   EXPECT_EQ(inWork("FILE"), pattern(10, 1));
-  EXPECT_EQ(result.standardError, kWriteFailure);
+  EXPECT_EQ(result.standardError, textLines(kWriteFailure));
   EXPECT_EQ(result.exitStatus, 2);
+}
+
+TEST_F(ExtractionTest, NamesWindowsReadsAsAPathOrADeviceAreNeverOpenedThere) {
+  const std::string shiftJisWithBackslash = "\x83\x5C\x83\x74\x83\x67";  // ソフト
+  FileSystemDisk disk;
+  disk.file({"CON", 0, {1}}).file({"nul.txt", 2, {2}}).file({"Com1", 4, {3}});
+  disk.file({"A\\B", 6, {4}}).file({"C:X", 8, {5}}).file({"END.", 10, {6}});
+  disk.file({shiftJisWithBackslash, 12, {7}}).file({"OK", 14, {8}});
+  const ProcessResult result = extract(disk.build());
+
+  std::map<std::string, Bytes> expected = {{"OK", {8}}};
+#ifdef _WIN32
+  // Only a double-byte code page reads 0x5C after 0x83 as part of one character.
+  if (::IsDBCSLeadByte(0x83)) expected[shiftJisWithBackslash] = {7};
+#else
+  expected.insert({{"CON", {1}},
+                   {"nul.txt", {2}},
+                   {"Com1", {3}},
+                   {"A\\B", {4}},
+                   {"C:X", {5}},
+                   {"END.", {6}},
+                   {shiftJisWithBackslash, {7}}});
+#endif
+  EXPECT_EQ(workFiles(), expected);
+  EXPECT_EQ(std::count(result.standardOutput.begin(), result.standardOutput.end(), '\n'), 8);
+  EXPECT_EQ(result.exitStatus, 0);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Runs the built command as a child process and captures what it wrote and how it ended.
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +20,18 @@ struct ProcessResult {
   std::string standardError;
   int exitStatus = -1;  // -1 when the child did not exit normally
 };
+
+// Text as a child's text stream writes it: each line feed as the platform's line end.
+std::string textLines(const std::string& text);
+
+// A path as the platform's own programs name it: on Windows a path of the build machine, which
+// the emulator serves as drive Z:.
+std::string nativePath(const std::string& path);
+
+// A file name as the bytes the programs of this platform pass to the system (on Windows, in the
+// active ANSI code page), and back.
+std::string nameBytes(const std::filesystem::path& name);
+std::filesystem::path pathOfName(const std::string& bytes);
 
 // Runs program with arguments (argv[0] is the program itself).
 ProcessResult runProcess(const std::string& program, const std::vector<std::string>& arguments,

@@ -17,7 +17,7 @@
 
 namespace d88test {
 
-inline const std::string kToolPath = D88EXTRACT_PATH;
+inline const std::string kToolPath = nativePath(D88EXTRACT_PATH);
 
 class ToolRunTest : public ::testing::Test {
  protected:
@@ -33,7 +33,7 @@ class ToolRunTest : public ::testing::Test {
   std::map<std::string, Bytes> workFiles() const {
     std::map<std::string, Bytes> files;
     for (const auto& entry : std::filesystem::directory_iterator(work.path())) {
-      const std::string name = entry.path().filename().string();
+      const std::string name = nameBytes(entry.path().filename());
       if (entry.is_symlink() || !entry.is_regular_file()) {
         files[name + " (not a regular file)"] = {};
         continue;

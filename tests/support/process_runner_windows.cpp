@@ -1,0 +1,85 @@
+#include <windows.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "process_runner.h"
+#include "scratch_directory.h"
+
+namespace d88test {
+
+namespace {
+
+std::string readWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// One argument as the C runtime's parser of command lines reads it back.
+std::string quoted(const std::string& argument) {
+  if (!argument.empty() && argument.find_first_of(" \t\"") == std::string::npos) return argument;
+  std::string out = "\"";
+  size_t backslashes = 0;
+  for (const char c : argument) {
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    out.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+    backslashes = 0;
+    out += c;
+  }
+  out.append(2 * backslashes, '\\');
+  return out + "\"";
+}
+
+HANDLE inheritable(const std::string& path, DWORD access, DWORD disposition) {
+  SECURITY_ATTRIBUTES attributes{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  return ::CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &attributes,
+                       disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+}  // namespace
+
+ProcessResult runProcess(const std::string& program, const std::vector<std::string>& arguments,
+                         const ProcessOptions& options) {
+  const ScratchDirectory capture;
+  const std::string outPath = capture / "stdout";
+  const std::string errPath = capture / "stderr";
+  ProcessResult result;
+  {
+    const HANDLE in = inheritable("NUL", GENERIC_READ, OPEN_EXISTING);
+    const HANDLE out = inheritable(outPath, GENERIC_WRITE, CREATE_ALWAYS);
+    const HANDLE err = inheritable(errPath, GENERIC_WRITE, CREATE_ALWAYS);
+    std::string commandLine;
+    for (const std::string& argument : arguments) {
+      commandLine += (commandLine.empty() ? "" : " ") + quoted(argument);
+    }
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = in;
+    startup.hStdOutput = out;
+    startup.hStdError = err;
+    PROCESS_INFORMATION process{};
+    const char* directory =
+        options.workingDirectory.empty() ? nullptr : options.workingDirectory.c_str();
+    if (::CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                         directory, &startup, &process)) {
+      ::WaitForSingleObject(process.hProcess, INFINITE);
+      DWORD status = 0;
+      if (::GetExitCodeProcess(process.hProcess, &status))
+        result.exitStatus = static_cast<int>(status);
+      ::CloseHandle(process.hThread);
+      ::CloseHandle(process.hProcess);
+    }
+    ::CloseHandle(in);
+    ::CloseHandle(out);
+    ::CloseHandle(err);
+  }
+  result.standardOutput = readWhole(outPath);
+  result.standardError = readWhole(errPath);
+  return result;
+}
+
+}  // namespace d88test
