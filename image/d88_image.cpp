@@ -33,8 +33,9 @@ bool D88Image::open(const char* path) {
   unsigned char header[D88DiskHeader::kSize];
   int64_t offset = 0;
   while (foundDisks < kMaxDisks) {
-    // A size field can move the next probe before the file or past any 32-bit offset.
-    if (offset < 0 || offset > kLargestFilePosition || !file.seek(offset)) break;
+    // A size field can move the next probe before the file or past any 32-bit offset, where
+    // the seek fails.
+    if (!file.seek(offset)) break;
     diskOffsets[foundDisks] = static_cast<int32_t>(offset);
     if (file.read(header, D88DiskHeader::kSize) < D88DiskHeader::kSize) break;
     offset += readLe32(header + D88DiskHeader::kDiskSizeOffset);
