@@ -2,6 +2,7 @@
 // files extracted into a scratch directory. After each input every entry there must be a plain
 // file of at most 65,534 bytes, and nothing beside the scratch directory may have changed.
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,13 +34,21 @@ std::set<std::string> entriesOf(const std::string& directory) {
 const std::string& extractionDirectory() {
   static const std::string directory = [] {
     const std::string path = d88fuzz::scratchRoot() + "/out";
-    if (::mkdir(path.c_str(), 0700) != 0 || ::chdir(path.c_str()) != 0) {
-      fail("cannot enter the extraction directory");
-    }
+    if (::mkdir(path.c_str(), 0700) != 0) fail("cannot make the extraction directory");
     if (std::freopen("/dev/null", "w", stdout) == nullptr) fail("cannot silence the listing");
     return path;
   }();
   return directory;
+}
+
+// Runs the command inside the extraction directory and comes back, so that the fuzzer's own
+// relative paths (corpus, artifacts) keep their meaning.
+int runInside(const std::string& directory, char* argv[]) {
+  static const int home = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (home < 0 || ::chdir(directory.c_str()) != 0) fail("cannot enter the extraction directory");
+  const int status = tool::runMain(2, argv);
+  if (::fchdir(home) != 0) fail("cannot leave the extraction directory");
+  return status;
 }
 
 void checkAndEmpty(const std::string& directory) {
@@ -62,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   char program[] = "d88extract";
   char* argv[] = {program, imagePath.data(), nullptr};
-  const int status = tool::runMain(2, argv);
+  const int status = runInside(directory, argv);
   if (status != 0 && status != 2) fail("an image that opens did not run to the end");
 
   if (entriesOf(d88fuzz::scratchRoot()) != before) fail("something beside the extraction changed");
