@@ -11,7 +11,6 @@ namespace {
 // The largest size code whose chunk, 128 << N, is still a positive signed 32-bit value.
 constexpr int32_t kLargestSizeCode = 23;
 constexpr int32_t kSmallestChunk = 128;
-constexpr int64_t kLargestFilePosition = INT32_MAX;
 
 bool matches(const SectorId& id, int32_t C, int32_t H, int32_t R, int32_t N) {
   return id.C == C && id.H == H && id.R == R && id.N == N;
@@ -91,7 +90,7 @@ int64_t D88Image::trackPosition(int32_t trackIndex) const {
   const int32_t entry = trackTable[trackIndex];
   if (entry == 0 || entry > diskSize) return kTrackAbsent;
   const int64_t position = static_cast<int64_t>(diskOffset) + entry;
-  if (position < 0 || position > kLargestFilePosition) return kTrackAbsent;
+  if (position < 0 || position > ImageStream::kLargestPosition) return kTrackAbsent;
   return position;
 }
 

@@ -11,6 +11,9 @@ namespace d88 {
 
 class ImageStream {
  public:
+  // The last byte offset an image file can have: offsets are signed 32-bit.
+  static constexpr int64_t kLargestPosition = INT32_MAX;
+
   ImageStream() = default;
   ~ImageStream();
   ImageStream(const ImageStream&) = delete;
@@ -48,7 +51,6 @@ class ImageStream {
   }
 
  private:
-  static constexpr int64_t kLargestPosition = INT32_MAX;
   static constexpr int64_t kNowhere = -1;  // the position after a failed seek
   // Large enough to hold a file's whole run of sectors, and the runs of its neighbours.
   static constexpr int32_t kBufferSize = 128 * 1024;
