@@ -1,3 +1,6 @@
+#include <fstream>
+#include <iterator>
+
 #include "process_runner.h"
 
 #ifdef _WIN32
@@ -5,6 +8,11 @@
 #endif
 
 namespace d88test {
+
+std::string readWholeFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 std::string textLines(const std::string& text) {
 #ifdef _WIN32
@@ -44,8 +52,8 @@ std::string nameBytes(const std::filesystem::path& name) {
 }
 
 std::filesystem::path pathOfName(const std::string& bytes) {
-  const int size = ::MultiByteToWideChar(CP_ACP, 0, bytes.c_str(), static_cast<int>(bytes.size()),
-                                         nullptr, 0);
+  const int size =
+      ::MultiByteToWideChar(CP_ACP, 0, bytes.c_str(), static_cast<int>(bytes.size()), nullptr, 0);
   std::wstring wide(static_cast<size_t>(size), L'\0');
   ::MultiByteToWideChar(CP_ACP, 0, bytes.c_str(), static_cast<int>(bytes.size()), wide.data(),
                         size);

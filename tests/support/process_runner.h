@@ -33,6 +33,9 @@ std::string nativePath(const std::string& path);
 std::string nameBytes(const std::filesystem::path& name);
 std::filesystem::path pathOfName(const std::string& bytes);
 
+// The whole contents of a file; empty when it cannot be read.
+std::string readWholeFile(const std::filesystem::path& path);
+
 // Runs program with arguments (argv[0] is the program itself).
 ProcessResult runProcess(const std::string& program, const std::vector<std::string>& arguments,
                          const ProcessOptions& options = {});

@@ -5,9 +5,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 
 #include "process_runner.h"
 #include "scratch_directory.h"
@@ -15,11 +12,6 @@
 namespace d88test {
 
 namespace {
-
-std::string readWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 [[noreturn]] void runChild(const std::string& program, const std::vector<std::string>& arguments,
                            const ProcessOptions& options, const std::string& outPath,
@@ -68,8 +60,8 @@ ProcessResult runProcess(const std::string& program, const std::vector<std::stri
   while (::waitpid(child, &status, 0) < 0) {
   }
   if (WIFEXITED(status)) result.exitStatus = WEXITSTATUS(status);
-  if (options.standardOutputPath.empty()) result.standardOutput = readWhole(outPath);
-  result.standardError = readWhole(errPath);
+  if (options.standardOutputPath.empty()) result.standardOutput = readWholeFile(outPath);
+  result.standardError = readWholeFile(errPath);
   return result;
 }
 

@@ -1,19 +1,11 @@
 #include <windows.h>
 
-#include <fstream>
-#include <iterator>
-
 #include "process_runner.h"
 #include "scratch_directory.h"
 
 namespace d88test {
 
 namespace {
-
-std::string readWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // One argument as the C runtime's parser of command lines reads it back.
 std::string quoted(const std::string& argument) {
@@ -77,8 +69,8 @@ ProcessResult runProcess(const std::string& program, const std::vector<std::stri
     ::CloseHandle(out);
     ::CloseHandle(err);
   }
-  result.standardOutput = readWhole(outPath);
-  result.standardError = readWhole(errPath);
+  result.standardOutput = readWholeFile(outPath);
+  result.standardError = readWholeFile(errPath);
   return result;
 }
 

@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -44,8 +42,8 @@ class ToolRunTest : public ::testing::Test {
   }
 
   static Bytes contentsOf(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const std::string bytes = readWholeFile(path);
+    return Bytes(bytes.begin(), bytes.end());
   }
 
   ScratchDirectory images;
