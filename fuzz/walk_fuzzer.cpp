@@ -46,7 +46,7 @@ const std::string& extractionDirectory() {
 int runInside(const std::string& directory, char* argv[]) {
   static const int home = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (home < 0 || ::chdir(directory.c_str()) != 0) fail("cannot enter the extraction directory");
-  const int status = tool::runMain(2, argv);
+  const int status = tool::runMain(2, argv, tool::ListingEnd::Flush);
   if (::fchdir(home) != 0) fail("cannot leave the extraction directory");
   return status;
 }

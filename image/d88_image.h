@@ -7,6 +7,7 @@
 
 #include "byte_order.h"
 #include "d88_records.h"
+#include "file_identity.h"
 #include "image_stream.h"
 
 namespace d88 {
@@ -38,6 +39,13 @@ class D88Image {
 
   // The current disk's media type byte, 0 to 255; -1 when no disk is current.
   int32_t mediaType() const { return currentMediaType; }
+
+  // Which file the reader has open, so that a caller can tell it from files it writes; unknown
+  // when none is open.
+  const FileIdentity& imageIdentity() const { return file.identity(); }
+  // Whether reading the image failed with an error (not at its end) since it was opened: the
+  // reads around it delivered less than the file holds.
+  bool readErrorSeen() const { return file.readErrorSeen(); }
 
   // The sector numbers that steer a run: after `last` a run continues at `first` of the next
   // track. Taken as they are.

@@ -8,22 +8,22 @@ ImageStream::~ImageStream() { close(); }
 
 bool ImageStream::open(const char* path) {
   close();
-  std::FILE* opened = std::fopen(path, "rb");
+  FileIdentity identity;
+  std::FILE* opened = openPositionableFile(path, identity);
   if (opened == nullptr) return false;
   // The stream's own buffering is turned off: this object buffers, and knows what it holds.
   std::setvbuf(opened, nullptr, _IONBF, 0);
   file_ = opened;
+  identity_ = identity;
   position_ = 0;
-  if (!fill() && std::ferror(file_)) {
-    close();
-    return false;
-  }
   return true;
 }
 
 void ImageStream::close() {
   if (file_ != nullptr) std::fclose(file_);
   file_ = nullptr;
+  identity_ = FileIdentity();
+  readErrorSeen_ = false;
   position_ = kNowhere;
   bufferStart_ = 0;
   bufferEnd_ = 0;
@@ -50,6 +50,10 @@ bool ImageStream::fill() {
   }
   bufferEnd_ += static_cast<int64_t>(
       std::fread(buffer_ + kept, 1, static_cast<size_t>(kBufferSize - kept), file_));
+  if (std::ferror(file_)) {
+    readErrorSeen_ = true;
+    std::clearerr(file_);
+  }
   return bufferEnd_ > position_;
 }
 

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "file_identity.h"
+
 namespace d88 {
 
 class ImageStream {
@@ -19,11 +21,15 @@ class ImageStream {
   ImageStream(const ImageStream&) = delete;
   ImageStream& operator=(const ImageStream&) = delete;
 
-  // Opens the file for reading untranslated bytes. Fails when the file cannot be opened or its
-  // first bytes cannot be read for another reason than its end (a directory, for one).
+  // Opens the file for reading untranslated bytes. Fails when the file cannot be opened or
+  // cannot be positioned (a pipe, FIFO, socket, terminal or directory).
   bool open(const char* path);
   void close();
   bool isOpen() const { return file_ != nullptr; }
+  // Which file is open; unknown when none is.
+  const FileIdentity& identity() const { return identity_; }
+  // Whether a read of the file failed with an error, not at its end, since it was opened.
+  bool readErrorSeen() const { return readErrorSeen_; }
 
   // Sets the position, counted from the start of the file. A position outside 0 to 2^31 - 1
   // cannot be a place in an image file: the seek fails, and reads yield nothing until the next
@@ -60,6 +66,8 @@ class ImageStream {
   bool fill();  // loads the buffer around the position; false when nothing there
 
   std::FILE* file_ = nullptr;
+  FileIdentity identity_;
+  bool readErrorSeen_ = false;
   int64_t position_ = kNowhere;
   // The buffer holds the file's bytes from bufferStart_ up to bufferEnd_; never a negative
   // offset, so that no position of kNowhere ever lies inside it.

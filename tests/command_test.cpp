@@ -7,6 +7,7 @@
 #include "d88_builder.h"
 #include "process_runner.h"
 #include "scratch_directory.h"
+#include "tool_messages.h"
 
 namespace {
 
@@ -15,10 +16,9 @@ using d88test::ProcessResult;
 using d88test::runProcess;
 using d88test::textLines;
 
+using d88test::kOpenFailure;
+
 const std::string kTool = d88test::nativePath(D88EXTRACT_PATH);
-const std::string kOpenFailure(
-    "\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xF0\x83\x49\x81\x5B\x83\x76\x83\x93\x82\xC5\x82\xAB"
-    "\x82\xDC\x82\xB9\x82\xF1\x0A");
 
 class CommandTest : public ::testing::Test {
  protected:

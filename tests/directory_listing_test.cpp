@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "file_system_builder.h"
+#include "tool_messages.h"
 #include "tool_run_fixture.h"
 
 namespace {
@@ -61,8 +62,9 @@ TEST_F(ListingTest, HostNamesAreTheNameBytesUpToTheFirstSpace) {
       {"\x83\x66\xFF\x80", Bytes(3, 4)},
   };
   EXPECT_EQ(workFiles(), expected);
-  EXPECT_EQ(result.standardError, "");
-  EXPECT_EQ(result.exitStatus, 0);
+  // The empty name cannot be a host file.
+  EXPECT_EQ(result.standardError, textLines(d88test::kWriteFailure));
+  EXPECT_EQ(result.exitStatus, 2);
 }
 
 struct SizeCase {
@@ -184,7 +186,8 @@ TEST_F(ListingTest, AFirstSectorThatCannotBeReadShowsZeros) {
   EXPECT_EQ(result.standardOutput,
             textLines(line("GOOD", 4, 1, 40, 0xABCD) + line("LOST", 5, 1, 0, 0)));
   EXPECT_EQ(workFiles().count("LOST"), 0u);
-  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.standardError, textLines(d88test::kReadFailure));
+  EXPECT_EQ(result.exitStatus, 2);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "file_system_builder.h"
+#include "tool_messages.h"
 #include "tool_run_fixture.h"
 
 namespace {
@@ -33,9 +34,8 @@ using d88test::textLines;
 #define SKIP_WITHOUT_POSIX() static_cast<void>(0)
 #endif
 
-const std::string kWriteFailure(
-    "\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xF0\x8F\x91\x82\xAB\x8D\x9E\x82\xDF\x82\xDC\x82\xB9"
-    "\x82\xF1\x0A");
+using d88test::kReadFailure;
+using d88test::kWriteFailure;
 
 class ExtractionTest : public d88test::ToolRunTest {
  protected:
@@ -82,7 +82,8 @@ TEST_F(ExtractionTest, AFileWhoseFirstSectorIsMissingLeavesTheHostFileAlone) {
   const ProcessResult result = extract(disk.build());
   EXPECT_EQ(inWork("KEEP"), Bytes({'o', 'l', 'd'}));
   EXPECT_FALSE(fs::exists(work.path() / "NEW"));
-  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.standardError, textLines(kReadFailure));
+  EXPECT_EQ(result.exitStatus, 2);
 }
 
 TEST_F(ExtractionTest, ARunCutShortWritesOnlyTheBytesItDelivered) {
@@ -94,7 +95,8 @@ TEST_F(ExtractionTest, ARunCutShortWritesOnlyTheBytesItDelivered) {
   const ProcessResult result = extract(disk.build());
   EXPECT_EQ(inWork("CUT"), pattern(2 * 256 - 5, 1));
   EXPECT_EQ(inWork("BIG"), pattern(4000, 9));
-  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.standardError, textLines(kReadFailure));
+  EXPECT_EQ(result.exitStatus, 2);
 }
 
 TEST_F(ExtractionTest, ATruncatedImageGivesTheWholeSectorsBeforeTheCut) {
@@ -105,6 +107,8 @@ TEST_F(ExtractionTest, ATruncatedImageGivesTheWholeSectorsBeforeTheCut) {
   const ProcessResult result = extract(image);
   EXPECT_EQ(result.standardOutput.substr(0, 4), "TAIL");
   EXPECT_EQ(inWork("TAIL"), pattern(2 * 256 - 5, 4));
+  EXPECT_EQ(result.standardError, textLines(kReadFailure));
+  EXPECT_EQ(result.exitStatus, 2);
 }
 
 TEST_F(ExtractionTest, NamesThatCouldLeadOutOfTheDirectoryAreNeverOpened) {
@@ -119,8 +123,8 @@ TEST_F(ExtractionTest, NamesThatCouldLeadOutOfTheDirectoryAreNeverOpened) {
   EXPECT_FALSE(fs::exists(work.path().parent_path() / "UP"));
   const std::map<std::string, Bytes> expected = {{"OK", {6}}, {"SUB (not a regular file)", {}}};
   EXPECT_EQ(workFiles(), expected);
-  EXPECT_EQ(result.standardError, "");
-  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.standardError, textLines(kWriteFailure));
+  EXPECT_EQ(result.exitStatus, 2);
 }
 
 TEST_F(ExtractionTest, ASymbolicLinkUnderTheNameIsNeverFollowed) {
@@ -139,7 +143,8 @@ TEST_F(ExtractionTest, ASymbolicLinkUnderTheNameIsNeverFollowed) {
   EXPECT_TRUE(fs::is_symlink(work.path() / "DANGLING"));
   EXPECT_FALSE(fs::exists(outside / "nothing"));
   EXPECT_EQ(inWork("AFTER"), Bytes({7}));
-  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.standardError, textLines(kWriteFailure));
+  EXPECT_EQ(result.exitStatus, 2);
 }
 
 TEST_F(ExtractionTest, ADirectoryUnderTheNameIsLeftAlone) {
@@ -148,7 +153,8 @@ TEST_F(ExtractionTest, ADirectoryUnderTheNameIsLeftAlone) {
       extract(FileSystemDisk().file({"DIR", 0, pattern(10, 2)}).file({"AFTER", 2, {7}}).build());
   EXPECT_TRUE(fs::is_empty(work.path() / "DIR"));
   EXPECT_EQ(inWork("AFTER"), Bytes({7}));
-  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.standardError, textLines(kWriteFailure));
+  EXPECT_EQ(result.exitStatus, 2);
 }
 
 TEST_F(ExtractionTest, AFifoUnderTheNameIsLeftAlone) {
@@ -159,7 +165,8 @@ TEST_F(ExtractionTest, AFifoUnderTheNameIsLeftAlone) {
       extract(FileSystemDisk().file({"PIPE", 0, pattern(10, 1)}).file({"AFTER", 2, {7}}).build());
   EXPECT_TRUE(fs::is_fifo(work.path() / "PIPE"));
   EXPECT_EQ(inWork("AFTER"), Bytes({7}));
-  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.standardError, textLines(kWriteFailure));
+  EXPECT_EQ(result.exitStatus, 2);
 #endif
 }
 
@@ -173,7 +180,8 @@ TEST_F(ExtractionTest, AFifoWithAReaderIsNotWrittenEither) {
   char byte;
   EXPECT_LE(::read(reader, &byte, 1), 0);
   ::close(reader);
-  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.standardError, textLines(kWriteFailure));
+  EXPECT_EQ(result.exitStatus, 2);
 #endif
 }
 
@@ -229,7 +237,11 @@ TEST_F(ExtractionTest, NamesWindowsReadsAsAPathOrADeviceAreNeverOpenedThere) {
 #endif
   EXPECT_EQ(workFiles(), expected);
   EXPECT_EQ(std::count(result.standardOutput.begin(), result.standardOutput.end(), '\n'), 8);
+  #ifdef _WIN32
+  EXPECT_EQ(result.exitStatus, 2);  // the refused names are files not written
+#else
   EXPECT_EQ(result.exitStatus, 0);
+#endif
 }
 
 }  // namespace

@@ -1,10 +1,9 @@
 #include "directory_listing.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "file_extraction.h"
-#include "file_system_layout.h"
+#include "file_system_walk.h"
 #include "tool_state.h"
 
 namespace tool {
@@ -12,51 +11,51 @@ namespace tool {
 namespace {
 
 constexpr const char* kListingFormat = "%-9s  TRACK:%02x SECTOR:%02x SIZE:%04x MEMOFS:%04x\n";
-constexpr char kZeroByteStandIn = '_';
+// On a terminal, control bytes of a name would move the cursor, reprogram the terminal or start a
+// line of their own; they are shown as this byte instead.
+constexpr char kControlStandIn = '?';
+constexpr unsigned char kLastControlByte = 0x1F;
+constexpr unsigned char kDeleteByte = 0x7F;
 
-// The host name of an entry: its name bytes up to the first space, at most 8, with a zero byte
-// written as an underscore and every other byte as it stands.
-void buildHostName(const DirectoryEntry& entry, char* name) {
-  int32_t length = 0;
-  for (; length < DirectoryEntry::kFileNameSize; ++length) {
-    const unsigned char byte = entry.fileName[length];
-    if (byte == DirectoryEntry::kNameEnd) break;
-    name[length] = byte == 0 ? kZeroByteStandIn : static_cast<char>(byte);
+bool isControlByte(unsigned char byte) { return byte <= kLastControlByte || byte == kDeleteByte; }
+
+// The name as the listing shows it: as it stands, or on a terminal with its control bytes as '?'.
+void displayName(const char* hostName, char* shown) {
+  int32_t i = 0;
+  for (; hostName[i] != '\0'; ++i) {
+    const auto byte = static_cast<unsigned char>(hostName[i]);
+    shown[i] = listingIsTerminal && isControlByte(byte) ? kControlStandIn : hostName[i];
   }
-  name[length] = '\0';
+  shown[i] = '\0';
+}
+
+void printListingLine(const WalkedEntry& entry) {
+  // A standard output that was closed at the start cannot show the line.
+  if (listingClosedAtStart) runFailures.fileNotWritten = true;
+  char shown[kHostNameCapacity];
+  displayName(entry.hostName, shown);
+  std::printf(kListingFormat, shown, static_cast<unsigned>(entry.start.trackIndex),
+              static_cast<unsigned>(entry.start.R), static_cast<unsigned>(entry.header.fileSize),
+              static_cast<unsigned>(entry.header.memoryOffset));
+}
+
+void noteResult(const ExtractionResult& result) {
+  if (result.read != ReadOutcome::Whole) runFailures.fileNotRead = true;
+  if (result.write != WriteOutcome::Written && result.write != WriteOutcome::NotAttempted) {
+    runFailures.fileNotWritten = true;
+  }
 }
 
 }  // namespace
 
 void listDirectory() {
-  // Only whole entries that the directory read delivered belong to this disk: bytes past them
-  // would still hold the previous disk's directory.
-  const int32_t delivered =
-      image.readSectors(kDirectoryTrack, kDirectoryTrack / 2, kDirectoryTrack % 2,
-                        kDirectoryFirstSector, kSectorSizeCode, directoryBuffer, kDirectorySize);
-  const int32_t entries = delivered / DirectoryEntry::kSize;
-
-  for (int32_t j = 0; j < entries; ++j) {
-    const unsigned char* bytes = directoryBuffer + j * DirectoryEntry::kSize;
-    if (bytes[0] == DirectoryEntry::kEndOfDirectory) return;
-
-    const DirectoryEntry entry = decodeDirectoryEntry(bytes);
-    buildHostName(entry, nameBuffer);
-    const ClusterLocation start = locateCluster(entry.startCluster);
-
-    // A first sector that cannot be read shows a size and memory offset of 0, never those of
-    // the entry before.
-    std::memset(sectorBuffer, 0, sizeof sectorBuffer);
-    image.readSectors(start.trackIndex, start.C, start.H, start.R, kSectorSizeCode, sectorBuffer,
-                      kSectorSize);
-    const FileHeader header = decodeFileHeader(sectorBuffer);
-
-    std::printf(kListingFormat, nameBuffer, static_cast<unsigned>(start.trackIndex),
-                static_cast<unsigned>(start.R), static_cast<unsigned>(header.fileSize),
-                static_cast<unsigned>(header.memoryOffset));
-    extractFile(nameBuffer, start.trackIndex, start.C, start.H, start.R, kSectorSizeCode,
-                FileHeader::kSize, header.fileSize);
-  }
+  walkDirectory(image, [](const WalkedEntry& entry) {
+    // The line comes first, so that a file that cannot be extracted still has its line.
+    printListingLine(entry);
+    noteResult(extractFile(entry.hostName, entry.start.trackIndex, entry.start.C, entry.start.H,
+                           entry.start.R, kSectorSizeCode, FileHeader::kSize,
+                           entry.header.fileSize));
+  });
 }
 
 }  // namespace tool

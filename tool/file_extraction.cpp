@@ -1,38 +1,38 @@
 #include "file_extraction.h"
 
-#include <algorithm>
 #include <cstdio>
 
+#include "file_system_walk.h"
 #include "host_file.h"
 #include "tool_state.h"
 
 namespace tool {
 
-bool extractFile(const char* hostName, int32_t trackIndex, int32_t C, int32_t H, int32_t R,
-                 int32_t N, int32_t skip, int32_t size) {
+ExtractionResult extractFile(const char* hostName, int32_t trackIndex, int32_t C, int32_t H,
+                             int32_t R, int32_t N, int32_t skip, int32_t size) {
+  ExtractionResult result;
   const int64_t wanted = static_cast<int64_t>(skip) + size;
-  if (skip < 0 || size < 0 || wanted > kExtractBufferSize) return false;
+  if (skip < 0 || size < 0 || wanted > kExtractBufferSize) return result;
 
   // The run is read before the host file is opened, so a file that cannot be read leaves the
   // host untouched.
-  const int32_t delivered =
-      image.readSectors(trackIndex, C, H, R, N, extractBuffer, static_cast<int32_t>(wanted));
-  if (delivered == 0) return false;
-  // A run cut short delivers fewer bytes; what lies beyond them belongs to no part of this file.
-  const int32_t contents = std::clamp(delivered - skip, 0, size);
+  const FileRun run = readFileRun(image, trackIndex, C, H, R, N, skip, size, extractBuffer);
+  if (run.delivered == 0) return result;
+  result.read = run.whole ? ReadOutcome::Whole : ReadOutcome::Short;
 
-  outputFile = createHostFile(hostName);
-  if (outputFile == nullptr) return false;
+  const HostFile host = openHostFile(hostName, image.imageIdentity());
+  if (host.file == nullptr) {
+    result.write = host.refusal;
+    return result;
+  }
+  outputFile = host.file;
+  const auto contents = static_cast<size_t>(run.contents);
   const bool written =
-      contents == 0 || std::fwrite(extractBuffer + skip, 1, static_cast<size_t>(contents),
-                                   outputFile) == static_cast<size_t>(contents);
+      contents == 0 || std::fwrite(extractBuffer + skip, 1, contents, outputFile) == contents;
   const bool closed = std::fclose(outputFile) == 0;
   outputFile = nullptr;
-  if (!written || !closed) {
-    hostWriteFailed = true;
-    return false;
-  }
-  return true;
+  result.write = written && closed ? WriteOutcome::Written : WriteOutcome::WriteFailed;
+  return result;
 }
 
 }  // namespace tool

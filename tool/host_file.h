@@ -3,12 +3,21 @@
 
 #include <cstdio>
 
+#include "extraction_result.h"
+#include "file_identity.h"
+
 namespace tool {
 
-// Creates or truncates the host file and opens it for writing untranslated bytes, unbuffered, so
-// that the contents go out in one write. Returns none when the name is refused (isHostFileName),
-// when the file cannot be created, or when the name stands for something other than a plain file
-// (a symbolic link, a directory, a FIFO, a device), which is then left untouched.
-std::FILE* createHostFile(const char* hostName);
+struct HostFile {
+  std::FILE* file = nullptr;                      // open for writing, empty, unbuffered
+  WriteOutcome refusal = WriteOutcome::Written;   // why there is none
+};
+
+// Opens the host file for writing untranslated bytes, creating it when missing, and empties it
+// only once it is known to be a plain file other than the image. Refuses names that are not
+// host file names (isHostFileName) and anything other than a plain file under the name (a link,
+// a directory, a FIFO, a device), and leaves those untouched, as it leaves the image file under
+// any of its names.
+HostFile openHostFile(const char* hostName, const d88::FileIdentity& imageFile);
 
 }  // namespace tool

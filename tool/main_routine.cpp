@@ -6,6 +6,7 @@
 #include "directory_listing.h"
 #include "file_system_layout.h"
 #include "messages.h"
+#include "process_setup.h"
 #include "tool_state.h"
 
 namespace tool {
@@ -17,13 +18,17 @@ const char* programName(int argc, char* argv[]) {
   return argv[0];
 }
 
-// True when everything printed so far reached standard output.
-bool listingWritten() { return std::fflush(stdout) == 0 && !std::ferror(stdout); }
+// True when everything printed reached standard output, and it closed cleanly where asked.
+bool finishListing(ListingEnd end) {
+  const bool flushed = std::fflush(stdout) == 0 && !std::ferror(stdout);
+  if (end == ListingEnd::Flush) return flushed;
+  return std::fclose(stdout) == 0 && flushed;
+}
 
 }  // namespace
 
-int runMain(int argc, char* argv[]) {
-  hostWriteFailed = false;
+int runMain(int argc, char* argv[], ListingEnd end) {
+  runFailures = RunFailures();
   if (argc != 2) {
     std::fprintf(stderr, kUsageFormat, programName(argc, argv));
     return kExitCannotStart;
@@ -32,6 +37,7 @@ int runMain(int argc, char* argv[]) {
     std::fputs(kOpenFailureMessage, stderr);
     return kExitCannotStart;
   }
+  listingIsTerminal = isTerminal(stdout);
 
   const int32_t count = image.diskCount();
   for (int32_t index = 0; index < count; ++index) {
@@ -40,11 +46,12 @@ int runMain(int argc, char* argv[]) {
     listDirectory();
   }
 
-  if (!listingWritten() || hostWriteFailed) {
-    std::fputs(kWriteFailureMessage, stderr);
-    return kExitWriteFailure;
-  }
-  return kExitSuccess;
+  // A read error cut some read short, whatever the walk made of it.
+  if (image.readErrorSeen()) runFailures.fileNotRead = true;
+  if (!finishListing(end)) runFailures.fileNotWritten = true;
+  if (runFailures.fileNotRead) std::fputs(kReadFailureMessage, stderr);
+  if (runFailures.fileNotWritten) std::fputs(kWriteFailureMessage, stderr);
+  return runFailures.fileNotRead || runFailures.fileNotWritten ? kExitIncomplete : kExitSuccess;
 }
 
 }  // namespace tool

@@ -3,7 +3,11 @@
 
 namespace tool {
 
+// How the listing's stream ends: closed, as at the end of the process, or only flushed, where
+// the caller goes on writing to it.
+enum class ListingEnd { Close, Flush };
+
 // Runs the command with the process's argument vector; returns the exit status.
-int runMain(int argc, char* argv[]);
+int runMain(int argc, char* argv[], ListingEnd end = ListingEnd::Close);
 
 }  // namespace tool

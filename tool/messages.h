@@ -13,15 +13,22 @@ constexpr const char kOpenFailureMessage[] =
     "\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xF0\x83\x49\x81\x5B\x83\x76\x83\x93\x82\xC5\x82\xAB"
     "\x82\xDC\x82\xB9\x82\xF1\n";
 
-// "ファイルを書き込めません" and a line feed: a host file or the listing could not be written.
+// "ファイルを読み込めません" and a line feed: some listed file could not be read whole from the
+// image.
+constexpr const char kReadFailureMessage[] =
+    "\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xF0\x93\xC7\x82\xDD\x8D\x9E\x82\xDF\x82\xDC\x82\xB9"
+    "\x82\xF1\n";
+
+// "ファイルを書き込めません" and a line feed: some listed file could not be written whole to
+// the host, or the listing could not be written.
 constexpr const char kWriteFailureMessage[] =
     "\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xF0\x8F\x91\x82\xAB\x8D\x9E\x82\xDF\x82\xDC\x82\xB9"
     "\x82\xF1\n";
 
-// Exit statuses: everything was done; the work could not start; some output could not be
-// written.
+// Exit statuses: every listed file was written whole; the work could not start; some file was
+// not read or not written whole, or the listing was not written.
 constexpr int kExitSuccess = 0;
 constexpr int kExitCannotStart = 1;
-constexpr int kExitWriteFailure = 2;
+constexpr int kExitIncomplete = 2;
 
 }  // namespace tool

@@ -8,6 +8,8 @@ unsigned char sectorBuffer[kSectorSize];
 char nameBuffer[kHostNameCapacity];
 unsigned char extractBuffer[kExtractBufferSize];
 std::FILE* outputFile = nullptr;
-bool hostWriteFailed = false;
+RunFailures runFailures;
+bool listingClosedAtStart = false;
+bool listingIsTerminal = false;
 
 }  // namespace tool

@@ -1,5 +1,5 @@
 // The tool-wide objects that live for the whole run: the one image reader, the buffers of the
-// listing and the extraction, and what the main routine learns of failed output. All start out
+// listing and the extraction, and what the main routine learns of failed reads and writes. All start out
 // zero and are reused without being cleared.
 #pragma once
 
@@ -24,7 +24,17 @@ extern char nameBuffer[kHostNameCapacity];               // the current host nam
 extern unsigned char extractBuffer[kExtractBufferSize];  // the current file's run of sectors
 extern std::FILE* outputFile;                            // the host file being written, if any
 
-// Set when a host file could not be written or closed in full; the main routine reports it.
-extern bool hostWriteFailed;
+// What the main routine reports after the walk: some listed file was not read whole from the
+// image, or not written whole to the host (or the listing could not be written).
+struct RunFailures {
+  bool fileNotRead = false;
+  bool fileNotWritten = false;
+};
+extern RunFailures runFailures;
+
+// How the listing's stream stood when the process started: closed (now on the null device), and
+// whether it is a terminal, where a name's control bytes are not shown as they are.
+extern bool listingClosedAtStart;
+extern bool listingIsTerminal;
 
 }  // namespace tool

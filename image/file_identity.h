@@ -1,0 +1,29 @@
+// Which file an open stream reads, as the system tells files apart: device and file serial
+// number on POSIX systems, volume serial number and file index on Windows. Two names, links or
+// streams of one file have the same identity.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+namespace d88 {
+
+struct FileIdentity {
+  uint64_t volume = 0;
+  uint64_t file = 0;
+  bool known = false;
+
+  static FileIdentity of(uint64_t volume, uint64_t file) { return {volume, file, true}; }
+
+  bool sameFileAs(const FileIdentity& other) const {
+    return known && other.known && volume == other.volume && file == other.file;
+  }
+};
+
+// Opens the file at path for reading untranslated bytes, if it is a file that can be
+// positioned: a regular file or a device that seeks. A pipe, FIFO, socket, terminal or
+// directory is refused, and opening a FIFO never waits for a writer. Returns none when refused
+// or when the file cannot be opened; otherwise fills identity.
+std::FILE* openPositionableFile(const char* path, FileIdentity& identity);
+
+}  // namespace d88

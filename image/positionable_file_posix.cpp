@@ -1,0 +1,42 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "file_identity.h"
+
+namespace d88 {
+
+namespace {
+
+// A device counts when it can be positioned (a disk, /dev/zero); a terminal cannot.
+bool canPosition(const struct stat& status, int descriptor) {
+  if (S_ISREG(status.st_mode) || S_ISBLK(status.st_mode)) return true;
+  return S_ISCHR(status.st_mode) && ::lseek(descriptor, 0, SEEK_CUR) != -1;
+}
+
+}  // namespace
+
+std::FILE* openPositionableFile(const char* path, FileIdentity& identity) {
+  // Without O_NONBLOCK, opening a FIFO would wait for a writer that may never come.
+  const int descriptor = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0) return nullptr;
+  struct stat status;
+  if (::fstat(descriptor, &status) != 0 || !canPosition(status, descriptor)) {
+    ::close(descriptor);
+    return nullptr;
+  }
+  const int flags = ::fcntl(descriptor, F_GETFL);
+  if (flags == -1 || ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) == -1) {
+    ::close(descriptor);
+    return nullptr;
+  }
+  std::FILE* file = ::fdopen(descriptor, "rb");
+  if (file == nullptr) {
+    ::close(descriptor);
+    return nullptr;
+  }
+  identity = FileIdentity::of(status.st_dev, status.st_ino);
+  return file;
+}
+
+}  // namespace d88

@@ -1,0 +1,25 @@
+#include <io.h>
+#include <windows.h>
+
+#include "file_identity.h"
+
+namespace d88 {
+
+std::FILE* openPositionableFile(const char* path, FileIdentity& identity) {
+  std::FILE* file = std::fopen(path, "rb");
+  if (file == nullptr) return nullptr;
+  // Only a file on a disk can be positioned; a pipe or a console cannot.
+  const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(file)));
+  BY_HANDLE_FILE_INFORMATION information;
+  if (::GetFileType(handle) != FILE_TYPE_DISK ||
+      !::GetFileInformationByHandle(handle, &information)) {
+    std::fclose(file);
+    return nullptr;
+  }
+  identity = FileIdentity::of(information.dwVolumeSerialNumber,
+                              (static_cast<uint64_t>(information.nFileIndexHigh) << 32) |
+                                  information.nFileIndexLow);
+  return file;
+}
+
+}  // namespace d88

@@ -1,0 +1,16 @@
+// What the command asks of the process before it starts, and of its standard streams.
+#pragma once
+
+#include <cstdio>
+
+namespace tool {
+
+// Opens the null device on every standard descriptor that is closed, so that no host file can
+// take its place, and lets a write past the file size limit fail instead of ending the process.
+// Returns whether standard output was closed.
+bool prepareProcess();
+
+// Whether the stream writes to a terminal.
+bool isTerminal(std::FILE* stream);
+
+}  // namespace tool

@@ -1,0 +1,29 @@
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include "process_setup.h"
+
+namespace tool {
+
+namespace {
+constexpr int kStandardDescriptors = 3;  // input, output, error
+constexpr const char* kNullDevice = "/dev/null";
+}  // namespace
+
+bool prepareProcess() {
+  bool outputClosed = false;
+  for (int descriptor = 0; descriptor < kStandardDescriptors; ++descriptor) {
+    if (::fcntl(descriptor, F_GETFD) != -1) continue;
+    if (descriptor == STDOUT_FILENO) outputClosed = true;
+    // The lowest free descriptor is this one, as every lower one is open by now.
+    const int opened = ::open(kNullDevice, O_RDWR);
+    if (opened != descriptor && opened >= 0) ::close(opened);
+  }
+  ::signal(SIGXFSZ, SIG_IGN);
+  return outputClosed;
+}
+
+bool isTerminal(std::FILE* stream) { return ::isatty(::fileno(stream)) == 1; }
+
+}  // namespace tool
