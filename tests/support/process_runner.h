@@ -8,11 +8,19 @@
 
 namespace d88test {
 
+// What the child gets besides its arguments. All but the first two are POSIX matters, which the
+// Windows runner does not offer.
 struct ProcessOptions {
   std::string workingDirectory;       // the child's current directory; the parent's when empty
   bool emptyArgumentVector = false;   // run with no argument vector at all, not even a name
-  std::optional<long> fileSizeLimit;  // bytes, with the signal for passing it ignored
+  std::optional<long> fileSizeLimit;  // bytes; the signal for passing it keeps its default
+  std::optional<long> openFileLimit;  // descriptors
+  std::optional<unsigned> umask;      // the child's file mode creation mask
   std::string standardOutputPath;     // write standard output there instead of capturing it
+  bool closedStandardOutput = false;  // start the child with descriptor 1 closed
+  bool terminalOutput = false;        // standard output is a pseudo-terminal, captured raw
+  std::optional<std::string> standardInput;  // these bytes through a pipe, instead of none
+  bool unprivileged = false;  // where the tests run as root, the child runs as nobody
 };
 
 struct ProcessResult {
@@ -35,6 +43,10 @@ std::filesystem::path pathOfName(const std::string& bytes);
 
 // The whole contents of a file; empty when it cannot be read.
 std::string readWholeFile(const std::filesystem::path& path);
+
+// Whether an unprivileged child is possible here: always when the tests do not run as root, and
+// as root where the system lets a child become nobody.
+bool canRunUnprivileged();
 
 // Runs program with arguments (argv[0] is the program itself).
 ProcessResult runProcess(const std::string& program, const std::vector<std::string>& arguments,

@@ -1,0 +1,230 @@
+// What a run ends with when some listed file is not read or not written whole, when the image
+// cannot be positioned, and what it leaves alone: the status, the messages and the files.
+#include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "file_system_builder.h"
+#include "tool_messages.h"
+#include "tool_run_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using d88test::Bytes;
+using d88test::FileSystemDisk;
+using d88test::kOpenFailure;
+using d88test::kReadFailure;
+using d88test::kToolPath;
+using d88test::kWriteFailure;
+using d88test::pattern;
+using d88test::ProcessOptions;
+using d88test::ProcessResult;
+using d88test::textLines;
+
+using Files = std::map<std::string, Bytes>;
+
+// An image of two small files, OLD and NEW.
+Bytes twoFiles() {
+  return FileSystemDisk().file({"OLD", 0, pattern(10, 1)}).file({"NEW", 2, pattern(20, 2)}).build();
+}
+
+class RunStatusTest : public d88test::ToolRunTest {
+ protected:
+  ProcessResult run(const std::string& imagePath, ProcessOptions options = {}) {
+    options.workingDirectory = work.path().string();
+    return runProcess(kToolPath, {kToolPath, imagePath}, options);
+  }
+};
+
+#ifdef _WIN32
+#define SKIP_WITHOUT_POSIX() \
+  GTEST_SKIP() << "needs POSIX: permissions, resource limits, FIFOs, pipes, terminals"
+#else
+#define SKIP_WITHOUT_POSIX() static_cast<void>(0)
+#endif
+
+// Cases where the host refuses to create or open a file: each lists both files, writes what it
+// can, and ends with the write failure.
+struct RefusalCase {
+  const char* what;
+  std::function<void(const fs::path& work, ProcessOptions&)> prepare;
+  Files expected;
+  bool needsUnprivileged = false;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.what; }
+
+class HostRefusalTest : public RunStatusTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(HostRefusalTest, TheWalkGoesOnAndEndsWithTheWriteFailure) {
+  SKIP_WITHOUT_POSIX();
+  const RefusalCase& c = GetParam();
+  if (c.needsUnprivileged && !d88test::canRunUnprivileged()) {
+    GTEST_SKIP() << "the tests run as root and a child cannot become an unprivileged user here";
+  }
+  ProcessOptions options;
+  c.prepare(work.path(), options);
+  const ProcessResult result = extract(twoFiles(), options);
+
+  EXPECT_EQ(std::count(result.standardOutput.begin(), result.standardOutput.end(), '\n'), 2);
+  EXPECT_EQ(result.standardError, textLines(kWriteFailure));
+  EXPECT_EQ(result.exitStatus, 2);
+#ifndef _WIN32
+  ::chmod(work.path().c_str(), 0755);
+#endif
+  EXPECT_EQ(workFiles(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HostRefusalTest,
+    ::testing::Values(
+        RefusalCase{"unwritable current directory",
+                    [](const fs::path& work, ProcessOptions& o) {
+                      fs::permissions(work, fs::perms(0555));
+                      o.unprivileged = true;
+                    },
+                    {},
+                    true},
+        RefusalCase{"existing read-only file",
+                    [](const fs::path& work, ProcessOptions& o) {
+                      fs::permissions(work, fs::perms(0777));
+                      d88test::writeFile((work / "OLD").string(), {'o', 'l', 'd'});
+                      fs::permissions(work / "OLD", fs::perms(0444));
+                      o.unprivileged = true;
+                    },
+                    {{"OLD", {'o', 'l', 'd'}}, {"NEW", pattern(20, 2)}},
+                    true},
+        // Standard input, output and error and the image take all four descriptors.
+        RefusalCase{"no descriptor left for a host file",
+                    [](const fs::path&, ProcessOptions& o) { o.openFileLimit = 4; },
+                    {}}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
+
+// The image itself under a host name, by its own name or through a hard link, is never opened
+// for writing: it stays whole and the rest is extracted.
+TEST_F(RunStatusTest, TheImageUnderAHostNameIsLeftWhole) {
+  const Bytes image = FileSystemDisk()
+                          .file({"SELF", 0, pattern(10, 1)})
+                          .file({"NEXT", 2, pattern(3000, 2)})
+                          .file({"LAST", 8, pattern(30, 3)})
+                          .build();
+  for (const bool hardLink : {false, true}) {
+    SCOPED_TRACE(hardLink ? "a hard link in the current directory" : "the image by its name");
+    for (const auto& entry : fs::directory_iterator(work.path())) fs::remove(entry.path());
+    std::string path = work / "SELF";
+    ASSERT_TRUE(d88test::writeFile(hardLink ? images / "image.d88" : path, image));
+    if (hardLink) {
+      fs::create_hard_link(images / "image.d88", path);
+      path = images / "image.d88";
+    }
+    const ProcessResult result = run(d88test::nativePath(path));
+    EXPECT_EQ(contentsOf(work.path() / "SELF"), image);
+    const Files expected = {{"SELF", image}, {"NEXT", pattern(3000, 2)}, {"LAST", pattern(30, 3)}};
+    EXPECT_EQ(workFiles(), expected);
+    EXPECT_EQ(std::count(result.standardOutput.begin(), result.standardOutput.end(), '\n'), 3);
+    EXPECT_EQ(result.standardError, textLines(kWriteFailure));
+    EXPECT_EQ(result.exitStatus, 2);
+  }
+}
+
+TEST_F(RunStatusTest, AnImageThatCannotBePositionedCannotBeOpened) {
+  SKIP_WITHOUT_POSIX();
+#ifndef _WIN32
+  const Bytes image = twoFiles();
+  ProcessOptions fromPipe;
+  fromPipe.standardInput = std::string(image.begin(), image.end());
+  const std::string fifo = images / "fifo.d88";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // A FIFO without a writer must not make the tool wait.
+  for (const ProcessResult& result : {run("/dev/stdin", fromPipe), run(fifo)}) {
+    EXPECT_EQ(result.standardError, kOpenFailure);
+    EXPECT_EQ(result.standardOutput, "");
+    EXPECT_EQ(result.exitStatus, 1);
+  }
+  EXPECT_TRUE(fs::is_empty(work.path()));
+  // A device that can be positioned opens, and holds no disk.
+  EXPECT_EQ(run("/dev/null").exitStatus, 0);
+#endif
+}
+
+TEST_F(RunStatusTest, ABlankDiskIsNoFailure) {
+  const ProcessResult result = extract(d88test::DiskBuilder().name("BLANK").build());
+  EXPECT_EQ(result.standardOutput, "");
+  EXPECT_EQ(result.standardError, "");
+  EXPECT_EQ(result.exitStatus, 0);
+}
+
+TEST_F(RunStatusTest, BothKindsOfFailureAreReportedOnceEachInOrder) {
+  FileSystemDisk disk;
+  disk.file({"CUT1", 0, pattern(600, 1)}).file({"CUT2", 4, pattern(600, 2)});
+  disk.file({"", 8, {1}}).file({"", 10, {2}});
+  disk.removeSector(4, 2).removeSector(6, 2);
+  const ProcessResult result = extract(disk.build());
+  EXPECT_EQ(result.standardError, textLines(kReadFailure + kWriteFailure));
+  EXPECT_EQ(result.exitStatus, 2);
+}
+
+TEST_F(RunStatusTest, AClosedStandardOutputIsAListingNotWritten) {
+  SKIP_WITHOUT_POSIX();
+  ProcessOptions options;
+  options.closedStandardOutput = true;
+  ProcessResult result = extract(twoFiles(), options);
+  // The host files do not take the place of standard output.
+  const Files expected = {{"OLD", pattern(10, 1)}, {"NEW", pattern(20, 2)}};
+  EXPECT_EQ(workFiles(), expected);
+  EXPECT_EQ(result.standardError, kWriteFailure);
+  EXPECT_EQ(result.exitStatus, 2);
+
+  // Without a line to list, nothing is lost.
+  result = extract(d88test::DiskBuilder().build(), options);
+  EXPECT_EQ(result.standardError, "");
+  EXPECT_EQ(result.exitStatus, 0);
+}
+
+TEST_F(RunStatusTest, OnATerminalControlBytesOfANameAreShownAsQuestionMarks) {
+  SKIP_WITHOUT_POSIX();
+  const std::string clear = "\x1B[2J\x07";
+  const std::string fakeLine = "A\nB\r\x7F";
+  const Bytes image =
+      FileSystemDisk().file({clear, 0, {1}}).file({fakeLine, 2, {2}}).build();
+  ProcessOptions terminal;
+  terminal.terminalOutput = true;
+  ProcessResult result = extract(image, terminal);
+  EXPECT_EQ(result.standardOutput,
+            "?[2J?      TRACK:04 SECTOR:01 SIZE:0001 MEMOFS:0000\n"
+            "A?B??      TRACK:05 SECTOR:01 SIZE:0001 MEMOFS:0000\n");
+  EXPECT_EQ(result.exitStatus, 0);
+  // The host files keep the bytes, and a listing into a file shows them as they are.
+  const Files expected = {{clear, {1}}, {fakeLine, {2}}};
+  EXPECT_EQ(workFiles(), expected);
+  result = extract(image);
+  EXPECT_EQ(result.standardOutput, clear + "      TRACK:04 SECTOR:01 SIZE:0001 MEMOFS:0000\n" +
+                                       fakeLine + "      TRACK:05 SECTOR:01 SIZE:0001 MEMOFS:0000\n");
+}
+
+TEST_F(RunStatusTest, ANewHostFileHasTheModeTheUmaskLeaves) {
+  SKIP_WITHOUT_POSIX();
+#ifndef _WIN32
+  for (const unsigned mask : {0u, 027u}) {
+    ProcessOptions options;
+    options.umask = mask;
+    fs::remove(work.path() / "OLD");
+    ASSERT_EQ(extract(twoFiles(), options).exitStatus, 0);
+    struct stat status;
+    ASSERT_EQ(::stat((work / "OLD").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0666 & ~mask) << "umask " << mask;
+  }
+#endif
+}
+
+}  // namespace
