@@ -53,6 +53,13 @@ TEST(HostName, NamesThatLeadNowhereButToAFileHere) {
       {"\x83\x66\x81\x5B\x83\x5E", true, true, true},  // データ
       {"A\x83", true, true, true},                     // a lead byte with nothing after it
       {"\x83:", true, false, false},  // ':' can never be a second byte: it stands alone
+      {"A*", true, false, false},
+      {"?", true, false, false},
+      {"\"Q\"", true, false, false},
+      {"<>", true, false, false},
+      {"\x1B[2J", true, false, false},  // a control byte
+      {"A\x7F", true, true, true},      // DEL is a name byte there
+      {"\x83|", true, false, true},      // '|' as the second byte of a double-byte character
   };
   for (const NameCase& c : cases) {
     EXPECT_EQ(isPosixHostFileName(c.name), c.posix) << '"' << c.name << '"';

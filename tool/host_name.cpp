@@ -18,6 +18,9 @@ constexpr char kExtensionSeparator = '.';
 // The second byte of a double-byte character is never below 0x40 in the code pages of Windows; a
 // lower byte after a first byte stands as a character of its own.
 constexpr unsigned char kLowestSecondByte = 0x40;
+// Windows refuses these in a name, and every control byte below kLowestNameByte.
+constexpr const char* kWindowsRefusedBytes = "*?\"<>|";
+constexpr unsigned char kLowestNameByte = 0x20;
 
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -61,6 +64,7 @@ bool isWindowsHostFileName(const char* hostName, bool (*isLeadByte)(unsigned cha
       continue;
     }
     if (byte == kWindowsPathSeparator || byte == kDriveSeparator) return false;
+    if (byte < kLowestNameByte || std::strchr(kWindowsRefusedBytes, byte) != nullptr) return false;
     last = static_cast<char>(byte);
   }
   return last != kExtensionSeparator && last != ' ';

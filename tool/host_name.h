@@ -10,10 +10,11 @@ bool isHostFileName(const char* hostName);
 // Not empty, not "." or "..", and no "/".
 bool isPosixHostFileName(const char* hostName);
 
-// Besides the POSIX rules: no "\" or ":" where the active ANSI code page reads that byte as such
-// (isLeadByte tells the first bytes of its double-byte characters), no reserved device name
-// (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, in any case, also with an extension), and no
-// dot or space at the end, where the system would store the file under another name.
+// Besides the POSIX rules: no control byte, none of * ? " < > | and no "\" or ":" where the
+// active ANSI code page reads that byte as such (isLeadByte tells the first bytes of its
+// double-byte characters); no reserved device name (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to
+// LPT9, in any case, also with an extension); and no dot or space at the end, where the system
+// would store the file under another name.
 bool isWindowsHostFileName(const char* hostName, bool (*isLeadByte)(unsigned char));
 
 }  // namespace tool
