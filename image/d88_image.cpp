@@ -12,14 +12,14 @@ namespace {
 constexpr int32_t kLargestSizeCode = 23;
 constexpr int32_t kSmallestChunk = 128;
 
-bool matches(const SectorId& id, int32_t C, int32_t H, int32_t R, int32_t N) {
-  return id.C == C && id.H == H && id.R == R && id.N == N;
-}
+constexpr int32_t kLargestIdByte = 0xFF;
 
 }  // namespace
 
 bool D88Image::open(const char* path) {
   file.close();
+  records.clear();
+  notes.clear();
   foundDisks = 0;
   currentMediaType = -1;
   if (path == nullptr) return true;
@@ -110,25 +110,58 @@ bool D88Image::readSectorHeader(int64_t& at, D88SectorHeader& header) {
   return true;
 }
 
+int32_t D88Image::recordAt(int64_t position) {
+  const int32_t known = records.find(position);
+  if (known != RecordTable::kNone) return known;
+  D88SectorHeader header;
+  int64_t at = position;
+  if (!readSectorHeader(at, header)) return RecordTable::kNone;
+  return records.add(position, header);
+}
+
+int32_t D88Image::recordAfter(int32_t index) {
+  const int32_t known = records.following(index);
+  return known != RecordTable::kNone ? known : recordAt(records[index].next());
+}
+
+const TrackNote& D88Image::noteOf(int64_t start, uint32_t key) {
+  if (const TrackNote* known = notes.find(start, key)) return *known;
+  TrackNote& note = notes.begin(start, key);
+  // The walk that every search makes from the first record of the track: it ends at a count of
+  // 0 and at a header the file cuts short, and never examines more records than the count of
+  // the record just read allows, so it ends even where the records disagree. A record is
+  // matched before its count is checked; only the first record of each number counts.
+  int32_t index = recordAt(start);
+  for (int32_t examined = 1; index != RecordTable::kNone; ++examined) {
+    const RecordTable::Record& record = records[index];
+    if (record.sectorCount == 0) break;
+    const uint32_t R = RecordTable::recordNumber(record.id);
+    if (RecordTable::trackKey(record.id) == key && note.header[R] == TrackNote::kAbsent) {
+      note.header[R] = static_cast<int32_t>(record.position);
+      note.dataSize[R] = record.dataSize;
+    }
+    if (examined >= record.sectorCount) break;
+    index = recordAfter(index);
+  }
+  return note;
+}
+
 int32_t D88Image::readSector(int32_t trackIndex, int32_t C, int32_t H, int32_t R, int32_t N,
                              unsigned char* buffer, int32_t limit) {
   if (limit <= 0) return 0;
-  int64_t at = trackPosition(trackIndex);
-  if (at == kTrackAbsent) return 0;
-
-  // Every search starts at the first record of the track. It never examines more records than
-  // the count of the record just read allows, so it ends even where the records disagree.
-  for (int32_t examined = 1;; ++examined) {
-    D88SectorHeader header;
-    if (!readSectorHeader(at, header) || header.sectorCount == 0) return 0;
-    if (matches(header.id, C, H, R, N)) {
-      // Only the bytes the file actually holds count as the sector's data.
-      if (!file.seek(at)) return 0;
-      return file.read(buffer, std::min(header.dataSize, limit));
-    }
-    at += header.dataSize;
-    if (examined >= header.sectorCount) return 0;
+  const int64_t start = trackPosition(trackIndex);
+  if (start == kTrackAbsent) return 0;
+  // An ID value outside 0 to 255 matches no record.
+  for (const int32_t value : {C, H, R, N}) {
+    if (value < 0 || value > kLargestIdByte) return 0;
   }
+
+  const TrackNote& note = noteOf(start, RecordTable::packId(C, H, 0, N));
+  const int32_t header = note.header[R];
+  if (header == TrackNote::kAbsent) return 0;
+  // Only the bytes the file actually holds count as the sector's data.
+  if (!file.seek(static_cast<int64_t>(header) + D88SectorHeader::kSize)) return 0;
+  return file.read(buffer, std::min<int32_t>(note.dataSize[R], limit));
 }
 
 int32_t D88Image::readSectors(int32_t trackIndex, int32_t C, int32_t H, int32_t R, int32_t N,

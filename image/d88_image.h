@@ -9,6 +9,8 @@
 #include "d88_records.h"
 #include "file_identity.h"
 #include "image_stream.h"
+#include "record_table.h"
+#include "track_notes.h"
 
 namespace d88 {
 
@@ -52,7 +54,9 @@ class D88Image {
   void setSectorRange(int32_t first, int32_t last);
 
   // Finds the sector with ID (C, H, R, N) on track trackIndex and copies up to limit bytes of its
-  // data into buffer. Returns the number of data bytes delivered; 0 when none.
+  // data into buffer. Returns the number of data bytes delivered; 0 when none. The first search
+  // of a track for a cylinder, head and size code walks its records and notes where every sector
+  // number lies; the searches after it are answered from that note.
   int32_t readSector(int32_t trackIndex, int32_t C, int32_t H, int32_t R, int32_t N,
                      unsigned char* buffer, int32_t limit);
 
@@ -75,6 +79,14 @@ class D88Image {
   // Reads the sector header at file position `at` and moves `at` past it; false when the file
   // cannot deliver all 16 bytes.
   bool readSectorHeader(int64_t& at, D88SectorHeader& header);
+  // The note of the walk from a track's first record at start, seeking key (C, H and N); walks
+  // the track when there is none yet.
+  const TrackNote& noteOf(int64_t start, uint32_t key);
+  // The record whose header starts at position, decoded when it was not yet; kNone when the file
+  // cannot deliver its header.
+  int32_t recordAt(int64_t position);
+  // The record after record index in the file, the same way.
+  int32_t recordAfter(int32_t index);
 
   ImageStream file;
   int32_t foundDisks = 0;
@@ -86,6 +98,9 @@ class D88Image {
   int32_t trackTable[D88DiskHeader::kTrackCount] = {};
   int32_t currentMediaType = -1;
   char name[kNameCapacity] = {};
+  // What the walks over tracks have learnt, valid for the open file.
+  RecordTable records;
+  TrackNotes notes;
 };
 
 }  // namespace d88

@@ -1,0 +1,36 @@
+#include "record_table.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace d88 {
+
+static_assert((1u << (64 - 45)) == 2 * (1u << 18), "the hash yields exactly one slot index");
+
+int32_t RecordTable::find(int64_t position) const {
+  for (uint32_t slot = slotOf(position);; slot = (slot + 1) & (kSlots - 1)) {
+    const uint32_t entry = slots_[slot];
+    if (entry == kEmptySlot) return kNone;
+    if (records_[entry - 1].position == position) return static_cast<int32_t>(entry - 1);
+  }
+}
+
+int32_t RecordTable::add(int64_t position, const D88SectorHeader& header) {
+  if (size_ == kCapacity) clear();
+  const int32_t index = size_++;
+  records_[index] = Record{position, packId(header.id.C, header.id.H, header.id.R, header.id.N),
+                           static_cast<uint16_t>(header.sectorCount),
+                           static_cast<uint16_t>(header.dataSize)};
+  uint32_t slot = slotOf(position);
+  while (slots_[slot] != kEmptySlot) slot = (slot + 1) & (kSlots - 1);
+  slots_[slot] = static_cast<uint32_t>(index) + 1;
+  return index;
+}
+
+void RecordTable::clear() {
+  if (size_ == 0) return;
+  size_ = 0;
+  std::fill(std::begin(slots_), std::end(slots_), kEmptySlot);
+}
+
+}  // namespace d88
