@@ -141,7 +141,7 @@ const TrackNote& D88Image::noteOf(int64_t start, uint32_t key) {
       note.dataSize[R] = record.dataSize;
     }
     if (examined >= record.sectorCount) break;
-    index = recordAfter(index);
+    index = records.nextInTable(index) ? index + 1 : recordAfter(index);
   }
   return note;
 }

@@ -8,6 +8,7 @@ namespace d88 {
 static_assert((1u << (64 - 45)) == 2 * (1u << 18), "the hash yields exactly one slot index");
 
 int32_t RecordTable::find(int64_t position) const {
+  if (size_ == 0) return kNone;
   for (uint32_t slot = slotOf(position);; slot = (slot + 1) & (kSlots - 1)) {
     const uint32_t entry = slots_[slot];
     if (entry == kEmptySlot) return kNone;
@@ -16,7 +17,11 @@ int32_t RecordTable::find(int64_t position) const {
 }
 
 int32_t RecordTable::add(int64_t position, const D88SectorHeader& header) {
-  if (size_ == kCapacity) clear();
+  if (size_ == kCapacity || !slotsClear_) {
+    std::fill(std::begin(slots_), std::end(slots_), kEmptySlot);
+    slotsClear_ = true;
+    size_ = 0;
+  }
   const int32_t index = size_++;
   records_[index] = Record{position, packId(header.id.C, header.id.H, header.id.R, header.id.N),
                            static_cast<uint16_t>(header.sectorCount),
@@ -28,9 +33,9 @@ int32_t RecordTable::add(int64_t position, const D88SectorHeader& header) {
 }
 
 void RecordTable::clear() {
-  if (size_ == 0) return;
+  // The slots are cleared when the next record is added.
+  if (size_ > 0) slotsClear_ = false;
   size_ = 0;
-  std::fill(std::begin(slots_), std::end(slots_), kEmptySlot);
 }
 
 }  // namespace d88

@@ -32,11 +32,14 @@ class RecordTable {
 
   // The index of the record whose header starts at position; kNone when not decoded.
   int32_t find(int64_t position) const;
+  // Whether the record after record index in the file is the next one in the table: the common
+  // case, as records are added in the order a walk meets them.
+  bool nextInTable(int32_t index) const {
+    return index + 1 < size_ && records_[index + 1].position == records_[index].next();
+  }
   // The index of the record that follows record index in the file, where it was decoded.
   int32_t following(int32_t index) const {
-    const int64_t next = records_[index].next();
-    if (index + 1 < size_ && records_[index + 1].position == next) return index + 1;
-    return find(next);
+    return nextInTable(index) ? index + 1 : find(records_[index].next());
   }
   // Adds the record decoded at position and returns its index. A full table starts over empty
   // first: whatever was decoded is decoded again when it is needed.
@@ -55,9 +58,12 @@ class RecordTable {
     return static_cast<uint32_t>((static_cast<uint64_t>(position) * 0x9E3779B97F4A7C15ull) >> 45);
   }
 
+  // Only the tables' bookkeeping is set when the object is made: the tables themselves are
+  // large, and a reader in static storage should not touch their pages before it needs them.
   int32_t size_ = 0;
-  Record records_[kCapacity];
-  uint32_t slots_[kSlots] = {};
+  bool slotsClear_ = false;   // slots_ holds no stale entry
+  Record records_[kCapacity];  // the first size_ hold records
+  uint32_t slots_[kSlots];     // valid once slotsClear_
 };
 
 }  // namespace d88

@@ -8,15 +8,18 @@ namespace d88 {
 static_assert((1u << (64 - 54)) == 1024, "the hash yields exactly one note index");
 
 TrackNote& TrackNotes::begin(int64_t start, uint32_t key) {
-  TrackNote& note = notes_[slotOf(start, key)];
-  note.start = start;
-  note.key = key;
+  used_ = true;
+  const uint32_t slot = slotOf(start, key);
+  keys_[slot] = Key{start, key, true};
+  TrackNote& note = notes_[slot];
   std::fill(std::begin(note.header), std::end(note.header), TrackNote::kAbsent);
   return note;
 }
 
 void TrackNotes::clear() {
-  for (TrackNote& note : notes_) note.start = -1;
+  if (!used_) return;
+  for (Key& noted : keys_) noted.used = false;
+  used_ = false;
 }
 
 }  // namespace d88

@@ -13,8 +13,6 @@ struct TrackNote {
   static constexpr int32_t kSectorNumbers = 256;  // R is one byte
   static constexpr int32_t kAbsent = -1;
 
-  int64_t start = -1;   // file position of the walk's first record; -1: an unused note
-  uint32_t key = 0;     // C, H and N sought, packed as RecordTable::trackKey
   // For each R: the file position of the first matching record's header, or kAbsent, and that
   // record's data size.
   int32_t header[kSectorNumbers];
@@ -25,8 +23,9 @@ class TrackNotes {
  public:
   // The note of the walk from start seeking key; none when there is no such note.
   const TrackNote* find(int64_t start, uint32_t key) const {
-    const TrackNote& note = notes_[slotOf(start, key)];
-    return note.start == start && note.key == key ? &note : nullptr;
+    const uint32_t slot = slotOf(start, key);
+    const Key& noted = keys_[slot];
+    return noted.used && noted.start == start && noted.key == key ? &notes_[slot] : nullptr;
   }
   // A note for the walk from start seeking key, emptied: every sector number absent. It takes
   // the place of another note where both fall on one slot.
@@ -41,6 +40,18 @@ class TrackNotes {
     return static_cast<uint32_t>((mixed * 0x9E3779B97F4A7C15ull) >> 54);
   }
 
+  // Which walk each note is of: the file position of its first record, and the C, H and N
+  // sought, packed as RecordTable::trackKey.
+  struct Key {
+    int64_t start;
+    uint32_t key;
+    bool used;
+  };
+
+  bool used_ = false;  // whether any note was begun since the last clear
+  Key keys_[kNotes] = {};
+  // Set when begun; the notes are large, and a reader in static storage should not touch their
+  // pages before it needs them.
   TrackNote notes_[kNotes];
 };
 
