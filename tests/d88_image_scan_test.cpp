@@ -131,12 +131,17 @@ TEST_F(ImageFileTest, SelectionTakesNameAndMediaTypeFromTheHeader) {
 }
 
 TEST_F(ImageFileTest, ASelectionOutsideTheDisksLeavesNoDiskCurrent) {
-  openImage(concat({disk("A"), disk("B")}));
-  for (const int32_t index : {2, -1, INT32_MIN, INT32_MAX}) {
-    ASSERT_TRUE(image.selectDisk(0));
-    EXPECT_FALSE(image.selectDisk(index)) << index;
-    EXPECT_STREQ(image.diskName(), "") << index;
-    EXPECT_EQ(image.mediaType(), -1) << index;
+  // The second scan ends on a seek that fails, before the file: no third disk was ever stored.
+  for (const Bytes& file :
+       {concat({disk("A"), disk("B")}), concat({disk("A"), disk("B", -100000)})}) {
+    openImage(file);
+    ASSERT_EQ(image.diskCount(), 2);
+    for (const int32_t index : {2, -1, INT32_MIN, INT32_MAX}) {
+      ASSERT_TRUE(image.selectDisk(0));
+      EXPECT_FALSE(image.selectDisk(index)) << index;
+      EXPECT_STREQ(image.diskName(), "") << index;
+      EXPECT_EQ(image.mediaType(), -1) << index;
+    }
   }
 }
 

@@ -1,0 +1,252 @@
+// The reader against the plain walk from the first record: on crafted tracks and on generated
+// images, every read gives the same count and the same bytes, whatever the reader noted before.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "d88_builder.h"
+#include "image_file_fixture.h"
+#include "reference_reader.h"
+
+namespace {
+
+using d88test::Bytes;
+using d88test::DiskBuilder;
+using d88test::ReferenceReader;
+using d88test::SectorRecord;
+using d88test::Track;
+
+constexpr int32_t kBufferSize = 16 * 1024;
+
+class ReaderReferenceTest : public d88test::ImageFileTest {
+ protected:
+  void openBoth(const Bytes& file) {
+    openImage(file);
+    reference = std::make_unique<ReferenceReader>(file);
+    ASSERT_EQ(image.diskCount(), reference->diskCount());
+  }
+  void selectBoth(int32_t index) {
+    EXPECT_EQ(image.selectDisk(index), reference->selectDisk(index));
+  }
+  void rangeBoth(int32_t first, int32_t last) {
+    image.setSectorRange(first, last);
+    reference->setSectorRange(first, last);
+  }
+  // Each call through both readers, on buffers filled alike: the same result and the same bytes.
+  int32_t sector(int32_t t, int32_t C, int32_t H, int32_t R, int32_t N, int32_t limit) {
+    return compare(
+        [&](auto& reader, unsigned char* b) { return reader.readSector(t, C, H, R, N, b, limit); });
+  }
+  int32_t run(int32_t t, int32_t C, int32_t H, int32_t R, int32_t N, int32_t length) {
+    return compare([&](auto& reader, unsigned char* b) {
+      return reader.readSectors(t, C, H, R, N, b, length);
+    });
+  }
+  int32_t ids(int32_t t, int32_t length) {
+    return compare(
+        [&](auto& reader, unsigned char* b) { return reader.readSectorIds(t, b, length); });
+  }
+
+  template <typename Call>
+  int32_t compare(Call call) {
+    Bytes fromReader(kBufferSize, 0xEE);
+    Bytes fromReference(kBufferSize, 0xEE);
+    const int32_t got = call(image, fromReader.data());
+    const int32_t expected = call(*reference, fromReference.data());
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(fromReader, fromReference);
+    return got;
+  }
+
+  std::unique_ptr<ReferenceReader> reference;
+};
+
+SectorRecord record(uint8_t R, uint16_t count, uint8_t N = 1, size_t size = 256) {
+  SectorRecord r;
+  r.C = 2;
+  r.H = 0;
+  r.R = R;
+  r.N = N;
+  r.sectorCount = count;
+  r.data = Bytes(size, static_cast<uint8_t>(R * 3 + count));
+  return r;
+}
+
+// Tracks of sectors R = 1, 2, 3, ... with these counts, searched for one R on track 4.
+struct CountCase {
+  const char* what;
+  std::vector<uint16_t> counts;
+  uint8_t sought;
+  int32_t expected;
+};
+
+void PrintTo(const CountCase& c, std::ostream* out) { *out << c.what; }
+
+class CountRuleTest : public ReaderReferenceTest,
+                      public ::testing::WithParamInterface<CountCase> {};
+
+TEST_P(CountRuleTest, TheSearchEndsWhereTheCountOfTheRecordJustReadSays) {
+  const CountCase& c = GetParam();
+  Track track;
+  for (size_t i = 0; i < c.counts.size(); ++i) {
+    track.push_back(record(static_cast<uint8_t>(i + 1), c.counts[i]));
+  }
+  openBoth(DiskBuilder().track(4, track).build());
+  selectBoth(0);
+  EXPECT_EQ(sector(4, 2, 0, c.sought, 1, 256), c.expected);
+  // Asked again, and after every other sector of the track: the same answer.
+  for (uint8_t R = 1; R <= c.counts.size(); ++R) sector(4, 2, 0, R, 1, 256);
+  EXPECT_EQ(sector(4, 2, 0, c.sought, 1, 256), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Counts, CountRuleTest,
+    ::testing::Values(
+        CountCase{"the third of sixteen", {16, 16, 16}, 3, 256},
+        CountCase{"a count of 2 on the second record ends before the third", {16, 2, 16}, 3, 0},
+        CountCase{"a count of 3 on the second record lets the third be read", {16, 3, 16}, 3, 256},
+        CountCase{"a count of 0x0100 is 256, not 0", std::vector<uint16_t>(16, 0x0100), 16, 256},
+        CountCase{"a count of 0x0201 is 513, not 1", {0x0201, 0x0201, 0x0201}, 3, 256},
+        CountCase{"a count of 0 on the first record hides the track", {0, 16}, 1, 0},
+        CountCase{"a count of 0 after the sector does not hide it", {16, 0, 16}, 1, 256},
+        CountCase{"a count of 0 before the sector ends the search", {16, 0, 16}, 3, 0},
+        CountCase{"a count of 1 ends at the first record", {1, 1}, 2, 0}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
+
+TEST_F(ReaderReferenceTest, ALongRunOfRecordsBeforeTheSectorsAndDuplicatesBehindThem) {
+  auto crafted = [](uint8_t H) {
+    Track track;
+    for (int k = 0; k < 3000; ++k) {
+      track.push_back(record(static_cast<uint8_t>(100 + k % 100), 0xFFFF, 2, 0));
+    }
+    for (uint8_t R = 1; R <= 16; ++R) track.push_back(record(R, 0xFFFF));
+    for (uint8_t R = 1; R <= 16; ++R) track.push_back(record(R, 0xFFFF, 1, 128));  // never read
+    for (SectorRecord& r : track) r.H = H;
+    return track;
+  };
+  openBoth(DiskBuilder().track(4, crafted(0)).track(5, crafted(1)).build());
+  selectBoth(0);
+  EXPECT_EQ(run(4, 2, 0, 1, 1, 8192), 8192);   // through track 4 and on into track 5
+  EXPECT_EQ(sector(4, 2, 0, 150, 2, 100), 0);  // the run's records hold no data
+  EXPECT_EQ(ids(4, 64), 64);
+  // A range change between two searches changes where runs turn, nothing else.
+  rangeBoth(1, 8);
+  EXPECT_EQ(run(4, 2, 0, 5, 1, 4096), 12 * 256);  // 5 to 8, then 1 to 8 of track 5
+  rangeBoth(9, 16);
+  EXPECT_EQ(run(4, 2, 0, 5, 1, 4096), 16 * 256);  // 5 to 16, then 9 to 12 of track 5
+}
+
+TEST_F(ReaderReferenceTest, TwoDisksShareATrackThroughANegativeOffset) {
+  Track track = d88test::standardTrack(4);
+  const Bytes first = DiskBuilder().track(4, track).build();
+  // The second disk's track 5 is the first disk's track 4, whose IDs carry head 0.
+  const Bytes second =
+      DiskBuilder().trackOffset(5, -static_cast<int32_t>(first.size()) + 688).build();
+  openBoth(d88test::concat({first, second}));
+  selectBoth(0);
+  EXPECT_EQ(run(4, 2, 0, 1, 1, 4096), 4096);
+  selectBoth(1);
+  EXPECT_EQ(sector(5, 2, 0, 7, 1, 256), 256);
+  EXPECT_EQ(sector(4, 2, 0, 7, 1, 256), 0);
+  selectBoth(0);
+  EXPECT_EQ(sector(4, 2, 0, 7, 1, 256), 256);
+}
+
+TEST_F(ReaderReferenceTest, AHeaderCutByTheEndOfTheFileEndsTheWalk) {
+  Track track = d88test::standardTrack(4);
+  Bytes file = DiskBuilder().track(4, track).build();
+  file.resize(file.size() - 256 - 8);  // the last record's header, cut in half
+  openBoth(file);
+  selectBoth(0);
+  for (uint8_t R = 16; R >= 13; --R) sector(4, 2, 0, R, 1, 256);
+  EXPECT_EQ(run(4, 2, 0, 1, 1, 16 * 256), 15 * 256);
+}
+
+// Generated images: tracks of records with IDs from a small alphabet, all kinds of counts and
+// sizes, shared and negative track offsets, cut files; then calls of every kind in random order.
+Bytes generatedImage(std::mt19937& random) {
+  auto pick = [&](auto... values) {
+    const int64_t options[] = {static_cast<int64_t>(values)...};
+    return options[random() % sizeof...(values)];
+  };
+  std::vector<Bytes> disks;
+  const int diskCount = 1 + static_cast<int>(random() % 3);
+  int64_t imageSize = 0;
+  for (int d = 0; d < diskCount; ++d) {
+    DiskBuilder disk;
+    for (int t = 0; t < 8; ++t) {
+      if (random() % 4 == 0) continue;
+      Track track;
+      const int records = static_cast<int>(pick(1, 2, 5, 16, 17, 40, 300));
+      for (int k = 0; k < records; ++k) {
+        SectorRecord r;
+        r.C = static_cast<uint8_t>(t / 2 + pick(0, 0, 0, 1));
+        r.H = static_cast<uint8_t>(t % 2 + pick(0, 0, 0, 1));
+        r.R = static_cast<uint8_t>(pick(k + 1, k + 1, k + 1, random() % 20, 255));
+        r.N = static_cast<uint8_t>(pick(1, 1, 1, 0, 2));
+        r.sectorCount = static_cast<uint16_t>(
+            pick(records, records, records, 0, 1, 2, 16, 0x0100, 0x0201, 0xFFFF));
+        r.data = Bytes(static_cast<size_t>(pick(256, 256, 0, 128, 512, 300)), 0);
+        for (uint8_t& byte : r.data) byte = static_cast<uint8_t>(random());
+        if (random() % 20 == 0) r.dataSize = static_cast<uint16_t>(random() % 600);
+        track.push_back(r);
+      }
+      disk.track(t, track);
+    }
+    // Tracks that share a place, reach back into an earlier disk or lie beyond the disk.
+    for (int t = 0; t < 8; ++t) {
+      const int choice = static_cast<int>(random() % 10);
+      if (choice == 0) disk.trackOffset(t, 688);
+      if (choice == 1 && imageSize > 0) disk.trackOffset(t, static_cast<int32_t>(688 - imageSize));
+      if (choice == 2) disk.trackOffset(t, 0x7FFFFFF0);
+    }
+    disks.push_back(disk.build());
+    imageSize += static_cast<int64_t>(disks.back().size());
+  }
+  Bytes file = d88test::concat(disks);
+  if (random() % 4 == 0) file.resize(file.size() - random() % (file.size() / 4 + 1));
+  return file;
+}
+
+TEST_F(ReaderReferenceTest, EveryCallOnGeneratedImagesGivesWhatThePlainWalkGives) {
+  for (uint32_t seed = 1; seed <= 150; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    openBoth(generatedImage(random));
+    if (::testing::Test::HasFailure()) return;
+    selectBoth(0);
+    for (int call = 0; call < 300; ++call) {
+      const auto t = static_cast<int32_t>(random() % 10) - 1;
+      const auto C = static_cast<int32_t>(t / 2 + static_cast<int32_t>(random() % 3) - 1);
+      const auto H = static_cast<int32_t>(random() % 3);
+      const auto R = static_cast<int32_t>(random() % 22) - 1;
+      const auto N = static_cast<int32_t>(random() % 4);
+      switch (random() % 8) {
+        case 0:
+          sector(t, C, H, R, N, static_cast<int32_t>(random() % 700));
+          break;
+        case 1:
+        case 2:
+          run(t, C, H, R, N, static_cast<int32_t>(random() % kBufferSize));
+          break;
+        case 3:
+          ids(t, static_cast<int32_t>(random() % 2000));
+          break;
+        case 4:
+          rangeBoth(static_cast<int32_t>(random() % 4), static_cast<int32_t>(random() % 20));
+          break;
+        case 5:
+          selectBoth(static_cast<int32_t>(random() % 5) - 1);
+          break;
+        default:
+          sector(t, C, H, R, N, 256);
+          break;
+      }
+      if (::testing::Test::HasFailure()) return;
+    }
+  }
+}
+
+}  // namespace

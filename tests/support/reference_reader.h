@@ -1,0 +1,45 @@
+// The plain reading of a D88 image that the reader must agree with, over the image's bytes in
+// memory: the scan and the selection as the reader makes them, and every sector search a walk
+// over its track's records from the first one, with nothing remembered between calls.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace d88test {
+
+class ReferenceReader {
+ public:
+  explicit ReferenceReader(std::vector<uint8_t> image);
+
+  int32_t diskCount() const { return disks_; }
+  bool selectDisk(int32_t index);
+  void setSectorRange(int32_t first, int32_t last);
+  int32_t readSector(int32_t trackIndex, int32_t C, int32_t H, int32_t R, int32_t N,
+                     unsigned char* buffer, int32_t limit) const;
+  int32_t readSectors(int32_t trackIndex, int32_t C, int32_t H, int32_t R, int32_t N,
+                      unsigned char* buffer, int32_t length) const;
+  int32_t readSectorIds(int32_t trackIndex, unsigned char* buffer, int32_t length) const;
+
+ private:
+  static constexpr int32_t kMaxDisks = 64;
+  static constexpr int32_t kTracks = 164;
+
+  struct Header {
+    int32_t C, H, R, N, sectorCount, dataSize;
+  };
+  int64_t trackPosition(int32_t trackIndex) const;  // -1 when absent
+  bool headerAt(int64_t at, Header& header) const;
+  int32_t le32(int64_t at) const;
+
+  std::vector<uint8_t> image_;
+  int32_t disks_ = 0;
+  int32_t offsets_[kMaxDisks] = {};
+  int32_t diskSize_ = 0;
+  int32_t diskOffset_ = -1;
+  int32_t tracks_[kTracks] = {};
+  int32_t first_ = 1;
+  int32_t last_ = 16;
+};
+
+}  // namespace d88test
