@@ -43,6 +43,13 @@ std::vector<std::pair<std::string, Bytes>> seeds() {
                               .track(1, d88test::standardTrack(1, 4))
                               .trackOffset(3, -688)
                               .build();
+  // A file from sector 9 of track 4 on, across side 1 and on to the next cylinder.
+  FileSystemDisk crossing;
+  crossing.onlyWrittenSectors().file({"CROSS", 1, d88test::pattern(5000, 5), 0x4000});
+  // Larger than the reader's stream buffer of 128 KiB: every sector of 44 tracks.
+  FileSystemDisk large;
+  large.file({"FIRST", 0, d88test::pattern(3000, 6)}).file({"FAR", 60, d88test::pattern(30000, 7)});
+  large.tracks(44);
   Bytes truncated = smallFileSystem(3);
   truncated.resize(truncated.size() - 300);
   return {
@@ -53,6 +60,8 @@ std::vector<std::pair<std::string, Bytes>> seeds() {
       {"size-zero", d88test::concat({DiskBuilder().diskSize(0).build()})},
       {"odd-tracks", oddTracks},
       {"truncated", truncated},
+      {"crossing-tracks", crossing.build()},
+      {"larger-than-the-stream-buffer", large.build()},
   };
 }
 

@@ -7,34 +7,18 @@
 #include "argument_source.h"
 #include "d88_image.h"
 #include "fuzz_input.h"
+#include "reader_arguments.h"
 
 namespace {
 
 using d88::D88Image;
 using d88fuzz::ArgumentSource;
+using d88fuzz::byteCount;
 using d88fuzz::fail;
+using d88fuzz::idValue;
+using d88fuzz::trackIndex;
 
-constexpr int32_t kLargestLength = 256 * 1024;
 constexpr int kCallsPerDisk = 24;
-
-int32_t trackIndex(ArgumentSource& in) { return in.flag() ? in.inRange(-2, 165) : in.any(); }
-
-int32_t idValue(ArgumentSource& in, int32_t largest) {
-  return in.flag() ? in.inRange(0, largest) : in.any();
-}
-
-int32_t byteCount(ArgumentSource& in) {
-  switch (in.inRange(0, 3)) {
-    case 0:
-      return in.inRange(-1, 600);
-    case 1:
-      return in.inRange(0, kLargestLength);
-    case 2:
-      return in.any() % (kLargestLength + 1);
-    default:
-      return in.inRange(0, 4096);
-  }
-}
 
 // A buffer of exactly the bytes a call may write, so that the sanitizer sees any write beyond.
 std::vector<unsigned char> bufferFor(int32_t count) {
