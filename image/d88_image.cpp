@@ -69,6 +69,7 @@ bool D88Image::selectDisk(int32_t index) {
   const D88DiskHeader header = decodeDiskHeader(bytes);
   std::copy(std::begin(header.trackTable), std::end(header.trackTable), std::begin(trackTable));
   currentMediaType = header.mediaType;
+  currentWriteProtect = header.writeProtect;
   diskSize = header.diskSize;
   diskOffset = diskOffsets[index];
   // The name runs to its first zero byte or over all 16 bytes; the 17th byte stays zero.
@@ -192,28 +193,42 @@ int32_t D88Image::readSectors(int32_t trackIndex, int32_t C, int32_t H, int32_t 
   return total;
 }
 
-int32_t D88Image::readSectorIds(int32_t trackIndex, unsigned char* buffer, int32_t length) {
-  if (length < SectorId::kSize) return 0;
+template <typename List>
+int32_t D88Image::listTrack(int32_t trackIndex, int32_t room, List list) {
   int64_t at = trackPosition(trackIndex);
   if (at == kTrackAbsent) return 0;
-
-  const int32_t room = length / SectorId::kSize;
-  int32_t written = 0;
-  while (written < room) {
+  int32_t listed = 0;
+  while (listed < room) {
     D88SectorHeader header;
     if (!readSectorHeader(at, header)) break;
-    unsigned char* entry = buffer + written * SectorId::kSize;
-    entry[0] = header.id.C;
-    entry[1] = header.id.H;
-    entry[2] = header.id.R;
-    entry[3] = header.id.N;
+    list(header, listed);
     at += header.dataSize;
-    ++written;
+    ++listed;
     // A count of 0 never equals a positive number of entries, so such a record does not end the
     // listing.
-    if (written == header.sectorCount) break;
+    if (listed == header.sectorCount) break;
   }
-  return written * SectorId::kSize;
+  return listed;
+}
+
+int32_t D88Image::readSectorIds(int32_t trackIndex, unsigned char* buffer, int32_t length) {
+  if (length < SectorId::kSize) return 0;
+  const int32_t listed = listTrack(trackIndex, length / SectorId::kSize,
+                                   [buffer](const D88SectorHeader& header, int32_t n) {
+                                     unsigned char* entry = buffer + n * SectorId::kSize;
+                                     entry[0] = header.id.C;
+                                     entry[1] = header.id.H;
+                                     entry[2] = header.id.R;
+                                     entry[3] = header.id.N;
+                                   });
+  return listed * SectorId::kSize;
+}
+
+int32_t D88Image::readSectorHeaders(int32_t trackIndex, D88SectorHeader* headers,
+                                    int32_t capacity) {
+  if (capacity <= 0) return 0;
+  return listTrack(trackIndex, capacity,
+                   [headers](const D88SectorHeader& header, int32_t n) { headers[n] = header; });
 }
 
 }  // namespace d88

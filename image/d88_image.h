@@ -42,6 +42,13 @@ class D88Image {
   // The current disk's media type byte, 0 to 255; -1 when no disk is current.
   int32_t mediaType() const { return currentMediaType; }
 
+  // The current disk's write-protect byte, 0 to 255 (non-zero: protected); -1 when no disk is
+  // current.
+  int32_t writeProtect() const { return currentMediaType < 0 ? -1 : currentWriteProtect; }
+  // The current disk's place in the file and its size field; -1 and 0 when no disk is current.
+  int32_t currentDiskOffset() const { return diskOffset; }
+  int32_t currentDiskSize() const { return diskSize; }
+
   // Which file the reader has open, so that a caller can tell it from files it writes; unknown
   // when none is open.
   const FileIdentity& imageIdentity() const { return file.identity(); }
@@ -70,6 +77,14 @@ class D88Image {
   // entries as length holds. Returns the number of bytes written.
   int32_t readSectorIds(int32_t trackIndex, unsigned char* buffer, int32_t length);
 
+  // Lists the sector headers of track trackIndex in storage order, as readSectorIds lists their
+  // IDs, at most capacity of them. Returns the number of headers stored.
+  int32_t readSectorHeaders(int32_t trackIndex, D88SectorHeader* headers, int32_t capacity);
+
+  // Whether track trackIndex of the current disk passes the track lookup: its table entry is
+  // neither 0 nor beyond the disk's size, and it leads to a place in the file.
+  bool trackPresent(int32_t trackIndex) const { return trackPosition(trackIndex) != kTrackAbsent; }
+
  private:
   static constexpr int64_t kTrackAbsent = -1;
 
@@ -79,6 +94,11 @@ class D88Image {
   // Reads the sector header at file position `at` and moves `at` past it; false when the file
   // cannot deliver all 16 bytes.
   bool readSectorHeader(int64_t& at, D88SectorHeader& header);
+  // Walks the records of a track in storage order for a listing, up to `room` of them: a count of
+  // 0 does not end it, the count of a record that equals the number listed does. Calls
+  // list(header, n) for the nth record; returns how many were listed.
+  template <typename List>
+  int32_t listTrack(int32_t trackIndex, int32_t room, List list);
   // The note of the walk from a track's first record at start, seeking key (C, H and N); walks
   // the track when there is none yet.
   const TrackNote& noteOf(int64_t start, uint32_t key);
@@ -97,6 +117,7 @@ class D88Image {
   int32_t diskOffset = 0;
   int32_t trackTable[D88DiskHeader::kTrackCount] = {};
   int32_t currentMediaType = -1;
+  int32_t currentWriteProtect = 0;
   char name[kNameCapacity] = {};
   // What the walks over tracks have learnt, valid for the open file.
   RecordTable records;

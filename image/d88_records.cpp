@@ -9,6 +9,7 @@ namespace d88 {
 D88DiskHeader decodeDiskHeader(const unsigned char* bytes) {
   D88DiskHeader header;
   std::memcpy(header.name, bytes + D88DiskHeader::kNameOffset, D88DiskHeader::kNameSize);
+  header.writeProtect = bytes[D88DiskHeader::kWriteProtectOffset];
   header.mediaType = bytes[D88DiskHeader::kMediaTypeOffset];
   header.diskSize = readLe32(bytes + D88DiskHeader::kDiskSizeOffset);
   for (int32_t t = 0; t < D88DiskHeader::kTrackCount; ++t) {

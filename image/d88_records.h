@@ -23,6 +23,7 @@ struct D88DiskHeader {
   static constexpr int32_t kSize = 688;
   static constexpr int32_t kNameOffset = 0x00;
   static constexpr int32_t kNameSize = 16;
+  static constexpr int32_t kWriteProtectOffset = 0x1A;
   static constexpr int32_t kMediaTypeOffset = 0x1B;
   static constexpr int32_t kDiskSizeOffset = 0x1C;
   static constexpr int32_t kTrackTableOffset = 0x20;
@@ -30,6 +31,7 @@ struct D88DiskHeader {
   static constexpr int32_t kTrackEntrySize = 4;
 
   unsigned char name[kNameSize] = {};  // zero-padded; not always terminated
+  uint8_t writeProtect = 0;  // non-zero: the disk is write-protected
   uint8_t mediaType = 0;
   int32_t diskSize = 0;                  // bytes from this header to the next disk's header
   int32_t trackTable[kTrackCount] = {};  // offset of each track from this header; 0 = absent

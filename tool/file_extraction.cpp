@@ -17,8 +17,8 @@ ExtractionResult extractFile(const char* hostName, int32_t trackIndex, int32_t C
   // The run is read before the host file is opened, so a file that cannot be read leaves the
   // host untouched.
   const FileRun run = readFileRun(image, trackIndex, C, H, R, N, skip, size, extractBuffer);
-  if (run.delivered == 0) return result;
-  result.read = run.whole ? ReadOutcome::Whole : ReadOutcome::Short;
+  result.read = readOutcomeOf(run);
+  if (result.read == ReadOutcome::Unreadable) return result;
 
   const HostFile host = openHostFile(hostName, image.imageIdentity());
   if (host.file == nullptr) {

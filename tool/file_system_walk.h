@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "d88_image.h"
+#include "extraction_result.h"
 #include "file_system_layout.h"
 #include "tool_state.h"
 
@@ -56,6 +57,12 @@ FileRun readFileRun(d88::D88Image& reader, int32_t trackIndex, int32_t C, int32_
                     int32_t N, int32_t skip, int32_t size, unsigned char* buffer);
 // The run of a walked entry's file, header and contents, into extractBuffer.
 FileRun readFileRun(d88::D88Image& reader, const WalkedEntry& entry);
+
+// How much of its file a run read: what decides whether a file can be written whole.
+inline ReadOutcome readOutcomeOf(const FileRun& run) {
+  if (run.delivered == 0) return ReadOutcome::Unreadable;
+  return run.whole ? ReadOutcome::Whole : ReadOutcome::Short;
+}
 
 // Calls visit for every listed entry of the current disk's directory, in order.
 template <typename Visit>

@@ -9,8 +9,8 @@
 namespace tool {
 
 struct HostFile {
-  std::FILE* file = nullptr;                      // open for writing, empty, unbuffered
-  WriteOutcome refusal = WriteOutcome::Written;   // why there is none
+  std::FILE* file = nullptr;                     // open for writing, empty, unbuffered
+  WriteOutcome refusal = WriteOutcome::Written;  // why there is none
 };
 
 // Opens the host file for writing untranslated bytes, creating it when missing, and empties it

@@ -36,7 +36,8 @@ HostFile openHostFile(const char* hostName, const d88::FileIdentity& imageFile) 
   struct stat status;
   if (::fstat(descriptor, &status) != 0) return refused(descriptor, WriteOutcome::CannotOpen);
   if (!S_ISREG(status.st_mode)) return refused(descriptor, WriteOutcome::NotAPlainFile);
-  if (d88::FileIdentity::of(status.st_dev, status.st_ino).sameFileAs(imageFile)) return refused(descriptor, WriteOutcome::TheImage);
+  if (d88::FileIdentity::of(status.st_dev, status.st_ino).sameFileAs(imageFile))
+    return refused(descriptor, WriteOutcome::TheImage);
   // A file that is empty already, a new one above all, is not truncated: truncating makes some
   // file systems write the file out when it is closed, which costs more than the write itself.
   if (status.st_size > 0 && ::ftruncate(descriptor, 0) != 0) {

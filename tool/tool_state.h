@@ -1,6 +1,6 @@
 // The tool-wide objects that live for the whole run: the one image reader, the buffers of the
-// listing and the extraction, and what the main routine learns of failed reads and writes. All start out
-// zero and are reused without being cleared.
+// listing and the extraction, and what the main routine learns of failed reads and writes. All
+// start out zero and are reused without being cleared.
 #pragma once
 
 #include <cstdint>

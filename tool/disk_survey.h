@@ -1,0 +1,70 @@
+// What d88info learns of one disk without writing anything: its header, its tracks, and its
+// directory as d88extract would walk it, with what d88extract would make of every file.
+#pragma once
+
+#include <bitset>
+#include <cstdint>
+
+#include "d88_image.h"
+#include "file_system_walk.h"
+
+namespace tool {
+
+enum class FileStatus {
+  Ok,          // d88extract would write it whole
+  Short,       // its run stops early: d88extract would write bytesReadable of its bytes
+  Unreadable,  // its first sector is missing: d88extract would write nothing
+  Refused,     // d88extract would not write it here: the host refuses its name
+};
+
+struct FileSurvey {
+  char hostName[kHostNameCapacity] = {};
+  ClusterLocation start;
+  FileHeader header;
+  int32_t bytesReadable = 0;  // content bytes d88extract would write
+  FileStatus status = FileStatus::Ok;
+};
+
+struct DiskSurvey {
+  int32_t index = 0;
+  int32_t offset = 0;  // of its header in the file
+  int32_t size = 0;    // its size field
+  char name[d88::D88Image::kNameCapacity] = {};
+  int32_t mediaType = 0;
+  bool writeProtected = false;
+  int32_t tracksPresent = 0;
+  DirectoryState directory = DirectoryState::Unreadable;
+  int32_t fileCount = 0;
+  FileSurvey files[kDirectoryEntryCount];
+};
+
+// Makes disk index current (with the sector range 1 to 16, as d88extract sets it) and surveys it.
+void surveyDisk(d88::D88Image& reader, int32_t index, DiskSurvey& survey);
+
+// What is wrong with a track against the layout: sector numbers 1 to 16 once each, with the
+// track's cylinder and head, size code 1 and 256 bytes of data, and one sector count for all.
+struct TrackCheck {
+  std::bitset<256> present;    // by R, records with the track's cylinder and head
+  std::bitset<256> repeated;   // by R, such records met more than once
+  std::bitset<256> otherSize;  // by R, a record whose data is not 256 bytes
+  std::bitset<256> otherCode;  // by R, a record whose size code N is not 1
+  int32_t foreignRecords = 0;  // records with another cylinder or head
+  int32_t lowestCount = 0;     // the sector counts the records claim
+  int32_t highestCount = 0;
+  bool countsDisagree() const { return lowestCount != highestCount; }
+};
+
+struct TrackSurvey {
+  static constexpr int32_t kMostRecords = 1024;
+  int32_t index = 0;
+  int32_t records = 0;    // listed, at most kMostRecords
+  bool allListed = true;  // false when the track holds more records than are listed
+  unsigned char ids[kMostRecords * d88::SectorId::kSize] = {};  // from readSectorIds
+  d88::D88SectorHeader headers[kMostRecords];
+  TrackCheck check;
+};
+
+// Surveys track index of the current disk; false when the track is not present.
+bool surveyTrack(d88::D88Image& reader, int32_t index, TrackSurvey& survey);
+
+}  // namespace tool

@@ -1,0 +1,12 @@
+// d88info: shows what the disks of a D88 image hold, and what is damaged, without writing
+// anything.
+#pragma once
+
+namespace tool {
+
+// Runs the command with the process's argument vector; returns the exit status: 0 when every
+// listed file would be extracted whole, 2 when some file would not, 1 when the command line is
+// wrong or the image cannot be opened.
+int runInfo(int argc, char* argv[]);
+
+}  // namespace tool

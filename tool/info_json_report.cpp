@@ -1,0 +1,178 @@
+#include <cstring>
+
+#include "info_report.h"
+#include "track_description.h"
+
+namespace tool {
+
+namespace {
+
+constexpr unsigned char kLastControlByte = 0x1F;
+
+// Whether the bytes at text start a well-formed UTF-8 sequence; its length in length.
+bool utf8Sequence(const unsigned char* text, int32_t& length) {
+  const unsigned char lead = text[0];
+  if (lead < 0x80) return (length = 1), true;
+  int32_t expected = 0;
+  uint32_t lowest = 0;
+  if ((lead & 0xE0) == 0xC0)
+    expected = 2, lowest = 0x80;
+  else if ((lead & 0xF0) == 0xE0)
+    expected = 3, lowest = 0x800;
+  else if ((lead & 0xF8) == 0xF0)
+    expected = 4, lowest = 0x10000;
+  else
+    return false;
+  uint32_t value = lead & (0x7F >> expected);
+  for (int32_t i = 1; i < expected; ++i) {
+    if ((text[i] & 0xC0) != 0x80) return false;
+    value = (value << 6) | (text[i] & 0x3F);
+  }
+  const bool surrogate = value >= 0xD800 && value <= 0xDFFF;
+  if (value < lowest || value > 0x10FFFF || surrogate) return false;
+  length = expected;
+  return true;
+}
+
+// A JSON string: quotes, backslashes and control characters escaped; bytes that are not UTF-8
+// written as U+FFFD, so that the document is always valid UTF-8.
+void writeString(std::FILE* out, const char* text) {
+  std::fputc('"', out);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+  for (size_t i = 0; bytes[i] != '\0';) {
+    const unsigned char byte = bytes[i];
+    if (byte == '"' || byte == '\\') {
+      std::fprintf(out, "\\%c", byte);
+    } else if (byte <= kLastControlByte) {
+      std::fprintf(out, "\\u%04x", byte);
+    } else {
+      int32_t length = 0;
+      if (!utf8Sequence(bytes + i, length)) {
+        std::fputs("\xEF\xBF\xBD", out);
+        ++i;
+        continue;
+      }
+      std::fwrite(bytes + i, 1, static_cast<size_t>(length), out);
+      i += static_cast<size_t>(length);
+      continue;
+    }
+    ++i;
+  }
+  std::fputc('"', out);
+}
+
+void writeName(std::FILE* out, const char* key, const char* name) {
+  std::fprintf(out, "\"%s\": ", key);
+  writeString(out, showName(name, NameStyle::Json).text);
+  char hex[2 * kLongestName + 1];
+  nameBytesInHex(name, hex);
+  std::fprintf(out, ", \"%sBytes\": \"%s\"", key, hex);
+}
+
+const char* directoryText(DirectoryState state) {
+  switch (state) {
+    case DirectoryState::Complete:
+      return "ok";
+    case DirectoryState::Partial:
+      return "partial";
+    case DirectoryState::Unreadable:
+      return "unreadable";
+  }
+  return "";
+}
+
+const char* statusText(FileStatus status) {
+  switch (status) {
+    case FileStatus::Ok:
+      return "ok";
+    case FileStatus::Short:
+      return "short";
+    case FileStatus::Unreadable:
+      return "unreadable";
+    case FileStatus::Refused:
+      return "refused";
+  }
+  return "";
+}
+
+class JsonReport final : public InfoReport {
+ public:
+  JsonReport(std::FILE* out, bool sectors) : out_(out), sectors_(sectors) {}
+
+  void beginImage(const char* path, int32_t) override {
+    std::fputs("{\"image\": ", out_);
+    writeString(out_, path);
+    std::fputs(", \"disks\": [", out_);
+    firstDisk_ = true;
+  }
+
+  void disk(const DiskSurvey& disk) override {
+    char media[12];
+    describeMediaType(disk.mediaType, media);
+    std::fprintf(out_, "%s\n  {\"index\": %d, \"offset\": %d, \"size\": %d, ",
+                 firstDisk_ ? "" : ",", disk.index, disk.offset, disk.size);
+    firstDisk_ = false;
+    writeName(out_, "name", disk.name);
+    std::fprintf(out_,
+                 ", \"mediaType\": %d, \"media\": \"%s\", \"writeProtected\": %s, "
+                 "\"tracksPresent\": %d",
+                 disk.mediaType, media, disk.writeProtected ? "true" : "false", disk.tracksPresent);
+    if (sectors_) std::fputs(", \"tracks\": [", out_);
+    firstTrack_ = true;
+  }
+
+  void track(const TrackSurvey& track) override {
+    std::fprintf(out_,
+                 "%s\n    {\"index\": %d, \"cylinder\": %d, \"head\": %d, \"records\": %d, "
+                 "\"ids\": [",
+                 firstTrack_ ? "" : ",", track.index, track.index / 2, track.index % 2,
+                 track.records);
+    firstTrack_ = false;
+    for (int32_t k = 0; k < track.records; ++k) {
+      const unsigned char* id = track.ids + k * d88::SectorId::kSize;
+      std::fprintf(out_, "%s[%d, %d, %d, %d]", k == 0 ? "" : ", ", id[0], id[1], id[2], id[3]);
+    }
+    std::fputs("], \"problems\": [", out_);
+    const char* separator = "";
+    describeProblems(track, [&](const char* text) {
+      std::fputs(separator, out_);
+      writeString(out_, text);
+      separator = ", ";
+    });
+    std::fputs("]}", out_);
+  }
+
+  void files(const DiskSurvey& disk) override {
+    if (sectors_) std::fputs(firstTrack_ ? "]" : "\n  ]", out_);
+    std::fprintf(out_, ", \"directory\": \"%s\", \"files\": [", directoryText(disk.directory));
+    for (int32_t j = 0; j < disk.fileCount; ++j) {
+      const FileSurvey& file = disk.files[j];
+      std::fputs(j == 0 ? "\n    {" : ",\n    {", out_);
+      writeName(out_, "name", file.hostName);
+      std::fprintf(out_,
+                   ", \"track\": %d, \"sector\": %d, \"size\": %d, \"memoryOffset\": %d, "
+                   "\"bytesReadable\": %d, \"status\": \"%s\"}",
+                   file.start.trackIndex, file.start.R, file.header.fileSize,
+                   file.header.memoryOffset, file.bytesReadable, statusText(file.status));
+    }
+    std::fputs(disk.fileCount == 0 ? "]}" : "\n  ]}", out_);
+  }
+
+  void endImage() override { std::fputs(firstDisk_ ? "]}\n" : "\n]}\n", out_); }
+
+ private:
+  std::FILE* out_;
+  bool sectors_;
+  bool firstDisk_ = true;
+  bool firstTrack_ = true;
+};
+
+}  // namespace
+
+InfoReport& jsonReport(std::FILE* out, bool sectors) {
+  static JsonReport report(out, sectors);
+  report = JsonReport(out, sectors);
+  return report;
+}
+
+}  // namespace tool

@@ -1,0 +1,71 @@
+#include "info_options.h"
+
+#include <cstring>
+
+namespace tool {
+
+namespace {
+
+struct Flag {
+  char shortName;
+  const char* longName;
+  bool InfoOptions::*field;
+};
+
+constexpr Flag kFlags[] = {
+    {'s', "--sectors", &InfoOptions::sectors},    {'j', "--json", &InfoOptions::json},
+    {'r', "--raw-names", &InfoOptions::rawNames}, {'h', "--help", &InfoOptions::help},
+    {'V', "--version", &InfoOptions::version},
+};
+
+bool setLong(InfoOptions& options, const char* argument) {
+  for (const Flag& flag : kFlags) {
+    if (std::strcmp(argument, flag.longName) == 0) return options.*flag.field = true;
+  }
+  return false;
+}
+
+bool setShort(InfoOptions& options, char letter) {
+  for (const Flag& flag : kFlags) {
+    if (letter == flag.shortName) return options.*flag.field = true;
+  }
+  return false;
+}
+
+void refuse(InfoOptions& options, const char* error, const char* option) {
+  if (options.error != nullptr) return;
+  options.error = error;
+  options.option = option;
+}
+
+}  // namespace
+
+InfoOptions parseInfoOptions(int argc, char* argv[]) {
+  InfoOptions options;
+  int images = 0;
+  bool optionsEnded = false;
+  for (int i = 1; i < argc; ++i) {
+    const char* argument = argv[i];
+    const bool isOption = !optionsEnded && argument[0] == '-' && argument[1] != '\0';
+    if (!isOption) {
+      if (images++ == 0) options.image = argument;
+      continue;
+    }
+    if (std::strcmp(argument, "--") == 0) {
+      optionsEnded = true;
+    } else if (argument[1] == '-') {
+      if (!setLong(options, argument)) refuse(options, "unknown option", argument);
+    } else {
+      // Short options may stand together: -sj.
+      for (const char* letter = argument + 1; *letter != '\0'; ++letter) {
+        if (!setShort(options, *letter)) refuse(options, "unknown option", argument);
+      }
+    }
+  }
+  if (options.help || options.version) return options;
+  if (images == 0) refuse(options, "no image given", nullptr);
+  if (images > 1) refuse(options, "more than one image given", nullptr);
+  return options;
+}
+
+}  // namespace tool

@@ -1,0 +1,30 @@
+// Names of disks and files as d88info shows them to people and to scripts.
+#pragma once
+
+#include <cstdint>
+
+namespace tool {
+
+enum class NameStyle {
+  Decoded,    // Shift_JIS decoded to UTF-8; undecodable and control bytes as \xNN
+  AsBytes,    // the bytes as they are, control bytes as \xNN
+  Unchanged,  // the bytes as they are
+  Json,       // Shift_JIS decoded to UTF-8, undecodable bytes as U+FFFD, control bytes kept
+};
+
+// The longest name shown: 16 bytes of a disk name, each as at most four bytes.
+constexpr int32_t kLongestName = 16;
+constexpr int32_t kShownNameCapacity = kLongestName * 4 + 1;
+
+struct ShownName {
+  char text[kShownNameCapacity] = {};
+  int32_t columns = 0;  // the width on a terminal: 2 for a double-byte character
+};
+
+// Shows a terminated name of at most 16 bytes.
+ShownName showName(const char* name, NameStyle style);
+
+// The bytes of a terminated name as lowercase hex, two digits each, into text.
+void nameBytesInHex(const char* name, char (&text)[2 * kLongestName + 1]);
+
+}  // namespace tool

@@ -1,0 +1,21 @@
+// Code page 932, Shift_JIS as Windows has it, in which the names on these disks are written:
+// decoded to UTF-8 one character at a time, by the platform's own converter.
+#pragma once
+
+#include <cstdint>
+
+namespace tool {
+
+constexpr int32_t kLongestUtf8Character = 4;
+
+// Decodes the character at the start of bytes, of which `available` (at least 1) are there:
+// stores its UTF-8 form in utf8 and its length in utf8Length, and returns how many input bytes
+// it took (1 or 2); 0 when the bytes there are no character of the code page.
+int32_t decodeShiftJis(const unsigned char* bytes, int32_t available,
+                       char (&utf8)[kLongestUtf8Character], int32_t& utf8Length);
+
+// Whether the user's locale writes text as UTF-8 (on Windows: never; the console shows the bytes
+// of the active code page).
+bool localeIsUtf8();
+
+}  // namespace tool

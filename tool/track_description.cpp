@@ -1,0 +1,119 @@
+#include "track_description.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace tool {
+
+namespace {
+
+struct MediaName {
+  int32_t code;
+  const char* name;
+};
+constexpr MediaName kMediaNames[] = {
+    {0x00, "2D"}, {0x10, "2DD"}, {0x20, "2HD"}, {0x30, "1D"}, {0x40, "1DD"}};
+
+// Appends to a fixed buffer, cutting what does not fit.
+struct Text {
+  char bytes[kDescriptionCapacity] = {};
+  size_t length = 0;
+
+  void add(const char* format, int first, int second = 0) {
+    if (length >= sizeof bytes) return;
+    const int written = std::snprintf(bytes + length, sizeof bytes - length, format, first, second);
+    if (written > 0) length = std::min(sizeof bytes - 1, length + static_cast<size_t>(written));
+  }
+};
+
+// The numbers of a set as ranges: "5, 7-9".
+void addRanges(Text& text, const std::bitset<256>& set) {
+  bool first = true;
+  for (int R = 0; R < 256; ++R) {
+    if (!set[R]) continue;
+    int last = R;
+    while (last + 1 < 256 && set[last + 1]) ++last;
+    text.add(first ? "%d" : ", %d", R);
+    if (last > R) text.add("-%d", last);
+    first = false;
+    R = last;
+  }
+}
+
+void emitSet(const std::bitset<256>& set, const char* single, const char* plural, const char* what,
+             void (*emit)(const char*, void*), void* context) {
+  if (set.none()) return;
+  Text text;
+  text.add(set.count() == 1 ? single : plural, 0);
+  addRanges(text, set);
+  text.add(what, 0);
+  emit(text.bytes, context);
+}
+
+}  // namespace
+
+void describeMediaType(int32_t mediaType, char (&text)[12]) {
+  for (const MediaName& media : kMediaNames) {
+    if (media.code == mediaType) {
+      std::snprintf(text, sizeof text, "%s", media.name);
+      return;
+    }
+  }
+  std::snprintf(text, sizeof text, "0x%02x", static_cast<unsigned>(mediaType));
+}
+
+void describeIds(const TrackSurvey& track, void (*emit)(const char*, void*), void* context) {
+  for (int32_t k = 0; k < track.records;) {
+    const unsigned char* id = track.ids + k * d88::SectorId::kSize;
+    int32_t last = k;
+    while (last + 1 < track.records) {
+      const unsigned char* next = track.ids + (last + 1) * d88::SectorId::kSize;
+      const unsigned char* previous = track.ids + last * d88::SectorId::kSize;
+      const bool sameTrack = next[0] == id[0] && next[1] == id[1] && next[3] == id[3];
+      if (!sameTrack || next[2] != previous[2] + 1) break;
+      ++last;
+    }
+    Text text;
+    text.add("C%d H%d", id[0], id[1]);
+    text.add(" N%d R%d", id[3], id[2]);
+    if (last > k) text.add("-%d", track.ids[last * d88::SectorId::kSize + 2]);
+    emit(text.bytes, context);
+    k = last + 1;
+  }
+}
+
+void describeProblems(const TrackSurvey& track, void (*emit)(const char*, void*), void* context) {
+  const TrackCheck& check = track.check;
+  std::bitset<256> missing;
+  for (int R = kFirstSector; R <= kLastSector; ++R) missing[R] = !check.present[R];
+  emitSet(missing, "sector ", "sectors ", " missing", emit, context);
+  emitSet(check.repeated, "sector ", "sectors ", " repeated", emit, context);
+  emitSet(check.otherCode, "sector ", "sectors ", " with a size code other than 1", emit, context);
+  emitSet(check.otherSize, "sector ", "sectors ", " not holding 256 bytes", emit, context);
+  std::bitset<256> outside = check.present;
+  for (int R = kFirstSector; R <= kLastSector; ++R) outside[R] = false;
+  emitSet(outside, "sector number ", "sector numbers ", " outside 1-16", emit, context);
+  Text text;
+  if (check.foreignRecords > 0) {
+    text.add(check.foreignRecords == 1 ? "%d record of another cylinder or head"
+                                       : "%d records of another cylinder or head",
+             check.foreignRecords);
+    emit(text.bytes, context);
+  }
+  if (check.countsDisagree()) {
+    Text counts;
+    counts.add("sector counts disagree: %d to %d", check.lowestCount, check.highestCount);
+    emit(counts.bytes, context);
+  } else if (track.allListed && track.records != check.lowestCount && track.records > 0) {
+    Text counts;
+    counts.add("%d records where the sector count says %d", track.records, check.lowestCount);
+    emit(counts.bytes, context);
+  }
+  if (!track.allListed) {
+    Text more;
+    more.add("more than %d records: only those are shown", TrackSurvey::kMostRecords);
+    emit(more.bytes, context);
+  }
+}
+
+}  // namespace tool
