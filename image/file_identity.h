@@ -23,7 +23,8 @@ struct FileIdentity {
 // Opens the file at path for reading untranslated bytes, if it is a file that can be
 // positioned: a regular file or a device that seeks. A pipe, FIFO, socket, terminal or
 // directory is refused, and opening a FIFO never waits for a writer. Returns none when refused
-// or when the file cannot be opened; otherwise fills identity.
+// (errno ESPIPE, or EISDIR for a directory) or when the file cannot be opened (errno as the
+// system set it); otherwise fills identity.
 std::FILE* openPositionableFile(const char* path, FileIdentity& identity);
 
 }  // namespace d88

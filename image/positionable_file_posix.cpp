@@ -2,6 +2,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "file_identity.h"
 
 namespace d88 {
@@ -21,8 +23,14 @@ std::FILE* openPositionableFile(const char* path, FileIdentity& identity) {
   const int descriptor = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (descriptor < 0) return nullptr;
   struct stat status;
-  if (::fstat(descriptor, &status) != 0 || !canPosition(status, descriptor)) {
+  if (::fstat(descriptor, &status) != 0) {
     ::close(descriptor);
+    return nullptr;
+  }
+  if (!canPosition(status, descriptor)) {
+    // Tell the caller why: a directory, or a file that cannot be positioned.
+    ::close(descriptor);
+    errno = S_ISDIR(status.st_mode) ? EISDIR : ESPIPE;
     return nullptr;
   }
   const int flags = ::fcntl(descriptor, F_GETFL);

@@ -1,6 +1,8 @@
 #include <io.h>
 #include <windows.h>
 
+#include <cerrno>
+
 #include "file_identity.h"
 
 namespace d88 {
@@ -14,6 +16,7 @@ std::FILE* openPositionableFile(const char* path, FileIdentity& identity) {
   if (::GetFileType(handle) != FILE_TYPE_DISK ||
       !::GetFileInformationByHandle(handle, &information)) {
     std::fclose(file);
+    errno = ESPIPE;  // a pipe or a console
     return nullptr;
   }
   identity = FileIdentity::of(information.dwVolumeSerialNumber,

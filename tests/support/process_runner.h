@@ -21,6 +21,7 @@ struct ProcessOptions {
   bool terminalOutput = false;        // standard output is a pseudo-terminal, captured raw
   std::optional<std::string> standardInput;  // these bytes through a pipe, instead of none
   bool unprivileged = false;  // where the tests run as root, the child runs as nobody
+  std::vector<std::pair<std::string, std::string>> environment;  // variables set in the child
 };
 
 struct ProcessResult {

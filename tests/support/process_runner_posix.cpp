@@ -81,6 +81,7 @@ std::string drain(int descriptor) {
   if (options.fileSizeLimit) setLimit(RLIMIT_FSIZE, *options.fileSizeLimit);
   if (options.openFileLimit) setLimit(RLIMIT_NOFILE, *options.openFileLimit);
   if (options.umask) ::umask(static_cast<mode_t>(*options.umask));
+  for (const auto& [name, value] : options.environment) ::setenv(name.c_str(), value.c_str(), 1);
   if (options.unprivileged && ::geteuid() == 0 && !becomeNobody()) _exit(kChildSetupFailed);
   // Nothing of the parent's but the standard descriptors reaches the program.
   for (int descriptor = 3; descriptor < 1024; ++descriptor) ::close(descriptor);

@@ -16,6 +16,7 @@
 namespace d88test {
 
 inline const std::string kToolPath = nativePath(D88EXTRACT_PATH);
+inline const std::string kInfoPath = nativePath(D88INFO_PATH);
 
 class ToolRunTest : public ::testing::Test {
  protected:
@@ -24,6 +25,20 @@ class ToolRunTest : public ::testing::Test {
     EXPECT_TRUE(writeFile(path, image));
     options.workingDirectory = work.path().string();
     return runProcess(kToolPath, {kToolPath, path}, options);
+  }
+
+  // Runs d88info with the arguments, then the image path, in the working directory, in a UTF-8
+  // locale where the platform has one.
+  ProcessResult info(const Bytes& image, const std::vector<std::string>& arguments = {},
+                     ProcessOptions options = {}) {
+    const std::string path = images / "image.d88";
+    EXPECT_TRUE(writeFile(path, image));
+    options.workingDirectory = work.path().string();
+    options.environment.push_back({"LC_ALL", "C.UTF-8"});
+    std::vector<std::string> argv = {kInfoPath};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    argv.push_back(path);
+    return runProcess(kInfoPath, argv, options);
   }
 
   // Every entry of the working directory: regular files with their bytes; anything else is

@@ -1,0 +1,433 @@
+// d88info: what it shows of a table of images, as text and as JSON, and that it agrees with what
+// d88extract does with the same images.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "file_system_builder.h"
+#include "json_value.h"
+#include "tool_run_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using d88test::Bytes;
+using d88test::concat;
+using d88test::DiskBuilder;
+using d88test::FileSystemDisk;
+using d88test::JsonValue;
+using d88test::pattern;
+using d88test::ProcessResult;
+using d88test::runProcess;
+using d88test::textLines;
+
+// A name as d88info shows it here: decoded in the tests' UTF-8 locale on POSIX systems, as its
+// bytes on Windows.
+std::string shown(const std::string& utf8, const std::string& shiftJis) {
+#ifdef _WIN32
+  return shiftJis;
+#else
+  static_cast<void>(shiftJis);
+  return utf8;
+#endif
+}
+
+Bytes sample() {
+  const std::string bytes = d88test::readWholeFile(SAMPLE_IMAGE_PATH);
+  return Bytes(bytes.begin(), bytes.end());
+}
+
+Bytes randomBytes(size_t size, uint32_t seed) {
+  std::mt19937 random(seed);
+  Bytes bytes(size);
+  for (uint8_t& byte : bytes) byte = static_cast<uint8_t>(random());
+  return bytes;
+}
+
+// A file whose fourth sector is missing: 763 of its 2,000 bytes can be read.
+Bytes damagedFile() {
+  return FileSystemDisk().file({"LONG", 0, pattern(2000, 1), 0x9000}).removeSector(4, 4).build();
+}
+
+// Track 4: sector 3 twice, no sector 5, sector 7 with size code 2 and sector 8 of 128 bytes.
+Bytes craftedTrack() {
+  d88test::Track track;
+  for (const int R : {1, 2, 3, 3, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}) {
+    d88test::SectorRecord record;
+    record.C = 2;
+    record.R = static_cast<uint8_t>(R);
+    record.N = R == 7 ? 2 : 1;
+    record.sectorCount = 16;
+    record.data = Bytes(R == 8 ? 128 : 256, static_cast<uint8_t>(R));
+    track.push_back(record);
+  }
+  return DiskBuilder().name("CRAFTED").mediaType(0x20).track(4, track).build();
+}
+
+Bytes pngFile() {
+  Bytes png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  const Bytes rest = randomBytes(1200, 7);
+  png.insert(png.end(), rest.begin(), rest.end());
+  return png;
+}
+
+struct InfoCase {
+  const char* what;
+  std::function<Bytes()> image;
+  std::vector<std::string> arguments;
+  std::string expected;  // the whole text output after the first line; empty: not compared
+  int status;
+};
+
+void PrintTo(const InfoCase& c, std::ostream* out) { *out << c.what; }
+
+std::vector<InfoCase> infoCases() {
+  return {
+      {"the sample",
+       sample,
+       {},
+       "disk 0 at offset 0: 31152 bytes, \"SAMPLE DISK 1\", 2D, not write-protected, 7 tracks\n"
+       "  NAME      TRACK SECTOR  SIZE MEMOFS STATUS\n"
+       "  README       04     01    45   0000 ok\n"
+       "  BYTES        05     01     4   c000 ok\n"
+       "  SHORT        06     01   256   8000 ok\n"
+       "  3 files, 305 of 305 bytes readable: all ok\n"
+       "disk 1 at offset 31152: 39856 bytes, \"SAMPLE DISK 2\", 2D, not write-protected, 9 tracks\n"
+       "  NAME      TRACK SECTOR  SIZE MEMOFS STATUS\n"
+       "  LONG         04     09  2816   9000 ok\n"
+       "  " +
+           shown("データ", "\x83\x66\x81\x5B\x83\x5E") +
+           "       07     01    22   0000 ok\n"
+           "  " +
+           shown("ソフト", "\x83\x5C\x83\x74\x83\x67") +
+           "       08     01    35   e000 ok\n"
+           "  3 files, 2873 of 2873 bytes readable: all ok\n",
+       0},
+      {"two disks with the same file name",
+       [] {
+         return concat({FileSystemDisk().file({"SAME", 0, pattern(300, 1)}).build(),
+                        FileSystemDisk().file({"SAME", 2, pattern(20, 2)}).build()});
+       },
+       {},
+       "",
+       0},
+      {"a damaged file",
+       damagedFile,
+       {},
+       "disk 0 at offset 0: 22176 bytes, \"\", 2D, not write-protected, 5 tracks\n"
+       "  NAME      TRACK SECTOR  SIZE MEMOFS STATUS\n"
+       "  LONG         04     01  2000   9000 short 763 of 2000 bytes\n"
+       "  1 file, 763 of 2000 bytes readable: 1 short\n",
+       2},
+      {"a missing first sector",
+       [] {
+         return FileSystemDisk()
+             .file({"GOOD", 0, pattern(10, 1)})
+             .entry(d88test::directoryEntry("LOST", 2))
+             .tracks(6)
+             .removeSector(5, 1)
+             .build();
+       },
+       {},
+       "disk 0 at offset 0: 26528 bytes, \"\", 2D, not write-protected, 6 tracks\n"
+       "  NAME      TRACK SECTOR  SIZE MEMOFS STATUS\n"
+       "  GOOD         04     01    10   0000 ok\n"
+       "  LOST         05     01     0   0000 unreadable\n"
+       "  2 files, 10 of 10 bytes readable: 1 ok, 1 unreadable\n",
+       2},
+      {"a blank disk",
+       [] { return DiskBuilder().name("BLANK").mediaType(0x10).build(); },
+       {},
+       "disk 0 at offset 0: 688 bytes, \"BLANK\", 2DD, not write-protected, 0 tracks\n"
+       "  no directory: blank or another file system\n",
+       0},
+      {"a disk of random bytes",
+       [] {
+         Bytes disk = randomBytes(20000, 3);
+         d88test::writeLe32(disk, 0x1C, 20000);
+         return disk;
+       },
+       {},
+       "",
+       -1},
+      {"an empty file", [] { return Bytes(); }, {}, "", 0},
+      {"a file that is no D88 image", pngFile, {}, "", -1},
+      {"a refused name",
+       [] {
+         return FileSystemDisk().file({" X", 0, {1, 2}}).file({"OK", 2, {3}}).build();
+       },
+       {},
+       "disk 0 at offset 0: 26800 bytes, \"\", 2D, not write-protected, 6 tracks\n"
+       "  NAME      TRACK SECTOR  SIZE MEMOFS STATUS\n"
+       "               04     01     2   0000 not written: name refused\n"
+       "  OK           05     01     1   0000 ok\n"
+       "  2 files, 3 of 3 bytes readable: 1 ok, 1 refused\n",
+       2},
+      {"a crafted track with sectors repeated and missing",
+       craftedTrack,
+       {"--sectors"},
+       "disk 0 at offset 0: 4912 bytes, \"CRAFTED\", 2HD, not write-protected, 1 track\n"
+       "  track 04 (cylinder 2, head 0): 16 records, C2 H0 N1 R1-3 C2 H0 N1 R3-4 C2 H0 N1 R6 "
+       "C2 H0 N2 R7 C2 H0 N1 R8-16; sector 5 missing; sector 3 repeated; sector 7 with a size "
+       "code other than 1; sector 8 not holding 256 bytes\n"
+       "  no directory: blank or another file system\n",
+       0},
+  };
+}
+
+class InfoTest : public d88test::ToolRunTest, public ::testing::WithParamInterface<InfoCase> {
+ protected:
+  // The document, parsed, after a check of its shape: every member the scripts may rely on,
+  // with the kind of value it must have.
+  JsonValue json(const Bytes& image, const std::vector<std::string>& arguments) {
+    std::vector<std::string> withJson = arguments;
+    withJson.push_back("--json");
+    const ProcessResult result = info(image, withJson);
+    std::string error;
+    const std::optional<JsonValue> document = d88test::parseJson(result.standardOutput, error);
+    EXPECT_TRUE(document.has_value()) << error << "\n" << result.standardOutput;
+    if (!document) return {};
+    checkShape(*document);
+    return *document;
+  }
+
+  static void checkShape(const JsonValue& document) {
+    using Kind = JsonValue::Kind;
+    EXPECT_EQ(document["image"].kind, Kind::String);
+    ASSERT_EQ(document["disks"].kind, Kind::Array);
+    for (const JsonValue& disk : document["disks"].items) {
+      for (const char* key : {"index", "offset", "size", "mediaType", "tracksPresent"}) {
+        EXPECT_EQ(disk[key].kind, Kind::Number) << key;
+      }
+      for (const char* key : {"name", "nameBytes", "media", "directory"}) {
+        EXPECT_EQ(disk[key].kind, Kind::String) << key;
+      }
+      EXPECT_EQ(disk["writeProtected"].kind, Kind::Boolean);
+      ASSERT_EQ(disk["files"].kind, Kind::Array);
+      for (const JsonValue& file : disk["files"].items) {
+        for (const char* key : {"track", "sector", "size", "memoryOffset", "bytesReadable"}) {
+          EXPECT_EQ(file[key].kind, Kind::Number) << key;
+        }
+        for (const char* key : {"name", "nameBytes", "status"}) {
+          EXPECT_EQ(file[key].kind, Kind::String) << key;
+        }
+      }
+    }
+  }
+
+  static std::string bytesOfHex(const std::string& hex) {
+    std::string bytes;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2) {
+      bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    }
+    return bytes;
+  }
+};
+
+TEST_P(InfoTest, ShowsTheImage) {
+  const InfoCase& c = GetParam();
+  const ProcessResult result = info(c.image(), c.arguments);
+  const std::string firstLine =
+      result.standardOutput.substr(0, result.standardOutput.find('\n') + 1);
+  EXPECT_NE(firstLine.find(": "), std::string::npos) << firstLine;
+  if (!c.expected.empty()) {
+    EXPECT_EQ(result.standardOutput.substr(firstLine.size()), textLines(c.expected));
+  }
+  if (c.status >= 0) {
+    EXPECT_EQ(result.exitStatus, c.status);
+  }
+  EXPECT_EQ(result.standardError, "");
+  // It only reads: nothing appears where it runs.
+  EXPECT_TRUE(fs::is_empty(work.path()));
+}
+
+TEST_P(InfoTest, TheJsonDocumentSaysWhatTheTextSays) {
+  const InfoCase& c = GetParam();
+  const Bytes image = c.image();
+  const JsonValue document = json(image, c.arguments);
+  const ProcessResult text = info(image, c.arguments);
+  const std::string& lines = text.standardOutput;
+
+  const auto& disks = document["disks"].items;
+  for (const JsonValue& disk : disks) {
+    char header[96];
+    std::snprintf(header, sizeof header, "disk %d at offset %d: %d bytes, ",
+                  disk["index"].integer(), disk["offset"].integer(), disk["size"].integer());
+    EXPECT_NE(lines.find(header), std::string::npos) << header;
+    EXPECT_EQ(disk["directory"].text == "unreadable",
+              lines.find("no directory") != std::string::npos);
+    for (const JsonValue& file : disk["files"].items) {
+      char columns[64];
+      std::snprintf(columns, sizeof columns, "    %02x     %02x %5d   %04x ",
+                    file["track"].integer(), file["sector"].integer(), file["size"].integer(),
+                    file["memoryOffset"].integer());
+      const std::string status = file["status"].text;
+      EXPECT_NE(lines.find(columns + std::string(status == "refused" ? "not written" : status)),
+                std::string::npos)
+          << columns << status;
+    }
+  }
+  if (disks.empty()) {
+    EXPECT_NE(lines.find("no disk"), std::string::npos);
+  }
+}
+
+// d88extract on the same image: the same entries, sizes and places, a host file of
+// bytesReadable bytes for every file it can read, none for one it cannot, and the same status.
+TEST_P(InfoTest, AgreesWithWhatD88extractDoes) {
+  const InfoCase& c = GetParam();
+  const Bytes image = c.image();
+  const JsonValue document = json(image, {});
+  const ProcessResult extraction = extract(image);
+
+  std::vector<const JsonValue*> files;
+  for (const JsonValue& disk : document["disks"].items) {
+    for (const JsonValue& file : disk["files"].items) files.push_back(&file);
+  }
+  std::vector<std::string> lines;
+  for (size_t from = 0, to; (to = extraction.standardOutput.find('\n', from)) != std::string::npos;
+       from = to + 1) {
+    lines.push_back(extraction.standardOutput.substr(from, to - from));
+  }
+  ASSERT_EQ(lines.size(), files.size());
+
+  std::map<std::string, size_t> expectedSizes;
+  bool everyFileOk = true;
+  for (size_t i = 0; i < files.size(); ++i) {
+    const JsonValue& file = *files[i];
+    const std::string name = bytesOfHex(file["nameBytes"].text);
+    char expectedLine[96];
+    std::snprintf(expectedLine, sizeof expectedLine,
+                  "%-9s  TRACK:%02x SECTOR:%02x SIZE:%04x MEMOFS:%04x", name.c_str(),
+                  file["track"].integer(), file["sector"].integer(), file["size"].integer(),
+                  file["memoryOffset"].integer());
+#ifdef _WIN32
+    lines[i].erase(lines[i].find_last_not_of('\r') + 1);
+#endif
+    // The terminal shows control bytes as '?'; into a file the listing keeps them.
+    EXPECT_EQ(lines[i], expectedLine);
+    const std::string status = file["status"].text;
+    if (status == "ok" || status == "short") {
+      expectedSizes[name] = static_cast<size_t>(file["bytesReadable"].integer());
+    }
+    everyFileOk = everyFileOk && status == "ok";
+  }
+  std::map<std::string, size_t> writtenSizes;
+  for (const auto& [name, bytes] : workFiles()) writtenSizes[name] = bytes.size();
+  EXPECT_EQ(writtenSizes, expectedSizes);
+  EXPECT_EQ(extraction.exitStatus, everyFileOk ? 0 : 2);
+  EXPECT_EQ(info(image).exitStatus, extraction.exitStatus);
+}
+
+INSTANTIATE_TEST_SUITE_P(Images, InfoTest, ::testing::ValuesIn(infoCases()),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
+
+class InfoCommandLineTest : public d88test::ToolRunTest {};
+
+TEST_F(InfoCommandLineTest, HelpAndVersionEndWithStatusZero) {
+  for (const char* option : {"--help", "-h"}) {
+    const ProcessResult result = runProcess(d88test::kInfoPath, {d88test::kInfoPath, option});
+    EXPECT_EQ(result.standardOutput.rfind(textLines("Usage: d88info [OPTIONS] IMAGE\n"), 0), 0u);
+    for (const char* documented : {"--sectors", "--json", "--raw-names", "--help", "--version"}) {
+      EXPECT_NE(result.standardOutput.find(documented), std::string::npos) << documented;
+    }
+    EXPECT_EQ(result.exitStatus, 0);
+  }
+  for (const char* option : {"--version", "-V"}) {
+    const ProcessResult result = runProcess(d88test::kInfoPath, {d88test::kInfoPath, option});
+    EXPECT_EQ(result.standardOutput, textLines("d88info 1.0.0\n"));
+    EXPECT_EQ(result.exitStatus, 0);
+  }
+}
+
+TEST_F(InfoCommandLineTest, AWrongCommandLineGivesTheUsageOnStandardError) {
+  const std::string usage =
+      "Usage: d88info [OPTIONS] IMAGE\nTry 'd88info --help' for more information.\n";
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{}, "d88info: no image given\n"},
+      {{"a.d88", "b.d88"}, "d88info: more than one image given\n"},
+      {{"--bogus", "a.d88"}, "d88info: unknown option: --bogus\n"},
+      {{"-sx", "a.d88"}, "d88info: unknown option: -sx\n"},
+  };
+  for (const auto& [arguments, message] : cases) {
+    std::vector<std::string> argv = {d88test::kInfoPath};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    const ProcessResult result = runProcess(d88test::kInfoPath, argv);
+    EXPECT_EQ(result.standardError, textLines(message + usage)) << message;
+    EXPECT_EQ(result.standardOutput, "");
+    EXPECT_EQ(result.exitStatus, 1);
+  }
+}
+
+TEST_F(InfoCommandLineTest, OptionsStandAnywhereAndTogether) {
+  const Bytes image = FileSystemDisk().file({"A", 0, {1}}).build();
+  const std::string path = images / "image.d88";
+  ASSERT_TRUE(d88test::writeFile(path, image));
+  const ProcessResult together = runProcess(d88test::kInfoPath, {d88test::kInfoPath, "-sj", path});
+  const ProcessResult apart =
+      runProcess(d88test::kInfoPath, {d88test::kInfoPath, path, "--json", "--sectors"});
+  EXPECT_EQ(together.standardOutput, apart.standardOutput);
+  EXPECT_NE(together.standardOutput.find("\"tracks\": ["), std::string::npos);
+  // After "--" a name that starts with a dash is the image.
+  const ProcessResult dashed = runProcess(d88test::kInfoPath, {d88test::kInfoPath, "--", "-x"});
+  EXPECT_EQ(dashed.standardError.find("d88info: -x: "), 0u) << dashed.standardError;
+  EXPECT_EQ(dashed.exitStatus, 1);
+}
+
+TEST_F(InfoCommandLineTest, AnImageThatCannotBeOpenedIsNamedWithTheReason) {
+  const std::string missing = images / "missing.d88";
+  ProcessResult result = runProcess(d88test::kInfoPath, {d88test::kInfoPath, missing});
+  EXPECT_EQ(result.standardError,
+            textLines("d88info: " + missing + ": No such file or directory\n"));
+  EXPECT_EQ(result.exitStatus, 1);
+#ifndef _WIN32
+  d88test::ProcessOptions fromPipe;
+  fromPipe.standardInput = "not an image";
+  result = runProcess(d88test::kInfoPath, {d88test::kInfoPath, "/dev/stdin"}, fromPipe);
+  EXPECT_EQ(result.standardError,
+            "d88info: /dev/stdin: cannot be read from a pipe, FIFO, socket or terminal; copy it "
+            "to a file first\n");
+  EXPECT_EQ(result.exitStatus, 1);
+#endif
+}
+
+TEST_F(InfoCommandLineTest, NamesAreDecodedOnAUtf8LocaleAndShownAsBytesElsewhere) {
+#ifdef _WIN32
+  GTEST_SKIP() << "locales are a POSIX matter; the Windows console shows the bytes";
+#else
+  // データ, then a byte that decodes to nothing and an escape byte.
+  const std::string name = "\x83\x66\x81\x5B\x83\x5E\x85\x1B";
+  const Bytes image = FileSystemDisk().file({name, 0, {1}}).build();
+  auto nameLine = [&](const std::vector<std::string>& arguments, const char* locale) {
+    d88test::ProcessOptions options;
+    const ProcessResult result = [&] {
+      const std::string path = images / "image.d88";
+      EXPECT_TRUE(d88test::writeFile(path, image));
+      options.environment = {{"LC_ALL", locale}};
+      std::vector<std::string> argv = {d88test::kInfoPath};
+      argv.insert(argv.end(), arguments.begin(), arguments.end());
+      argv.push_back(path);
+      return runProcess(d88test::kInfoPath, argv, options);
+    }();
+    const size_t at = result.standardOutput.find("STATUS\n") + 7;
+    return result.standardOutput.substr(at, result.standardOutput.find("  ", at + 2) - at);
+  };
+  EXPECT_EQ(nameLine({}, "C.UTF-8"), "  データ\\x85\\x1B");
+  EXPECT_EQ(nameLine({}, "C"), "  \x83\x66\x81\x5B\x83\x5E\x85\\x1B");
+  EXPECT_EQ(nameLine({"--raw-names"}, "C.UTF-8"), "  " + name);
+  // JSON is decoded on every locale, with U+FFFD for what does not decode.
+  const ProcessResult json = info(image, {"--json"});
+  EXPECT_NE(json.standardOutput.find("\"name\": \"データ\xEF\xBF\xBD\\u001b\", \"nameBytes\": "
+                                     "\"836681"
+                                     "5b835e851b\""),
+            std::string::npos)
+      << json.standardOutput;
+#endif
+}
+
+}  // namespace
