@@ -1,6 +1,7 @@
-// Fuzzes the whole command: arbitrary bytes as an image, the listing to a null stream, and the
-// files extracted into a scratch directory. After each input every entry there must be a plain
-// file of at most 65,534 bytes, and nothing beside the scratch directory may have changed.
+// Fuzzes both commands over the same walk: arbitrary bytes as an image, d88extract with the
+// listing to a null stream and the files extracted into a scratch directory, then d88info on the
+// same image. After d88extract every entry there must be a plain file of at most 65,534 bytes;
+// d88info must write nothing at all; and nothing beside the scratch directory may change.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "fuzz_input.h"
+#include "info_command.h"
 #include "main_routine.h"
 
 namespace {
@@ -41,12 +43,13 @@ const std::string& extractionDirectory() {
   return directory;
 }
 
-// Runs the command inside the extraction directory and comes back, so that the fuzzer's own
+// Runs a command inside the extraction directory and comes back, so that the fuzzer's own
 // relative paths (corpus, artifacts) keep their meaning.
-int runInside(const std::string& directory, char* argv[]) {
+template <typename Command>
+int runInside(const std::string& directory, Command command) {
   static const int home = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (home < 0 || ::chdir(directory.c_str()) != 0) fail("cannot enter the extraction directory");
-  const int status = tool::runMain(2, argv, tool::ListingEnd::Flush);
+  const int status = command();
   if (::fchdir(home) != 0) fail("cannot leave the extraction directory");
   return status;
 }
@@ -71,10 +74,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   char program[] = "d88extract";
   char* argv[] = {program, imagePath.data(), nullptr};
-  const int status = runInside(directory, argv);
+  const int status =
+      runInside(directory, [&] { return tool::runMain(2, argv, tool::ListingEnd::Flush); });
   if (status != 0 && status != 2) fail("an image that opens did not run to the end");
-
   if (entriesOf(d88fuzz::scratchRoot()) != before) fail("something beside the extraction changed");
   checkAndEmpty(directory);
+
+  // d88info over the same walk, in text with every track, and as JSON.
+  char info[] = "d88info";
+  char sectors[] = "--sectors";
+  char json[] = "--json";
+  char* infoArgv[] = {info, sectors, size % 2 == 0 ? json : sectors, imagePath.data(), nullptr};
+  const int infoStatus = runInside(directory, [&] { return tool::runInfo(4, infoArgv); });
+  if (infoStatus != status) fail("d88info and d88extract disagree on the status");
+  if (!entriesOf(directory).empty()) fail("d88info wrote a file");
+  if (entriesOf(d88fuzz::scratchRoot()) != before) fail("d88info changed something");
   return 0;
 }

@@ -131,6 +131,17 @@ TEST_F(ListingTest, TheDirectoryEndsAtTheFirstEntryMarked0xFF) {
   EXPECT_EQ(workFiles().size(), 1u);
 }
 
+TEST_F(ListingTest, OnlyByte0OfAnEntryMarksTheEnd) {
+  FileSystemDisk disk;
+  disk.file({"A\xFF" "B", 0, {1}});          // 0xFF in byte 1: listed
+  Bytes end = directoryEntry("\xFF" "HIDDEN", 2);  // 0xFF, then ordinary name bytes: the end
+  disk.entry(end).file({"AFTER", 4, {2}});
+  const ProcessResult result = extract(disk.build());
+  EXPECT_EQ(result.standardOutput, textLines(line("A\xFF" "B", 4, 1, 1, 0)));
+  const std::map<std::string, Bytes> expected = {{"A\xFF" "B", {1}}};
+  EXPECT_EQ(workFiles(), expected);
+}
+
 TEST_F(ListingTest, ADirectoryWithoutAnEndMarkListsAll64Entries) {
   FileSystemDisk disk;
   std::string expected;
