@@ -33,8 +33,18 @@ int32_t RecordTable::add(int64_t position, const D88SectorHeader& header) {
 }
 
 void RecordTable::clear() {
-  // The slots are cleared when the next record is added.
-  if (size_ > 0) slotsClear_ = false;
+  // A few records are taken out one by one, the latest first: the probe that placed a record
+  // passed only records placed before it, which are still there. Many are cleared all at once
+  // when the next record is added.
+  if (size_ > kSlots / 8) {
+    slotsClear_ = false;
+  } else {
+    for (int32_t index = size_ - 1; index >= 0; --index) {
+      uint32_t slot = slotOf(records_[index].position);
+      while (slots_[slot] != static_cast<uint32_t>(index) + 1) slot = (slot + 1) & (kSlots - 1);
+      slots_[slot] = kEmptySlot;
+    }
+  }
   size_ = 0;
 }
 

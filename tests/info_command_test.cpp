@@ -38,7 +38,7 @@ std::string shown(const std::string& utf8, const std::string& shiftJis) {
 }
 
 Bytes sample() {
-  const std::string bytes = d88test::readWholeFile(SAMPLE_IMAGE_PATH);
+  const std::string bytes = d88test::readWholeFile(d88test::nativePath(SAMPLE_IMAGE_PATH));
   return Bytes(bytes.begin(), bytes.end());
 }
 
