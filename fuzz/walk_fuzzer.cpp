@@ -80,11 +80,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (entriesOf(d88fuzz::scratchRoot()) != before) fail("something beside the extraction changed");
   checkAndEmpty(directory);
 
-  // d88info over the same walk, in text with every track, and as JSON.
+  // d88info over the same walk: as text, as JSON, and now and then with every track, which
+  // costs more.
   char info[] = "d88info";
-  char sectors[] = "--sectors";
   char json[] = "--json";
-  char* infoArgv[] = {info, sectors, size % 2 == 0 ? json : sectors, imagePath.data(), nullptr};
+  char sectors[] = "--sectors";
+  char text[] = "--raw-names";
+  char* infoArgv[] = {info, size % 2 == 0 ? json : text, size % 5 == 0 ? sectors : text,
+                      imagePath.data(), nullptr};
   const int infoStatus = runInside(directory, [&] { return tool::runInfo(4, infoArgv); });
   if (infoStatus != status) fail("d88info and d88extract disagree on the status");
   if (!entriesOf(directory).empty()) fail("d88info wrote a file");

@@ -24,6 +24,7 @@ void ImageStream::close() {
   file_ = nullptr;
   identity_ = FileIdentity();
   readErrorSeen_ = false;
+  knownEnd_ = kLargestPosition + 1;
   position_ = kNowhere;
   bufferStart_ = 0;
   bufferEnd_ = 0;
@@ -48,18 +49,21 @@ bool ImageStream::fill() {
     position_ = kNowhere;
     return false;
   }
-  bufferEnd_ += static_cast<int64_t>(
-      std::fread(buffer_ + kept, 1, static_cast<size_t>(kBufferSize - kept), file_));
+  const auto wanted = static_cast<size_t>(kBufferSize - kept);
+  const size_t got = std::fread(buffer_ + kept, 1, wanted, file_);
+  bufferEnd_ += static_cast<int64_t>(got);
   if (std::ferror(file_)) {
     readErrorSeen_ = true;
     std::clearerr(file_);
+  } else if (got < wanted) {
+    knownEnd_ = bufferEnd_;
   }
   return bufferEnd_ > position_;
 }
 
 int32_t ImageStream::readThroughFile(unsigned char* destination, int32_t count) {
   int32_t delivered = 0;
-  while (delivered < count && position_ != kNowhere) {
+  while (delivered < count && position_ != kNowhere && position_ < knownEnd_) {
     if (position_ < bufferStart_ || position_ >= bufferEnd_) {
       if (!fill()) break;
     }

@@ -73,6 +73,9 @@ class ImageStream {
   // offset, so that no position of kNowhere ever lies inside it.
   int64_t bufferStart_ = 0;
   int64_t bufferEnd_ = 0;
+  // Where the file ended when a read last reached its end; until then, past every position.
+  // Reads from there on deliver nothing without asking the file again.
+  int64_t knownEnd_ = kLargestPosition + 1;
   unsigned char buffer_[kBufferSize] = {};
 };
 
