@@ -31,7 +31,7 @@ struct D88DiskHeader {
   static constexpr int32_t kTrackEntrySize = 4;
 
   unsigned char name[kNameSize] = {};  // zero-padded; not always terminated
-  uint8_t writeProtect = 0;  // non-zero: the disk is write-protected
+  uint8_t writeProtect = 0;            // non-zero: the disk is write-protected
   uint8_t mediaType = 0;
   int32_t diskSize = 0;                  // bytes from this header to the next disk's header
   int32_t trackTable[kTrackCount] = {};  // offset of each track from this header; 0 = absent

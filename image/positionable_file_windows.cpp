@@ -19,9 +19,9 @@ std::FILE* openPositionableFile(const char* path, FileIdentity& identity) {
     errno = ESPIPE;  // a pipe or a console
     return nullptr;
   }
-  identity = FileIdentity::of(information.dwVolumeSerialNumber,
-                              (static_cast<uint64_t>(information.nFileIndexHigh) << 32) |
-                                  information.nFileIndexLow);
+  identity = FileIdentity::of(
+      information.dwVolumeSerialNumber,
+      (static_cast<uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow);
   return file;
 }
 

@@ -50,20 +50,30 @@ class RecordTable {
 
  private:
   static constexpr int32_t kCapacity = 1 << 18;
-  static constexpr int32_t kSlots = 2 * kCapacity;  // a power of two, at most half full
-  static constexpr uint32_t kEmptySlot = 0;           // slots hold index + 1
+  static constexpr int32_t kSlots = 2 * kCapacity;  // at most half full
+  static constexpr int32_t kFirstSlotBits = 12;     // the slots in use grow from 4,096
+  static constexpr int32_t kAllSlotBits = 19;
+  static constexpr uint32_t kEmptySlot = 0;  // slots hold index + 1
+  static_assert((1 << kAllSlotBits) == kSlots, "the slots in use grow to all of them");
 
-  static uint32_t slotOf(int64_t position) {
-    // Fibonacci hashing: neighbouring positions spread over the slots.
-    return static_cast<uint32_t>((static_cast<uint64_t>(position) * 0x9E3779B97F4A7C15ull) >> 45);
+  uint32_t slotOf(int64_t position) const {
+    // Fibonacci hashing: neighbouring positions spread over the slots in use.
+    return static_cast<uint32_t>((static_cast<uint64_t>(position) * 0x9E3779B97F4A7C15ull) >>
+                                 (64 - slotBits_));
   }
+  uint32_t nextSlot(uint32_t slot) const { return (slot + 1) & ((1u << slotBits_) - 1); }
+  void place(int32_t index);
+  // Empties the first 2^bits slots and uses those; the records stay, to be placed again.
+  void useSlots(int32_t bits);
 
   // Only the tables' bookkeeping is set when the object is made: the tables themselves are
   // large, and a reader in static storage should not touch their pages before it needs them.
+  // The slots in use grow with the records, so that a small image touches few of them.
   int32_t size_ = 0;
-  bool slotsClear_ = false;   // slots_ holds no stale entry
+  bool slotsClear_ = false;  // the slots in use hold no stale entry
+  int32_t slotBits_ = kFirstSlotBits;
   Record records_[kCapacity];  // the first size_ hold records
-  uint32_t slots_[kSlots];     // valid once slotsClear_
+  uint32_t slots_[kSlots];     // the first 2^slotBits_ are in use once slotsClear_
 };
 
 }  // namespace d88
