@@ -30,6 +30,7 @@ using d88test::textLines;
 // bytes on Windows.
 std::string shown(const std::string& utf8, const std::string& shiftJis) {
 #ifdef _WIN32
+  static_cast<void>(utf8);
   return shiftJis;
 #else
   static_cast<void>(shiftJis);

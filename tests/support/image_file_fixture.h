@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "d88_builder.h"
@@ -26,7 +27,11 @@ class ImageFileTest : public ::testing::Test {
   }
 
   ScratchDirectory directory;
-  d88::D88Image image;
+  // The reader lives apart from the fixture: it is megabytes large, and a base class of the
+  // fixture behind it would sit further from the object's start than the sanitizer's check of
+  // dynamic types accepts.
+  std::unique_ptr<d88::D88Image> reader = std::make_unique<d88::D88Image>();
+  d88::D88Image& image = *reader;
 };
 
 }  // namespace d88test
