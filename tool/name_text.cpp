@@ -12,6 +12,7 @@ namespace {
 constexpr unsigned char kLastControlByte = 0x1F;
 constexpr unsigned char kDeleteByte = 0x7F;
 constexpr const char kReplacementCharacter[] = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
+constexpr unsigned char kFirstNonAscii = 0x80;
 
 bool isControlByte(unsigned char byte) { return byte <= kLastControlByte || byte == kDeleteByte; }
 
@@ -54,6 +55,11 @@ ShownName showName(const char* name, NameStyle style) {
     }
     if (style == NameStyle::Decoded && isControlByte(byte)) {
       appendEscape(shown, length, byte);
+      ++i;
+      continue;
+    }
+    if (byte < kFirstNonAscii) {
+      append(shown, length, name + i, 1, 1);
       ++i;
       continue;
     }

@@ -8,7 +8,8 @@ namespace tool {
 
 constexpr int32_t kLongestUtf8Character = 4;
 
-// Decodes the character at the start of bytes, of which `available` (at least 1) are there:
+// Decodes the character at the start of bytes, which is not ASCII (the code page keeps ASCII as it
+// is), of which `available` (at least 1) are there:
 // stores its UTF-8 form in utf8 and its length in utf8Length, and returns how many input bytes
 // it took (1 or 2); 0 when the bytes there are no character of the code page.
 int32_t decodeShiftJis(const unsigned char* bytes, int32_t available,

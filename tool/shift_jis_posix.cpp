@@ -9,7 +9,6 @@ namespace tool {
 
 namespace {
 
-constexpr unsigned char kFirstNonAscii = 0x80;
 
 // The converter, opened once; none where the C library knows no code page 932.
 iconv_t converter() {
@@ -47,11 +46,6 @@ bool convert(const unsigned char* bytes, size_t count, char (&utf8)[kLongestUtf8
 
 int32_t decodeShiftJis(const unsigned char* bytes, int32_t available,
                        char (&utf8)[kLongestUtf8Character], int32_t& utf8Length) {
-  if (bytes[0] < kFirstNonAscii) {
-    utf8[0] = static_cast<char>(bytes[0]);
-    utf8Length = 1;
-    return 1;
-  }
   const int32_t count = isLeadByte(bytes[0]) ? 2 : 1;
   if (count > available) return 0;
   return convert(bytes, static_cast<size_t>(count), utf8, utf8Length) ? count : 0;

@@ -6,16 +6,10 @@ namespace tool {
 
 namespace {
 constexpr UINT kCodePage932 = 932;
-constexpr unsigned char kFirstNonAscii = 0x80;
 }  // namespace
 
 int32_t decodeShiftJis(const unsigned char* bytes, int32_t available,
                        char (&utf8)[kLongestUtf8Character], int32_t& utf8Length) {
-  if (bytes[0] < kFirstNonAscii) {
-    utf8[0] = static_cast<char>(bytes[0]);
-    utf8Length = 1;
-    return 1;
-  }
   const int32_t count = ::IsDBCSLeadByteEx(kCodePage932, bytes[0]) ? 2 : 1;
   if (count > available) return 0;
   wchar_t wide[2];
