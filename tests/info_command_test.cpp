@@ -2,6 +2,10 @@
 // d88extract does with the same images.
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -35,6 +39,15 @@ std::string shown(const std::string& utf8, const std::string& shiftJis) {
 #else
   static_cast<void>(shiftJis);
   return utf8;
+#endif
+}
+
+// ソフト holds the byte 0x5C, which Windows reads as a backslash unless its code page is 932.
+bool softwareNameRefused() {
+#ifdef _WIN32
+  return !::IsDBCSLeadByte(0x83);
+#else
+  return false;
 #endif
 }
 
@@ -105,10 +118,12 @@ std::vector<InfoCase> infoCases() {
            shown("データ", "\x83\x66\x81\x5B\x83\x5E") +
            "       07     01    22   0000 ok\n"
            "  " +
-           shown("ソフト", "\x83\x5C\x83\x74\x83\x67") +
-           "       08     01    35   e000 ok\n"
-           "  3 files, 2873 of 2873 bytes readable: all ok\n",
-       0},
+           shown("ソフト", "\x83\x5C\x83\x74\x83\x67") + "       08     01    35   e000 " +
+           (softwareNameRefused() ? "not written: name refused\n"
+                                    "  3 files, 2873 of 2873 bytes readable: 2 ok, 1 refused\n"
+                                  : "ok\n"
+                                    "  3 files, 2873 of 2873 bytes readable: all ok\n"),
+       softwareNameRefused() ? 2 : 0},
       {"two disks with the same file name",
        [] {
          return concat({FileSystemDisk().file({"SAME", 0, pattern(300, 1)}).build(),
