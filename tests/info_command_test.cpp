@@ -412,6 +412,23 @@ TEST_F(InfoCommandLineTest, AnImageThatCannotBeOpenedIsNamedWithTheReason) {
 #endif
 }
 
+TEST_F(InfoCommandLineTest, AReportThatCannotBeWrittenIsAFailure) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs POSIX: a closed descriptor, /dev/full";
+#else
+  const Bytes image = FileSystemDisk().file({"A", 0, {1}}).build();
+  d88test::ProcessOptions closed;
+  closed.closedStandardOutput = true;
+  d88test::ProcessOptions full;
+  full.standardOutputPath = "/dev/full";
+  for (const d88test::ProcessOptions& options : {closed, full}) {
+    const ProcessResult result = info(image, {}, options);
+    EXPECT_EQ(result.standardError, "d88info: the report could not be written\n");
+    EXPECT_EQ(result.exitStatus, 2);
+  }
+#endif
+}
+
 TEST_F(InfoCommandLineTest, NamesAreDecodedOnAUtf8LocaleAndShownAsBytesElsewhere) {
 #ifdef _WIN32
   GTEST_SKIP() << "locales are a POSIX matter; the Windows console shows the bytes";

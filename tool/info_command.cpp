@@ -106,7 +106,7 @@ int runInfo(int argc, char* argv[]) {
     std::fprintf(stderr, "%s: %s: a read of the image failed\n", kInfoName, options.image);
     everyFileWhole = false;
   }
-  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+  if (listingClosedAtStart || std::fflush(stdout) != 0 || std::ferror(stdout)) {
     std::fprintf(stderr, "%s: the report could not be written\n", kInfoName);
     return kExitIncomplete;
   }
