@@ -96,8 +96,8 @@ int64_t D88Image::trackPosition(int32_t trackIndex) const {
 }
 
 bool D88Image::readSectorHeader(int64_t& at, D88SectorHeader& header) {
-  // A search passes one header for every record before its sector, so headers that the
-  // stream's buffer holds are decoded in place.
+  // Walks and listings read one header for every record they meet, so headers that the stream's
+  // buffer holds are decoded in place.
   if (const unsigned char* held = file.heldAt(at, D88SectorHeader::kSize)) {
     header = decodeSectorHeader(held);
   } else {
@@ -142,7 +142,7 @@ const TrackNote& D88Image::noteOf(int64_t start, uint32_t key) {
       note.dataSize[R] = record.dataSize;
     }
     if (examined >= record.sectorCount) break;
-    index = records.nextInTable(index) ? index + 1 : recordAfter(index);
+    index = recordAfter(index);
   }
   return note;
 }
