@@ -85,8 +85,9 @@ int runInfo(int argc, char* argv[]) {
   errno = 0;
   if (!image.open(options.image)) return openFailure(options.image, errno != 0 ? errno : EIO);
 
-  InfoReport& report =
-      options.json ? jsonReport(stdout, options.sectors) : textReport(stdout, nameStyle(options));
+  JsonReport json(stdout, options.sectors);
+  TextReport text(stdout, nameStyle(options));
+  InfoReport& report = options.json ? static_cast<InfoReport&>(json) : text;
   bool everyFileWhole = true;
   report.beginImage(options.image, image.diskCount());
   for (int32_t index = 0; index < image.diskCount(); ++index) {

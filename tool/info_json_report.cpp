@@ -95,84 +95,67 @@ const char* statusText(FileStatus status) {
   return "";
 }
 
-class JsonReport final : public InfoReport {
- public:
-  JsonReport(std::FILE* out, bool sectors) : out_(out), sectors_(sectors) {}
-
-  void beginImage(const char* path, int32_t) override {
-    std::fputs("{\"image\": ", out_);
-    writeString(out_, path);
-    std::fputs(", \"disks\": [", out_);
-    firstDisk_ = true;
-  }
-
-  void disk(const DiskSurvey& disk) override {
-    char media[12];
-    describeMediaType(disk.mediaType, media);
-    std::fprintf(out_, "%s\n  {\"index\": %d, \"offset\": %d, \"size\": %d, ",
-                 firstDisk_ ? "" : ",", disk.index, disk.offset, disk.size);
-    firstDisk_ = false;
-    writeName(out_, "name", disk.name);
-    std::fprintf(out_,
-                 ", \"mediaType\": %d, \"media\": \"%s\", \"writeProtected\": %s, "
-                 "\"tracksPresent\": %d",
-                 disk.mediaType, media, disk.writeProtected ? "true" : "false", disk.tracksPresent);
-    if (sectors_) std::fputs(", \"tracks\": [", out_);
-    firstTrack_ = true;
-  }
-
-  void track(const TrackSurvey& track) override {
-    std::fprintf(out_,
-                 "%s\n    {\"index\": %d, \"cylinder\": %d, \"head\": %d, \"records\": %d, "
-                 "\"ids\": [",
-                 firstTrack_ ? "" : ",", track.index, track.index / 2, track.index % 2,
-                 track.records);
-    firstTrack_ = false;
-    for (int32_t k = 0; k < track.records; ++k) {
-      const unsigned char* id = track.ids + k * d88::SectorId::kSize;
-      std::fprintf(out_, "%s[%d, %d, %d, %d]", k == 0 ? "" : ", ", id[0], id[1], id[2], id[3]);
-    }
-    std::fputs("], \"problems\": [", out_);
-    const char* separator = "";
-    describeProblems(track, [&](const char* text) {
-      std::fputs(separator, out_);
-      writeString(out_, text);
-      separator = ", ";
-    });
-    std::fputs("]}", out_);
-  }
-
-  void files(const DiskSurvey& disk) override {
-    if (sectors_) std::fputs(firstTrack_ ? "]" : "\n  ]", out_);
-    std::fprintf(out_, ", \"directory\": \"%s\", \"files\": [", directoryText(disk.directory));
-    for (int32_t j = 0; j < disk.fileCount; ++j) {
-      const FileSurvey& file = disk.files[j];
-      std::fputs(j == 0 ? "\n    {" : ",\n    {", out_);
-      writeName(out_, "name", file.hostName);
-      std::fprintf(out_,
-                   ", \"track\": %d, \"sector\": %d, \"size\": %d, \"memoryOffset\": %d, "
-                   "\"bytesReadable\": %d, \"status\": \"%s\"}",
-                   file.start.trackIndex, file.start.R, file.header.fileSize,
-                   file.header.memoryOffset, file.bytesReadable, statusText(file.status));
-    }
-    std::fputs(disk.fileCount == 0 ? "]}" : "\n  ]}", out_);
-  }
-
-  void endImage() override { std::fputs(firstDisk_ ? "]}\n" : "\n]}\n", out_); }
-
- private:
-  std::FILE* out_;
-  bool sectors_;
-  bool firstDisk_ = true;
-  bool firstTrack_ = true;
-};
-
 }  // namespace
 
-InfoReport& jsonReport(std::FILE* out, bool sectors) {
-  static JsonReport report(out, sectors);
-  report = JsonReport(out, sectors);
-  return report;
+void JsonReport::beginImage(const char* path, int32_t) {
+  std::fputs("{\"image\": ", out_);
+  writeString(out_, path);
+  std::fputs(", \"disks\": [", out_);
+  firstDisk_ = true;
 }
+
+void JsonReport::disk(const DiskSurvey& disk) {
+  char media[12];
+  describeMediaType(disk.mediaType, media);
+  std::fprintf(out_, "%s\n  {\"index\": %d, \"offset\": %d, \"size\": %d, ", firstDisk_ ? "" : ",",
+               disk.index, disk.offset, disk.size);
+  firstDisk_ = false;
+  writeName(out_, "name", disk.name);
+  std::fprintf(out_,
+               ", \"mediaType\": %d, \"media\": \"%s\", \"writeProtected\": %s, "
+               "\"tracksPresent\": %d",
+               disk.mediaType, media, disk.writeProtected ? "true" : "false", disk.tracksPresent);
+  if (sectors_) std::fputs(", \"tracks\": [", out_);
+  firstTrack_ = true;
+}
+
+void JsonReport::track(const TrackSurvey& track) {
+  std::fprintf(out_,
+               "%s\n    {\"index\": %d, \"cylinder\": %d, \"head\": %d, \"records\": %d, "
+               "\"ids\": [",
+               firstTrack_ ? "" : ",", track.index, track.index / 2, track.index % 2,
+               track.records);
+  firstTrack_ = false;
+  for (int32_t k = 0; k < track.records; ++k) {
+    const unsigned char* id = track.ids + k * d88::SectorId::kSize;
+    std::fprintf(out_, "%s[%d, %d, %d, %d]", k == 0 ? "" : ", ", id[0], id[1], id[2], id[3]);
+  }
+  std::fputs("], \"problems\": [", out_);
+  const char* separator = "";
+  describeProblems(track, [&](const char* text) {
+    std::fputs(separator, out_);
+    writeString(out_, text);
+    separator = ", ";
+  });
+  std::fputs("]}", out_);
+}
+
+void JsonReport::files(const DiskSurvey& disk) {
+  if (sectors_) std::fputs(firstTrack_ ? "]" : "\n  ]", out_);
+  std::fprintf(out_, ", \"directory\": \"%s\", \"files\": [", directoryText(disk.directory));
+  for (int32_t j = 0; j < disk.fileCount; ++j) {
+    const FileSurvey& file = disk.files[j];
+    std::fputs(j == 0 ? "\n    {" : ",\n    {", out_);
+    writeName(out_, "name", file.hostName);
+    std::fprintf(out_,
+                 ", \"track\": %d, \"sector\": %d, \"size\": %d, \"memoryOffset\": %d, "
+                 "\"bytesReadable\": %d, \"status\": \"%s\"}",
+                 file.start.trackIndex, file.start.R, file.header.fileSize,
+                 file.header.memoryOffset, file.bytesReadable, statusText(file.status));
+  }
+  std::fputs(disk.fileCount == 0 ? "]}" : "\n  ]}", out_);
+}
+
+void JsonReport::endImage() { std::fputs(firstDisk_ ? "]}\n" : "\n]}\n", out_); }
 
 }  // namespace tool

@@ -21,9 +21,36 @@ class InfoReport {
   virtual void endImage() = 0;
 };
 
-// Text: names shown in the given style.
-InfoReport& textReport(std::FILE* out, NameStyle names);
-// JSON: tracks listed when sectors are.
-InfoReport& jsonReport(std::FILE* out, bool sectors);
+// Text for people: names shown in the given style.
+class TextReport final : public InfoReport {
+ public:
+  TextReport(std::FILE* out, NameStyle names) : out_(out), names_(names) {}
+  void beginImage(const char* path, int32_t diskCount) override;
+  void disk(const DiskSurvey& disk) override;
+  void track(const TrackSurvey& track) override;
+  void files(const DiskSurvey& disk) override;
+  void endImage() override {}
+
+ private:
+  std::FILE* out_;
+  NameStyle names_;
+};
+
+// One JSON document for scripts: tracks listed when sectors are.
+class JsonReport final : public InfoReport {
+ public:
+  JsonReport(std::FILE* out, bool sectors) : out_(out), sectors_(sectors) {}
+  void beginImage(const char* path, int32_t diskCount) override;
+  void disk(const DiskSurvey& disk) override;
+  void track(const TrackSurvey& track) override;
+  void files(const DiskSurvey& disk) override;
+  void endImage() override;
+
+ private:
+  std::FILE* out_;
+  bool sectors_;
+  bool firstDisk_ = true;
+  bool firstTrack_ = true;
+};
 
 }  // namespace tool

@@ -26,94 +26,77 @@ const char* statusText(const FileSurvey& file, char (&text)[64]) {
   return "";
 }
 
-class TextReport final : public InfoReport {
- public:
-  TextReport(std::FILE* out, NameStyle names) : out_(out), names_(names) {}
-
-  void beginImage(const char* path, int32_t diskCount) override {
-    if (diskCount == 0) {
-      std::fprintf(out_, "%s: no disk (shorter than a disk header)\n", path);
-    } else {
-      std::fprintf(out_, "%s: %d disk%s\n", path, diskCount, diskCount == 1 ? "" : "s");
-    }
-  }
-
-  void disk(const DiskSurvey& disk) override {
-    char media[12];
-    describeMediaType(disk.mediaType, media);
-    const ShownName name = showName(disk.name, names_);
-    std::fprintf(out_, "disk %d at offset %d: %d bytes, \"%s\", %s, %s, %d track%s\n", disk.index,
-                 disk.offset, disk.size, name.text, media,
-                 disk.writeProtected ? "write-protected" : "not write-protected",
-                 disk.tracksPresent, disk.tracksPresent == 1 ? "" : "s");
-  }
-
-  void track(const TrackSurvey& track) override {
-    std::fprintf(out_, "  track %02x (cylinder %d, head %d): %d record%s", track.index,
-                 track.index / 2, track.index % 2, track.records, track.records == 1 ? "" : "s");
-    const char* separator = ", ";
-    describeIds(track, [&](const char* text) {
-      std::fprintf(out_, "%s%s", separator, text);
-      separator = " ";
-    });
-    describeProblems(track, [&](const char* text) { std::fprintf(out_, "; %s", text); });
-    std::fputc('\n', out_);
-  }
-
-  void files(const DiskSurvey& disk) override {
-    if (disk.directory == DirectoryState::Unreadable) {
-      std::fputs("  no directory: blank or another file system\n", out_);
-      return;
-    }
-    std::fprintf(out_, "  %-*s TRACK SECTOR  SIZE MEMOFS STATUS\n", kNameColumns, "NAME");
-    int64_t bytes = 0;
-    int64_t readable = 0;
-    int32_t counts[4] = {};
-    for (int32_t j = 0; j < disk.fileCount; ++j) {
-      const FileSurvey& file = disk.files[j];
-      const ShownName name = showName(file.hostName, names_);
-      const int32_t padding = name.columns < kNameColumns ? kNameColumns - name.columns : 0;
-      char status[64];
-      std::fprintf(out_, "  %s%*s    %02x     %02x %5d   %04x %s\n", name.text, padding, "",
-                   static_cast<unsigned>(file.start.trackIndex),
-                   static_cast<unsigned>(file.start.R), file.header.fileSize,
-                   static_cast<unsigned>(file.header.memoryOffset), statusText(file, status));
-      bytes += file.header.fileSize;
-      readable += file.bytesReadable;
-      ++counts[static_cast<int>(file.status)];
-    }
-    if (disk.directory == DirectoryState::Partial) {
-      std::fputs("  the directory is cut short: only the entries read are listed\n", out_);
-    }
-    std::fprintf(out_, "  %d file%s, %" PRId64 " of %" PRId64 " bytes readable", disk.fileCount,
-                 disk.fileCount == 1 ? "" : "s", readable, bytes);
-    if (counts[0] == disk.fileCount) {
-      std::fputs(disk.fileCount == 0 ? "\n" : ": all ok\n", out_);
-      return;
-    }
-    const char* labels[] = {"ok", "short", "unreadable", "refused"};
-    const char* separator = ": ";
-    for (int k = 0; k < 4; ++k) {
-      if (counts[k] == 0) continue;
-      std::fprintf(out_, "%s%d %s", separator, counts[k], labels[k]);
-      separator = ", ";
-    }
-    std::fputc('\n', out_);
-  }
-
-  void endImage() override {}
-
- private:
-  std::FILE* out_;
-  NameStyle names_;
-};
-
 }  // namespace
 
-InfoReport& textReport(std::FILE* out, NameStyle names) {
-  static TextReport report(out, names);
-  report = TextReport(out, names);
-  return report;
+void TextReport::beginImage(const char* path, int32_t diskCount) {
+  if (diskCount == 0) {
+    std::fprintf(out_, "%s: no disk (shorter than a disk header)\n", path);
+  } else {
+    std::fprintf(out_, "%s: %d disk%s\n", path, diskCount, diskCount == 1 ? "" : "s");
+  }
+}
+
+void TextReport::disk(const DiskSurvey& disk) {
+  char media[12];
+  describeMediaType(disk.mediaType, media);
+  const ShownName name = showName(disk.name, names_);
+  std::fprintf(out_, "disk %d at offset %d: %d bytes, \"%s\", %s, %s, %d track%s\n", disk.index,
+               disk.offset, disk.size, name.text, media,
+               disk.writeProtected ? "write-protected" : "not write-protected", disk.tracksPresent,
+               disk.tracksPresent == 1 ? "" : "s");
+}
+
+void TextReport::track(const TrackSurvey& track) {
+  std::fprintf(out_, "  track %02x (cylinder %d, head %d): %d record%s", track.index,
+               track.index / 2, track.index % 2, track.records, track.records == 1 ? "" : "s");
+  const char* separator = ", ";
+  describeIds(track, [&](const char* text) {
+    std::fprintf(out_, "%s%s", separator, text);
+    separator = " ";
+  });
+  describeProblems(track, [&](const char* text) { std::fprintf(out_, "; %s", text); });
+  std::fputc('\n', out_);
+}
+
+void TextReport::files(const DiskSurvey& disk) {
+  if (disk.directory == DirectoryState::Unreadable) {
+    std::fputs("  no directory: blank or another file system\n", out_);
+    return;
+  }
+  std::fprintf(out_, "  %-*s TRACK SECTOR  SIZE MEMOFS STATUS\n", kNameColumns, "NAME");
+  int64_t bytes = 0;
+  int64_t readable = 0;
+  int32_t counts[4] = {};
+  for (int32_t j = 0; j < disk.fileCount; ++j) {
+    const FileSurvey& file = disk.files[j];
+    const ShownName name = showName(file.hostName, names_);
+    const int32_t padding = name.columns < kNameColumns ? kNameColumns - name.columns : 0;
+    char status[64];
+    std::fprintf(out_, "  %s%*s    %02x     %02x %5d   %04x %s\n", name.text, padding, "",
+                 static_cast<unsigned>(file.start.trackIndex), static_cast<unsigned>(file.start.R),
+                 file.header.fileSize, static_cast<unsigned>(file.header.memoryOffset),
+                 statusText(file, status));
+    bytes += file.header.fileSize;
+    readable += file.bytesReadable;
+    ++counts[static_cast<int>(file.status)];
+  }
+  if (disk.directory == DirectoryState::Partial) {
+    std::fputs("  the directory is cut short: only the entries read are listed\n", out_);
+  }
+  std::fprintf(out_, "  %d file%s, %" PRId64 " of %" PRId64 " bytes readable", disk.fileCount,
+               disk.fileCount == 1 ? "" : "s", readable, bytes);
+  if (counts[0] == disk.fileCount) {
+    std::fputs(disk.fileCount == 0 ? "\n" : ": all ok\n", out_);
+    return;
+  }
+  const char* labels[] = {"ok", "short", "unreadable", "refused"};
+  const char* separator = ": ";
+  for (int k = 0; k < 4; ++k) {
+    if (counts[k] == 0) continue;
+    std::fprintf(out_, "%s%d %s", separator, counts[k], labels[k]);
+    separator = ", ";
+  }
+  std::fputc('\n', out_);
 }
 
 }  // namespace tool
