@@ -1,5 +1,6 @@
 #include "disk_survey.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "host_name.h"

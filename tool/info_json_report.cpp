@@ -9,29 +9,36 @@ namespace {
 
 constexpr unsigned char kLastControlByte = 0x1F;
 
-// Whether the bytes at text start a well-formed UTF-8 sequence; its length in length.
-bool utf8Sequence(const unsigned char* text, int32_t& length) {
-  const unsigned char lead = text[0];
-  if (lead < 0x80) return (length = 1), true;
-  int32_t expected = 0;
-  uint32_t lowest = 0;
-  if ((lead & 0xE0) == 0xC0)
-    expected = 2, lowest = 0x80;
-  else if ((lead & 0xF0) == 0xE0)
-    expected = 3, lowest = 0x800;
-  else if ((lead & 0xF8) == 0xF0)
-    expected = 4, lowest = 0x10000;
-  else
-    return false;
-  uint32_t value = lead & (0x7F >> expected);
-  for (int32_t i = 1; i < expected; ++i) {
-    if ((text[i] & 0xC0) != 0x80) return false;
-    value = (value << 6) | (text[i] & 0x3F);
+// The multi-byte forms of UTF-8 by their lead byte: the bits that mark the form, its length,
+// and the smallest value it may carry (a smaller one would be an overlong form).
+struct Utf8Form {
+  unsigned char mask;
+  unsigned char marker;
+  int32_t length;
+  uint32_t lowest;
+};
+constexpr Utf8Form kUtf8Forms[] = {
+    {0xE0, 0xC0, 2, 0x80}, {0xF0, 0xE0, 3, 0x800}, {0xF8, 0xF0, 4, 0x10000}};
+constexpr unsigned char kContinuationMask = 0xC0;
+constexpr unsigned char kContinuationMarker = 0x80;
+constexpr uint32_t kLargestCodePoint = 0x10FFFF;
+constexpr uint32_t kFirstSurrogate = 0xD800;
+constexpr uint32_t kLastSurrogate = 0xDFFF;
+
+// The length of the well-formed UTF-8 sequence at text; 0 when there is none.
+int32_t utf8Length(const unsigned char* text) {
+  if (text[0] < 0x80) return 1;
+  for (const Utf8Form& form : kUtf8Forms) {
+    if ((text[0] & form.mask) != form.marker) continue;
+    uint32_t value = text[0] & static_cast<unsigned char>(~form.mask);
+    for (int32_t i = 1; i < form.length; ++i) {
+      if ((text[i] & kContinuationMask) != kContinuationMarker) return 0;
+      value = (value << 6) | (text[i] & static_cast<unsigned char>(~kContinuationMask));
+    }
+    const bool surrogate = value >= kFirstSurrogate && value <= kLastSurrogate;
+    return value < form.lowest || value > kLargestCodePoint || surrogate ? 0 : form.length;
   }
-  const bool surrogate = value >= 0xD800 && value <= 0xDFFF;
-  if (value < lowest || value > 0x10FFFF || surrogate) return false;
-  length = expected;
-  return true;
+  return 0;
 }
 
 // A JSON string: quotes, backslashes and control characters escaped; bytes that are not UTF-8
@@ -46,8 +53,8 @@ void writeString(std::FILE* out, const char* text) {
     } else if (byte <= kLastControlByte) {
       std::fprintf(out, "\\u%04x", byte);
     } else {
-      int32_t length = 0;
-      if (!utf8Sequence(bytes + i, length)) {
+      const int32_t length = utf8Length(bytes + i);
+      if (length == 0) {
         std::fputs("\xEF\xBF\xBD", out);
         ++i;
         continue;
