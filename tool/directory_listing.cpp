@@ -4,6 +4,7 @@
 
 #include "file_extraction.h"
 #include "file_system_walk.h"
+#include "name_text.h"
 #include "tool_state.h"
 
 namespace tool {
@@ -14,10 +15,6 @@ constexpr const char* kListingFormat = "%-9s  TRACK:%02x SECTOR:%02x SIZE:%04x M
 // On a terminal, control bytes of a name would move the cursor, reprogram the terminal or start a
 // line of their own; they are shown as this byte instead.
 constexpr char kControlStandIn = '?';
-constexpr unsigned char kLastControlByte = 0x1F;
-constexpr unsigned char kDeleteByte = 0x7F;
-
-bool isControlByte(unsigned char byte) { return byte <= kLastControlByte || byte == kDeleteByte; }
 
 // The name as the listing shows it: as it stands, or on a terminal with its control bytes as '?'.
 void displayName(const char* hostName, char* shown) {

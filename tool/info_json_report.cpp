@@ -7,8 +7,6 @@ namespace tool {
 
 namespace {
 
-constexpr unsigned char kLastControlByte = 0x1F;
-
 // The multi-byte forms of UTF-8 by their lead byte: the bits that mark the form, its length,
 // and the smallest value it may carry (a smaller one would be an overlong form).
 struct Utf8Form {
@@ -50,7 +48,7 @@ void writeString(std::FILE* out, const char* text) {
     const unsigned char byte = bytes[i];
     if (byte == '"' || byte == '\\') {
       std::fprintf(out, "\\%c", byte);
-    } else if (byte <= kLastControlByte) {
+    } else if (byte <= kLastControlByte) {  // JSON escapes these, not DEL
       std::fprintf(out, "\\u%04x", byte);
     } else {
       const int32_t length = utf8Length(bytes + i);

@@ -9,12 +9,8 @@ namespace tool {
 
 namespace {
 
-constexpr unsigned char kLastControlByte = 0x1F;
-constexpr unsigned char kDeleteByte = 0x7F;
 constexpr const char kReplacementCharacter[] = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
 constexpr unsigned char kFirstNonAscii = 0x80;
-
-bool isControlByte(unsigned char byte) { return byte <= kLastControlByte || byte == kDeleteByte; }
 
 int32_t lengthOf(const char* name) {
   int32_t length = 0;
