@@ -16,6 +16,11 @@ constexpr int32_t kLargestIdByte = 0xFF;
 
 }  // namespace
 
+D88Image::D88Image(const ReaderLimits& limits) {
+  file.limitWindows(limits.windowBytes);
+  records.limit(limits.records, limits.indexBlockEntries);
+}
+
 bool D88Image::open(const char* path) {
   file.close();
   records.clear();
@@ -96,55 +101,53 @@ int64_t D88Image::trackPosition(int32_t trackIndex) const {
 }
 
 bool D88Image::readSectorHeader(int64_t& at, D88SectorHeader& header) {
-  // Walks and listings read one header for every record they meet, so headers that the stream's
-  // buffer holds are decoded in place.
-  if (const unsigned char* held = file.heldAt(at, D88SectorHeader::kSize)) {
-    header = decodeSectorHeader(held);
-  } else {
-    unsigned char bytes[D88SectorHeader::kSize];
-    if (!file.seek(at) || file.read(bytes, D88SectorHeader::kSize) < D88SectorHeader::kSize) {
-      return false;
-    }
-    header = decodeSectorHeader(bytes);
-  }
+  const unsigned char* bytes = file.view(at, D88SectorHeader::kSize);
+  if (bytes == nullptr) return false;
+  header = decodeSectorHeader(bytes);
   at += D88SectorHeader::kSize;
   return true;
 }
 
-int32_t D88Image::recordAt(int64_t position) {
+int32_t D88Image::recordAt(int64_t position, int32_t hint) {
+  if (records.holds(hint, position)) return hint;
   const int32_t known = records.find(position);
   if (known != RecordTable::kNone) return known;
   D88SectorHeader header;
   int64_t at = position;
+  // A header that the file delivers whole lies below 2^31, so its position fits.
   if (!readSectorHeader(at, header)) return RecordTable::kNone;
-  return records.add(position, header);
+  return records.add(static_cast<int32_t>(position), header);
 }
 
-int32_t D88Image::recordAfter(int32_t index) {
-  const int32_t known = records.following(index);
-  return known != RecordTable::kNone ? known : recordAt(records[index].next());
-}
-
-const TrackNote& D88Image::noteOf(int64_t start, uint32_t key) {
-  if (const TrackNote* known = notes.find(start, key)) return *known;
-  TrackNote& note = notes.begin(start, key);
-  // The walk that every search makes from the first record of the track: it ends at a count of
-  // 0 and at a header the file cuts short, and never examines more records than the count of
-  // the record just read allows, so it ends even where the records disagree. A record is
-  // matched before its count is checked; only the first record of each number counts.
-  int32_t index = recordAt(start);
-  for (int32_t examined = 1; index != RecordTable::kNone; ++examined) {
-    const RecordTable::Record& record = records[index];
-    if (record.sectorCount == 0) break;
-    const uint32_t R = RecordTable::recordNumber(record.id);
-    if (RecordTable::trackKey(record.id) == key && note.header[R] == TrackNote::kAbsent) {
-      note.header[R] = static_cast<int32_t>(record.position);
-      note.dataSize[R] = record.dataSize;
+// The walk that a plain search makes from the first record of the track: it ends at a count of
+// 0 and at a header the file cuts short, and never examines more records than the count of the
+// record just read allows, so it ends even where the records disagree. A record is matched
+// before its count is checked; only the first record of each number counts. The note keeps
+// where it stopped, so a search walks only the records that lie between the records walked
+// before and its own sector: never more than the plain search from the first record examines.
+void D88Image::walkUntil(TrackNote& note, uint32_t key, int32_t R) {
+  while (note.header[R] == TrackNote::kAbsent && !note.ended) {
+    const int32_t index = recordAt(note.next, note.nextHint);
+    if (index == RecordTable::kNone) {
+      note.ended = true;
+      return;
     }
-    if (examined >= record.sectorCount) break;
-    index = recordAfter(index);
+    const RecordTable::Record& record = records[index];
+    ++note.examined;
+    if (record.sectorCount == 0) {
+      note.ended = true;
+      return;
+    }
+    const uint32_t met = RecordTable::recordNumber(record.id);
+    if (RecordTable::trackKey(record.id) == key && note.header[met] == TrackNote::kAbsent) {
+      note.header[met] = record.position;
+      note.dataSize[met] = record.dataSize;
+    }
+    note.ended = note.examined >= record.sectorCount;
+    // Records met in a row are added in a row, so the next one is most often the next entry.
+    note.next = record.next();
+    note.nextHint = index + 1;
   }
-  return note;
 }
 
 int32_t D88Image::readSector(int32_t trackIndex, int32_t C, int32_t H, int32_t R, int32_t N,
@@ -157,7 +160,9 @@ int32_t D88Image::readSector(int32_t trackIndex, int32_t C, int32_t H, int32_t R
     if (value < 0 || value > kLargestIdByte) return 0;
   }
 
-  const TrackNote& note = noteOf(start, RecordTable::packId(C, H, 0, N));
+  const uint32_t key = RecordTable::packId(C, H, 0, N);
+  TrackNote& note = notes.of(trackIndex, start, key);
+  walkUntil(note, key, R);
   const int32_t header = note.header[R];
   if (header == TrackNote::kAbsent) return 0;
   // Only the bytes the file actually holds count as the sector's data.

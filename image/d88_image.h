@@ -9,6 +9,7 @@
 #include "d88_records.h"
 #include "file_identity.h"
 #include "image_stream.h"
+#include "reader_limits.h"
 #include "record_table.h"
 #include "track_notes.h"
 
@@ -19,7 +20,9 @@ class D88Image {
   static constexpr int32_t kMaxDisks = 64;
   static constexpr int32_t kNameCapacity = D88DiskHeader::kNameSize + 1;
 
-  D88Image() = default;
+  // A reader with nothing open. Its limits shape only what it keeps between reads, never a
+  // result.
+  explicit D88Image(const ReaderLimits& limits = ReaderLimits());
   ~D88Image() = default;  // the stream closes itself
   D88Image(const D88Image&) = delete;
   D88Image& operator=(const D88Image&) = delete;
@@ -61,9 +64,10 @@ class D88Image {
   void setSectorRange(int32_t first, int32_t last);
 
   // Finds the sector with ID (C, H, R, N) on track trackIndex and copies up to limit bytes of its
-  // data into buffer. Returns the number of data bytes delivered; 0 when none. The first search
-  // of a track for a cylinder, head and size code walks its records and notes where every sector
-  // number lies; the searches after it are answered from that note.
+  // data into buffer. Returns the number of data bytes delivered; 0 when none. It gives what a
+  // walk from the track's first record gives, and never walks further than that walk: the
+  // track's note answers from the records walked before, and the walk goes on from where it
+  // stopped only for a sector number not met yet.
   int32_t readSector(int32_t trackIndex, int32_t C, int32_t H, int32_t R, int32_t N,
                      unsigned char* buffer, int32_t limit);
 
@@ -99,14 +103,12 @@ class D88Image {
   // list(header, n) for the nth record; returns how many were listed.
   template <typename List>
   int32_t listTrack(int32_t trackIndex, int32_t room, List list);
-  // The note of the walk from a track's first record at start, seeking key (C, H and N); walks
-  // the track when there is none yet.
-  const TrackNote& noteOf(int64_t start, uint32_t key);
-  // The record whose header starts at position, decoded when it was not yet; kNone when the file
-  // cannot deliver its header.
-  int32_t recordAt(int64_t position);
-  // The record after record index in the file, the same way.
-  int32_t recordAfter(int32_t index);
+  // Walks the note's track on from where the walk stopped, seeking key, until it meets the first
+  // record of sector number R or ends.
+  void walkUntil(TrackNote& note, uint32_t key, int32_t R);
+  // The table index of the record whose header starts at position: hint when the table still
+  // holds it there, else found or decoded; kNone when the file cannot deliver its header.
+  int32_t recordAt(int64_t position, int32_t hint);
 
   ImageStream file;
   int32_t foundDisks = 0;

@@ -26,51 +26,87 @@ void ImageStream::close() {
   readErrorSeen_ = false;
   knownEnd_ = kLargestPosition + 1;
   position_ = kNowhere;
-  bufferStart_ = 0;
-  bufferEnd_ = 0;
+  forgetWindows();
 }
 
-bool ImageStream::fill() {
-  if (position_ == kNowhere) return false;
-  // The buffer keeps up to half its size of the bytes before the position: a search goes back
-  // to the first record of its track, and a file often starts a little before the place where
-  // the run of the file before it ended. Bytes still held move to the front and are not read
-  // again.
-  const int64_t start = std::max<int64_t>(0, position_ - kReadBehind);
-  int64_t kept = 0;
-  if (start >= bufferStart_ && start < bufferEnd_) {
-    kept = bufferEnd_ - start;
-    std::memmove(buffer_, buffer_ + (start - bufferStart_), static_cast<size_t>(kept));
+void ImageStream::forgetWindows() {
+  for (Window& window : windows_) window = Window();
+  recent_ = 0;
+  deliveredSinceFill_ = 0;
+}
+
+void ImageStream::limitWindows(int32_t bytes) {
+  windowSize_ = std::clamp(bytes, kLeastWindowSize, kWindowSize);
+  leastFill_ = std::min(kLeastFill, windowSize_);
+  forgetWindows();
+}
+
+int32_t ImageStream::windowHolding(int64_t position) const {
+  const Window& last = windows_[recent_];
+  if (position >= last.start && position < last.end) return recent_;
+  for (int32_t w = 0; w < kWindows; ++w) {
+    if (position >= windows_[w].start && position < windows_[w].end) return w;
   }
-  bufferStart_ = start;
-  bufferEnd_ = start + kept;
-  if (bufferEnd_ > kLargestPosition) return bufferEnd_ > position_;
-  if (std::fseek(file_, static_cast<long>(bufferEnd_), SEEK_SET) != 0) {
-    position_ = kNowhere;
-    return false;
+  return -1;
+}
+
+const unsigned char* ImageStream::heldAt(int64_t position, int32_t count) {
+  const int32_t w = windowHolding(position);
+  if (w < 0 || position + count > windows_[w].end) return nullptr;
+  recent_ = w;
+  windows_[w].lastUse = ++clock_;
+  deliveredSinceFill_ += count;
+  return bytesOf(w) + (position - windows_[w].start);
+}
+
+bool ImageStream::fill(int64_t position, int32_t count) {
+  if (file_ == nullptr || position < 0 || position >= knownEnd_) return false;
+  int32_t victim = 0;
+  for (int32_t w = 1; w < kWindows; ++w) {
+    if (windows_[w].lastUse < windows_[victim].lastUse) victim = w;
   }
-  const auto wanted = static_cast<size_t>(kBufferSize - kept);
-  const size_t got = std::fread(buffer_ + kept, 1, wanted, file_);
-  bufferEnd_ += static_cast<int64_t>(got);
+  // Far from what the reader used lately, a fill reads little, as a plain buffered read would;
+  // where the reader goes on using what it read, fills double up to a whole window.
+  const int64_t wanted = (2 * deliveredSinceFill_ + leastFill_ - 1) / leastFill_ * leastFill_;
+  int64_t size = std::clamp<int64_t>(wanted, leastFill_, windowSize_);
+  // Aligned to the fill size, which keeps a little of what lies before the position, unless the
+  // count bytes would then not fit.
+  int64_t start = position - position % leastFill_;
+  if (position + count > start + size) start = position;
+  size = std::min(size, kLargestPosition + 1 - start);
+
+  Window& window = windows_[victim];
+  window = Window();
+  if (std::fseek(file_, static_cast<long>(start), SEEK_SET) != 0) return false;
+  const size_t got = std::fread(bytesOf(victim), 1, static_cast<size_t>(size), file_);
   if (std::ferror(file_)) {
     readErrorSeen_ = true;
     std::clearerr(file_);
-  } else if (got < wanted) {
-    knownEnd_ = bufferEnd_;
+  } else if (static_cast<int64_t>(got) < size) {
+    knownEnd_ = start + static_cast<int64_t>(got);
   }
-  return bufferEnd_ > position_;
+  window = Window{start, start + static_cast<int64_t>(got), ++clock_};
+  recent_ = victim;
+  deliveredSinceFill_ = 0;
+  return window.end > position;
 }
 
-int32_t ImageStream::readThroughFile(unsigned char* destination, int32_t count) {
+int32_t ImageStream::read(unsigned char* destination, int32_t count) {
   int32_t delivered = 0;
-  while (delivered < count && position_ != kNowhere && position_ < knownEnd_) {
-    if (position_ < bufferStart_ || position_ >= bufferEnd_) {
-      if (!fill()) break;
+  while (delivered < count && position_ != kNowhere) {
+    int32_t w = windowHolding(position_);
+    if (w < 0) {
+      if (!fill(position_, 1)) break;
+      w = recent_;
     }
-    const int32_t take =
-        static_cast<int32_t>(std::min<int64_t>(bufferEnd_ - position_, count - delivered));
-    std::memcpy(destination + delivered, buffer_ + (position_ - bufferStart_),
+    const Window& window = windows_[w];
+    const auto take =
+        static_cast<int32_t>(std::min<int64_t>(window.end - position_, count - delivered));
+    std::memcpy(destination + delivered, bytesOf(w) + (position_ - window.start),
                 static_cast<size_t>(take));
+    recent_ = w;
+    windows_[w].lastUse = ++clock_;
+    deliveredSinceFill_ += take;
     delivered += take;
     position_ += take;
   }

@@ -1,6 +1,6 @@
 // The reader's read-only stream of an image file: positioned explicitly before every read, and
-// buffered in a fixed array so that a seek landing inside the bytes already held costs no system
-// call.
+// buffered in a few windows of fixed storage, each holding a stretch of the file, so that reads
+// in a few places of the file, near one another or far apart, cost no system call once held.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +15,12 @@ class ImageStream {
  public:
   // The last byte offset an image file can have: offsets are signed 32-bit.
   static constexpr int64_t kLargestPosition = INT32_MAX;
+  static constexpr int32_t kWindows = 4;
+  static constexpr int32_t kWindowSize = 32 * 1024;
+  // The least a window is filled with, and the size its fills are aligned to.
+  static constexpr int32_t kLeastFill = 4 * 1024;
+  // The smallest windows tests may ask for: a sector header still fits in one.
+  static constexpr int32_t kLeastWindowSize = 64;
 
   ImageStream() = default;
   ~ImageStream();
@@ -30,6 +36,9 @@ class ImageStream {
   const FileIdentity& identity() const { return identity_; }
   // Whether a read of the file failed with an error, not at its end, since it was opened.
   bool readErrorSeen() const { return readErrorSeen_; }
+  // Makes the windows hold at most `bytes` each (clamped to kLeastWindowSize..kWindowSize) and
+  // forgets what they held. Tests shrink them so that small images span many windows.
+  void limitWindows(int32_t bytes);
 
   // Sets the position, counted from the start of the file. A position outside 0 to 2^31 - 1
   // cannot be a place in an image file: the seek fails, and reads yield nothing until the next
@@ -39,44 +48,59 @@ class ImageStream {
     position_ = valid ? position : kNowhere;
     return valid;
   }
-  // The count bytes at a position where the buffer holds them all; none otherwise. Neither
-  // moves the position nor touches the file: for walking small records cheaply.
-  const unsigned char* heldAt(int64_t position, int32_t count) const {
-    if (position < bufferStart_ || position + count > bufferEnd_) return nullptr;
-    return buffer_ + (position - bufferStart_);
+
+  // The count bytes at position (count at most kLeastWindowSize), held in a window and read into
+  // one when none holds them; none when the file does not hold them all. Does not move the
+  // position: for decoding small records in place. Valid until the next call of the stream.
+  const unsigned char* view(int64_t position, int32_t count) {
+    if (const unsigned char* held = heldAt(position, count)) return held;
+    return fill(position, count) ? heldAt(position, count) : nullptr;
   }
 
   // Reads up to count bytes at the position into destination and moves past them. Returns the
   // number of bytes delivered: fewer than count at the end of the file or on a read error.
-  int32_t read(unsigned char* destination, int32_t count) {
-    const unsigned char* held = count > 0 ? heldAt(position_, count) : nullptr;
-    if (held == nullptr) return readThroughFile(destination, count);
-    std::memcpy(destination, held, static_cast<size_t>(count));
-    position_ += count;
-    return count;
-  }
+  int32_t read(unsigned char* destination, int32_t count);
 
  private:
   static constexpr int64_t kNowhere = -1;  // the position after a failed seek
-  // Large enough to hold a file's whole run of sectors, and the runs of its neighbours.
-  static constexpr int32_t kBufferSize = 128 * 1024;
-  static constexpr int64_t kReadBehind = kBufferSize / 2;
 
-  int32_t readThroughFile(unsigned char* destination, int32_t count);
-  bool fill();  // loads the buffer around the position; false when nothing there
+  // The stretch of the file a window holds: bytes start to end, and when it was last used.
+  struct Window {
+    int64_t start = 0;
+    int64_t end = 0;
+    uint64_t lastUse = 0;
+  };
+
+  // The count bytes at position where one window holds them all; none otherwise. Counts them as
+  // delivered.
+  const unsigned char* heldAt(int64_t position, int32_t count);
+  // The window holding the byte at position, or -1.
+  int32_t windowHolding(int64_t position) const;
+  // Reads the stretch around position into the window used longest ago, so that it holds at
+  // least the count bytes from position that the file has. False when the file has none there.
+  bool fill(int64_t position, int32_t count);
+  unsigned char* bytesOf(int32_t window) { return buffer_ + static_cast<int64_t>(window) * windowSize_; }
+  void forgetWindows();
 
   std::FILE* file_ = nullptr;
   FileIdentity identity_;
   bool readErrorSeen_ = false;
   int64_t position_ = kNowhere;
-  // The buffer holds the file's bytes from bufferStart_ up to bufferEnd_; never a negative
-  // offset, so that no position of kNowhere ever lies inside it.
-  int64_t bufferStart_ = 0;
-  int64_t bufferEnd_ = 0;
   // Where the file ended when a read last reached its end; until then, past every position.
   // Reads from there on deliver nothing without asking the file again.
   int64_t knownEnd_ = kLargestPosition + 1;
-  unsigned char buffer_[kBufferSize] = {};
+
+  int32_t windowSize_ = kWindowSize;
+  int32_t leastFill_ = kLeastFill;
+  Window windows_[kWindows];
+  int32_t recent_ = 0;  // the window used last, asked first
+  uint64_t clock_ = 0;  // counts uses, for the window used longest ago
+  // Bytes delivered since the last fill: a fill reads at most twice as many, and at least
+  // leastFill_, so that the bytes the stream moves stay within a small multiple of those used.
+  int64_t deliveredSinceFill_ = 0;
+  // Window w holds its bytes from bytesOf(w) on. Never read beyond what a fill wrote, so none of
+  // it is touched before it is needed.
+  unsigned char buffer_[kWindows * kWindowSize];
 };
 
 }  // namespace d88

@@ -1,26 +1,31 @@
 // The sector records the reader has decoded, each once, in a compact table in fixed storage:
-// found by the file position of their header, and laid out in the order a walk meets them, so
-// that walking records already seen is a scan of this table and not of the file's bytes.
+// laid out in the order a walk meets them, so that walking records already decoded is a scan of
+// this table and not of the file's bytes, and found by the file position of their header through
+// an ordered index.
 #pragma once
 
 #include <cstdint>
 
 #include "d88_records.h"
+#include "position_index.h"
 
 namespace d88 {
 
 class RecordTable {
  public:
   static constexpr int32_t kNone = -1;
+  static constexpr int32_t kCapacity = PositionIndex::kCapacity;
+  // The fewest records a table may be limited to.
+  static constexpr int32_t kLeastCapacity = 2;
 
   // One decoded record: the fields of its header that a search uses.
   struct Record {
-    int64_t position;  // of its header in the file
+    int32_t position;  // of its header in the file
     uint32_t id;       // C, H, R, N packed by packId
     uint16_t sectorCount;
     uint16_t dataSize;
 
-    int64_t next() const { return position + D88SectorHeader::kSize + dataSize; }
+    int64_t next() const { return int64_t{position} + D88SectorHeader::kSize + dataSize; }
   };
 
   static uint32_t packId(uint32_t C, uint32_t H, uint32_t R, uint32_t N) {
@@ -30,50 +35,38 @@ class RecordTable {
   // The id with its record number R masked out: C, H and N.
   static uint32_t trackKey(uint32_t id) { return id & 0xFF00FFFFu; }
 
+  RecordTable() = default;
+  RecordTable(const RecordTable&) = delete;
+  RecordTable& operator=(const RecordTable&) = delete;
+
+  // Holds at most `records` records and fills index blocks with at most `blockEntries`, each
+  // clamped to what the storage allows; empties the table. Tests shrink both.
+  void limit(int32_t records, int32_t blockEntries);
+
   // The index of the record whose header starts at position; kNone when not decoded.
-  int32_t find(int64_t position) const;
-  // Whether the record after record index in the file is the next one in the table: the common
-  // case, as records are added in the order a walk meets them.
-  bool nextInTable(int32_t index) const {
-    return index + 1 < size_ && records_[index + 1].position == records_[index].next();
+  int32_t find(int64_t position) const { return index_.find(position); }
+  // Whether index still holds the record at position: a hint kept across additions, which a
+  // start over may have given to another record.
+  bool holds(int32_t index, int64_t position) const {
+    return index >= 0 && index < size_ && records_[index].position == position;
   }
-  // The index of the record that follows record index in the file, where it was decoded.
-  int32_t following(int32_t index) const {
-    return nextInTable(index) ? index + 1 : find(records_[index].next());
-  }
-  // Adds the record decoded at position and returns its index. A full table starts over empty
-  // first: whatever was decoded is decoded again when it is needed.
-  int32_t add(int64_t position, const D88SectorHeader& header);
+  // Adds the record decoded at position, which the table does not hold, and returns its index. A
+  // full table first starts over empty, at no cost: whatever was decoded is decoded again when
+  // it is needed.
+  int32_t add(int32_t position, const D88SectorHeader& header);
   const Record& operator[](int32_t index) const { return records_[index]; }
 
-  void clear();
+  void clear() {
+    size_ = 0;
+    index_.clear();
+  }
 
  private:
-  static constexpr int32_t kCapacity = 1 << 18;
-  static constexpr int32_t kSlots = 2 * kCapacity;  // at most half full
-  static constexpr int32_t kFirstSlotBits = 12;     // the slots in use grow from 4,096
-  static constexpr int32_t kAllSlotBits = 19;
-  static constexpr uint32_t kEmptySlot = 0;  // slots hold index + 1
-  static_assert((1 << kAllSlotBits) == kSlots, "the slots in use grow to all of them");
-
-  uint32_t slotOf(int64_t position) const {
-    // Fibonacci hashing: neighbouring positions spread over the slots in use.
-    return static_cast<uint32_t>((static_cast<uint64_t>(position) * 0x9E3779B97F4A7C15ull) >>
-                                 (64 - slotBits_));
-  }
-  uint32_t nextSlot(uint32_t slot) const { return (slot + 1) & ((1u << slotBits_) - 1); }
-  void place(int32_t index);
-  // Empties the first 2^bits slots and uses those; the records stay, to be placed again.
-  void useSlots(int32_t bits);
-
-  // Only the tables' bookkeeping is set when the object is made: the tables themselves are
-  // large, and a reader in static storage should not touch their pages before it needs them.
-  // The slots in use grow with the records, so that a small image touches few of them.
+  int32_t capacity_ = kCapacity;
   int32_t size_ = 0;
-  bool slotsClear_ = false;  // the slots in use hold no stale entry
-  int32_t slotBits_ = kFirstSlotBits;
-  Record records_[kCapacity];  // the first size_ hold records
-  uint32_t slots_[kSlots];     // the first 2^slotBits_ are in use once slotsClear_
+  PositionIndex index_;
+  // The first size_ hold records; the rest is never read, nor touched before it is needed.
+  Record records_[kCapacity];
 };
 
 }  // namespace d88

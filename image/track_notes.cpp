@@ -5,21 +5,21 @@
 
 namespace d88 {
 
-static_assert((1u << (64 - 54)) == 1024, "the hash yields exactly one note index");
-
-TrackNote& TrackNotes::begin(int64_t start, uint32_t key) {
-  used_ = true;
-  const uint32_t slot = slotOf(start, key);
-  keys_[slot] = Key{start, key, true};
-  TrackNote& note = notes_[slot];
+TrackNote& TrackNotes::of(int32_t trackIndex, int64_t start, uint32_t key) {
+  Key& noted = keys_[trackIndex];
+  TrackNote& note = notes_[trackIndex];
+  if (noted.used && noted.start == start && noted.key == key) return note;
+  noted = Key{start, key, true};
   std::fill(std::begin(note.header), std::end(note.header), TrackNote::kAbsent);
+  note.examined = 0;
+  note.ended = false;
+  note.next = start;
+  note.nextHint = -1;
   return note;
 }
 
 void TrackNotes::clear() {
-  if (!used_) return;
   for (Key& noted : keys_) noted.used = false;
-  used_ = false;
 }
 
 }  // namespace d88

@@ -1,11 +1,15 @@
-// What the searches of a track have learnt, kept so that the walk over a track's records is
-// paid once and not once per sector: for the walk from one file position, seeking one cylinder,
-// head and size code, where the first record of every sector number lies, if the walk meets one
-// before it ends. A walk depends only on the file's bytes from where it starts, so a note holds
-// whichever disk is current; it lasts until the file is closed.
+// What the searches of a track have learnt, so that the walk over a track's records is paid once
+// and not once per sector: one note for each track index, of the walk from the track's first
+// record seeking one cylinder, head and size code. It says where the first record of every
+// sector number lies, among the records walked so far, and where the walk stopped: a later
+// search goes on from there and stops where a plain search from the first record would stop.
+// A walk depends only on the file's bytes from where it starts, so a note serves every disk
+// whose track of that index starts there; it lasts until the file is closed.
 #pragma once
 
 #include <cstdint>
+
+#include "d88_records.h"
 
 namespace d88 {
 
@@ -13,46 +17,41 @@ struct TrackNote {
   static constexpr int32_t kSectorNumbers = 256;  // R is one byte
   static constexpr int32_t kAbsent = -1;
 
-  // For each R: the file position of the first matching record's header, or kAbsent, and that
-  // record's data size.
+  // For each R: the file position of the first matching record's header among the records
+  // walked, or kAbsent, and that record's data size.
   int32_t header[kSectorNumbers];
   uint16_t dataSize[kSectorNumbers];
+  // The walk so far: the records it examined, and where the next one starts (with the table
+  // index that may hold it), unless a count, a count of 0 or the end of the file ended it.
+  int32_t examined;
+  bool ended;
+  int64_t next;
+  int32_t nextHint;
 };
 
 class TrackNotes {
  public:
-  // The note of the walk from start seeking key; none when there is no such note.
-  const TrackNote* find(int64_t start, uint32_t key) const {
-    const uint32_t slot = slotOf(start, key);
-    const Key& noted = keys_[slot];
-    return noted.used && noted.start == start && noted.key == key ? &notes_[slot] : nullptr;
-  }
-  // A note for the walk from start seeking key, emptied: every sector number absent. It takes
-  // the place of another note where both fall on one slot.
-  TrackNote& begin(int64_t start, uint32_t key);
+  TrackNotes() = default;
+  TrackNotes(const TrackNotes&) = delete;
+  TrackNotes& operator=(const TrackNotes&) = delete;
+
+  // The note of track trackIndex (0 to 163) for the walk from start seeking key: the one it
+  // holds, or a fresh one that has walked nothing, in the place of whatever the track's note was.
+  TrackNote& of(int32_t trackIndex, int64_t start, uint32_t key);
   void clear();
 
  private:
-  static constexpr int32_t kNotes = 1024;  // a power of two
-
-  static uint32_t slotOf(int64_t start, uint32_t key) {
-    const uint64_t mixed = (static_cast<uint64_t>(start) << 24) ^ key;
-    return static_cast<uint32_t>((mixed * 0x9E3779B97F4A7C15ull) >> 54);
-  }
-
-  // Which walk each note is of: the file position of its first record, and the C, H and N
-  // sought, packed as RecordTable::trackKey.
+  // Which walk each track's note is of: the file position of its first record, and the C, H and
+  // N sought, packed as RecordTable::trackKey.
   struct Key {
     int64_t start;
     uint32_t key;
     bool used;
   };
 
-  bool used_ = false;  // whether any note was begun since the last clear
-  Key keys_[kNotes] = {};
-  // Set when begun; the notes are large, and a reader in static storage should not touch their
-  // pages before it needs them.
-  TrackNote notes_[kNotes];
+  Key keys_[D88DiskHeader::kTrackCount] = {};
+  // Set when begun; a reader in static storage does not touch their pages before it needs them.
+  TrackNote notes_[D88DiskHeader::kTrackCount];
 };
 
 }  // namespace d88

@@ -1,13 +1,21 @@
-// The reader's table of decoded records: found by position, in walk order, and starting over
-// when full or cleared, without ever answering with a record of another position.
+// The reader's table of decoded records and its ordered index of positions: every record is
+// found at its position whatever the order the positions come in, never a record of another
+// position, and a full or cleared table starts over at once.
 #include "record_table.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
+#include <random>
+#include <vector>
+
+#include "position_index.h"
 
 namespace {
 
+using d88::PositionIndex;
 using d88::RecordTable;
 
 d88::D88SectorHeader header(uint8_t R, int32_t dataSize) {
@@ -20,52 +28,72 @@ d88::D88SectorHeader header(uint8_t R, int32_t dataSize) {
   return h;
 }
 
-// Adds count records of a chain from position start on: 16 header bytes and 256 data bytes each.
-int64_t addChain(RecordTable& table, int64_t start, int32_t count) {
-  int64_t at = start;
-  for (int32_t k = 0; k < count; ++k) {
-    table.add(at, header(static_cast<uint8_t>(k), 256));
-    at += 16 + 256;
-  }
-  return at;
+// Positions in the orders that matter: rising as a walk meets them, falling, and shuffled.
+std::vector<int32_t> positions(int order, int32_t count) {
+  std::vector<int32_t> out;
+  for (int32_t k = 0; k < count; ++k) out.push_back(1000 + 272 * k);
+  if (order == 1) std::reverse(out.begin(), out.end());
+  if (order == 2) std::shuffle(out.begin(), out.end(), std::mt19937(7));
+  return out;
 }
 
-TEST(RecordTable, FindsRecordsByPositionAndFollowsTheirChain) {
-  auto table = std::make_unique<RecordTable>();
-  addChain(*table, 1000, 16);
-  const int32_t first = table->find(1000);
-  ASSERT_NE(first, RecordTable::kNone);
-  int32_t index = first;
-  for (int32_t k = 1; k < 16; ++k) {
-    ASSERT_TRUE(table->nextInTable(index));
-    index = table->following(index);
-    EXPECT_EQ((*table)[index].position, 1000 + 272 * k);
-    EXPECT_EQ(RecordTable::recordNumber((*table)[index].id), static_cast<uint32_t>(k));
+TEST(PositionIndex, FindsEveryPositionAddedInAnyOrderAndNoOther) {
+  for (const int32_t blockEntries : {PositionIndex::kLeastBlockEntries, 6, 128}) {
+    for (int order = 0; order < 3; ++order) {
+      SCOPED_TRACE(testing::Message() << "blocks of " << blockEntries << ", order " << order);
+      auto index = std::make_unique<PositionIndex>();
+      index->limitBlocks(blockEntries);
+      std::map<int32_t, int32_t> expected;
+      const std::vector<int32_t> added = positions(order, 3000);
+      for (size_t k = 0; k < added.size(); ++k) {
+        index->add(added[k], static_cast<int32_t>(k));
+        expected[added[k]] = static_cast<int32_t>(k);
+      }
+      for (const auto& [position, k] : expected) {
+        ASSERT_EQ(index->find(position), k) << position;
+        ASSERT_EQ(index->find(position + 1), PositionIndex::kNone) << position;
+        ASSERT_EQ(index->find(position - 1), PositionIndex::kNone) << position;
+      }
+      EXPECT_EQ(index->find(0), PositionIndex::kNone);
+      EXPECT_EQ(index->find(int64_t{1} << 40), PositionIndex::kNone);
+      index->clear();
+      EXPECT_EQ(index->find(added[0]), PositionIndex::kNone);
+    }
   }
-  EXPECT_FALSE(table->nextInTable(index));
-  EXPECT_EQ(table->following(index), RecordTable::kNone);
+}
+
+TEST(RecordTable, FindsRecordsByPositionAndKnowsWhereItsHintsStillHold) {
+  auto table = std::make_unique<RecordTable>();
+  for (int32_t k = 0; k < 16; ++k) table->add(1000 + 272 * k, header(static_cast<uint8_t>(k), 256));
+  for (int32_t k = 0; k < 16; ++k) {
+    const int32_t index = table->find(1000 + 272 * k);
+    ASSERT_NE(index, RecordTable::kNone);
+    EXPECT_TRUE(table->holds(index, 1000 + 272 * k));
+    EXPECT_EQ(RecordTable::recordNumber((*table)[index].id), static_cast<uint32_t>(k));
+    EXPECT_EQ((*table)[index].next(), 1000 + 272 * (k + 1));
+  }
   EXPECT_EQ(table->find(1001), RecordTable::kNone);
+  EXPECT_FALSE(table->holds(0, 1001));
+  EXPECT_FALSE(table->holds(16, 1000 + 272 * 16));
+  EXPECT_FALSE(table->holds(-1, 1000));
 }
 
 TEST(RecordTable, StartsOverWhenClearedOrFull) {
   auto table = std::make_unique<RecordTable>();
-  for (const int32_t count : {10, 70000}) {  // cleared one by one, and all at once
-    addChain(*table, 0, count);
-    table->clear();
-    EXPECT_EQ(table->find(0), RecordTable::kNone) << count;
-    EXPECT_EQ(table->find(272), RecordTable::kNone) << count;
-    table->add(272, header(9, 0));
-    EXPECT_EQ(table->find(0), RecordTable::kNone) << count;
-    ASSERT_NE(table->find(272), RecordTable::kNone) << count;
-    EXPECT_EQ(RecordTable::recordNumber((*table)[table->find(272)].id), 9u) << count;
-    table->clear();
+  table->limit(12, PositionIndex::kLeastBlockEntries);
+  for (int32_t k = 0; k < 12; ++k) table->add(272 * k, header(static_cast<uint8_t>(k), 256));
+  ASSERT_NE(table->find(272 * 11), RecordTable::kNone);
+  // The thirteenth record: the table starts over and holds it alone.
+  const int32_t index = table->add(272 * 12, header(12, 256));
+  EXPECT_EQ(index, 0);
+  EXPECT_EQ(table->find(272 * 12), 0);
+  for (int32_t k = 0; k < 12; ++k) {
+    EXPECT_EQ(table->find(272 * k), RecordTable::kNone) << k;
+    EXPECT_FALSE(table->holds(k, 272 * k)) << k;
   }
-  // More records than it holds: it starts over, and what it holds after is what came last.
-  const int64_t end = addChain(*table, 0, (1 << 18) + 10);
-  EXPECT_EQ(table->find(0), RecordTable::kNone);
-  const int32_t last = table->find(end - 272);
-  ASSERT_NE(last, RecordTable::kNone);
-  EXPECT_EQ((*table)[last].position, end - 272);
+  table->clear();
+  EXPECT_EQ(table->find(272 * 12), RecordTable::kNone);
+  EXPECT_FALSE(table->holds(0, 272 * 12));
 }
 
 }  // namespace
