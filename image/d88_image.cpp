@@ -126,28 +126,37 @@ int32_t D88Image::recordAt(int64_t position, int32_t hint) {
 // where it stopped, so a search walks only the records that lie between the records walked
 // before and its own sector: never more than the plain search from the first record examines.
 void D88Image::walkUntil(TrackNote& note, uint32_t key, int32_t R) {
-  while (note.header[R] == TrackNote::kAbsent && !note.ended) {
-    const int32_t index = recordAt(note.next, note.nextHint);
+  // The walk's state lives in locals while it runs: most steps are a scan of the table.
+  int32_t examined = note.examined;
+  int64_t next = note.next;
+  int32_t index = note.nextHint;
+  bool ended = note.ended;
+  while (!ended && note.header[R] == TrackNote::kAbsent) {
+    index = recordAt(next, index);
     if (index == RecordTable::kNone) {
-      note.ended = true;
-      return;
+      ended = true;
+      break;
     }
     const RecordTable::Record& record = records[index];
-    ++note.examined;
+    ++examined;
     if (record.sectorCount == 0) {
-      note.ended = true;
-      return;
+      ended = true;
+      break;
     }
     const uint32_t met = RecordTable::recordNumber(record.id);
     if (RecordTable::trackKey(record.id) == key && note.header[met] == TrackNote::kAbsent) {
       note.header[met] = record.position;
       note.dataSize[met] = record.dataSize;
     }
-    note.ended = note.examined >= record.sectorCount;
+    ended = examined >= record.sectorCount;
     // Records met in a row are added in a row, so the next one is most often the next entry.
-    note.next = record.next();
-    note.nextHint = index + 1;
+    next = record.next();
+    ++index;
   }
+  note.examined = examined;
+  note.next = next;
+  note.nextHint = index;
+  note.ended = ended;
 }
 
 int32_t D88Image::readSector(int32_t trackIndex, int32_t C, int32_t H, int32_t R, int32_t N,

@@ -91,7 +91,7 @@ bool ImageStream::fill(int64_t position, int32_t count) {
   return window.end > position;
 }
 
-int32_t ImageStream::read(unsigned char* destination, int32_t count) {
+int32_t ImageStream::readThroughWindows(unsigned char* destination, int32_t count) {
   int32_t delivered = 0;
   while (delivered < count && position_ != kNowhere) {
     int32_t w = windowHolding(position_);

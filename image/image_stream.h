@@ -59,7 +59,17 @@ class ImageStream {
 
   // Reads up to count bytes at the position into destination and moves past them. Returns the
   // number of bytes delivered: fewer than count at the end of the file or on a read error.
-  int32_t read(unsigned char* destination, int32_t count);
+  int32_t read(unsigned char* destination, int32_t count) {
+    Window& last = windows_[recent_];
+    if (count <= 0 || position_ < last.start || position_ + count > last.end) {
+      return readThroughWindows(destination, count);
+    }
+    std::memcpy(destination, bytesOf(recent_) + (position_ - last.start), static_cast<size_t>(count));
+    last.lastUse = ++clock_;
+    deliveredSinceFill_ += count;
+    position_ += count;
+    return count;
+  }
 
  private:
   static constexpr int64_t kNowhere = -1;  // the position after a failed seek
@@ -74,6 +84,7 @@ class ImageStream {
   // The count bytes at position where one window holds them all; none otherwise. Counts them as
   // delivered.
   const unsigned char* heldAt(int64_t position, int32_t count);
+  int32_t readThroughWindows(unsigned char* destination, int32_t count);
   // The window holding the byte at position, or -1.
   int32_t windowHolding(int64_t position) const;
   // Reads the stretch around position into the window used longest ago, so that it holds at

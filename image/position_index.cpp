@@ -19,6 +19,8 @@ int32_t PositionIndex::slotFor(int64_t position) const {
 }
 
 int32_t PositionIndex::find(int64_t position) const {
+  // A walk that goes on past every record decoded asks for positions above them all.
+  if (blocksInUse_ == 0 || position > highest_) return kNone;
   const int32_t slot = slotFor(position);
   if (slot < 0) return kNone;
   const Entry* first = block(slot);
@@ -48,15 +50,21 @@ void PositionIndex::split(int32_t slot) {
 }
 
 void PositionIndex::add(int32_t position, int32_t index) {
+  if (blocksInUse_ == 0 || position > highest_) {
+    // Positions that grow, as a walk meets them, go to the end of the last block, and fill
+    // block after block without ever splitting one.
+    const int32_t last = blocksInUse_ - 1;
+    if (last < 0 || filled_[last] == blockEntries_) {
+      openBlockAt(last + 1);
+      lowest_[last + 1] = position;
+    }
+    const int32_t slot = blocksInUse_ - 1;
+    block(slot)[filled_[slot]++] = Entry{position, index};
+    highest_ = position;
+    return;
+  }
   int32_t slot = std::max(slotFor(position), 0);
-  const bool last = slot == blocksInUse_ - 1;
-  if (blocksInUse_ == 0 ||
-      (last && filled_[slot] == blockEntries_ && position > block(slot)[blockEntries_ - 1].position)) {
-    // Positions that grow, as a walk meets them, fill block after block and never split one.
-    slot = blocksInUse_;
-    openBlockAt(slot);
-    lowest_[slot] = position;
-  } else if (filled_[slot] == blockEntries_) {
+  if (filled_[slot] == blockEntries_) {
     split(slot);
     if (position >= lowest_[slot + 1]) ++slot;
   }

@@ -58,6 +58,7 @@ class PositionIndex {
 
   int32_t blockEntries_ = kBlockEntries;
   int32_t blocksInUse_ = 0;
+  int32_t highest_ = 0;  // the highest position held, once a block is in use
   // In position order, for each block in use: which block of storage it is, its lowest position
   // and how many entries it holds. Only the first blocksInUse_ have meaning; the storage behind
   // them is never read before it is written, so none of it is touched before it is needed.
