@@ -108,15 +108,24 @@ bool D88Image::readSectorHeader(int64_t& at, D88SectorHeader& header) {
   return true;
 }
 
-int32_t D88Image::recordAt(int64_t position, int32_t hint) {
-  if (records.holds(hint, position)) return hint;
-  const int32_t known = records.find(position);
-  if (known != RecordTable::kNone) return known;
+const RecordTable::Record* D88Image::recordAt(int64_t position, int32_t& hint, int64_t& served) {
+  if (records.holds(hint, position)) {
+    ++served;
+    return &records[hint];
+  }
+  hint = records.find(position);
+  if (hint != RecordTable::kNone) {
+    ++served;
+    return &records[hint];
+  }
   D88SectorHeader header;
   int64_t at = position;
+  if (!readSectorHeader(at, header)) return nullptr;
   // A header that the file delivers whole lies below 2^31, so its position fits.
-  if (!readSectorHeader(at, header)) return RecordTable::kNone;
-  return records.add(static_cast<int32_t>(position), header);
+  hint = records.add(static_cast<int32_t>(position), header);
+  if (hint != RecordTable::kNone) return &records[hint];
+  uncached = RecordTable::Record::of(static_cast<int32_t>(position), header);
+  return &uncached;
 }
 
 // The walk that a plain search makes from the first record of the track: it ends at a count of
@@ -131,13 +140,14 @@ void D88Image::walkUntil(TrackNote& note, uint32_t key, int32_t R) {
   int64_t next = note.next;
   int32_t index = note.nextHint;
   bool ended = note.ended;
+  int64_t served = 0;
   while (!ended && note.header[R] == TrackNote::kAbsent) {
-    index = recordAt(next, index);
-    if (index == RecordTable::kNone) {
+    const RecordTable::Record* found = recordAt(next, index, served);
+    if (found == nullptr) {
       ended = true;
       break;
     }
-    const RecordTable::Record& record = records[index];
+    const RecordTable::Record& record = *found;
     ++examined;
     if (record.sectorCount == 0) {
       ended = true;
@@ -151,8 +161,9 @@ void D88Image::walkUntil(TrackNote& note, uint32_t key, int32_t R) {
     ended = examined >= record.sectorCount;
     // Records met in a row are added in a row, so the next one is most often the next entry.
     next = record.next();
-    ++index;
+    if (index != RecordTable::kNone) ++index;
   }
+  records.served(served);
   note.examined = examined;
   note.next = next;
   note.nextHint = index;

@@ -106,9 +106,10 @@ class D88Image {
   // Walks the note's track on from where the walk stopped, seeking key, until it meets the first
   // record of sector number R or ends.
   void walkUntil(TrackNote& note, uint32_t key, int32_t R);
-  // The table index of the record whose header starts at position: hint when the table still
-  // holds it there, else found or decoded; kNone when the file cannot deliver its header.
-  int32_t recordAt(int64_t position, int32_t hint);
+  // The record whose header starts at position: the table's at hint where it still holds it
+  // there, else found in the table (counted in served) or decoded; hint becomes its table
+  // index, kNone where the table did not take it. None when the file cannot deliver its header.
+  const RecordTable::Record* recordAt(int64_t position, int32_t& hint, int64_t& served);
 
   ImageStream file;
   int32_t foundDisks = 0;
@@ -123,6 +124,7 @@ class D88Image {
   char name[kNameCapacity] = {};
   // What the walks over tracks have learnt, valid for the open file.
   RecordTable records;
+  RecordTable::Record uncached = {};  // the record last decoded that the table did not take
   TrackNotes notes;
 };
 

@@ -12,6 +12,12 @@ void PositionIndex::limitBlocks(int32_t entries) {
 }
 
 int32_t PositionIndex::slotFor(int64_t position) const {
+  // Walks ask for positions that rise, so the block last used is asked first.
+  const int32_t last = finger_;
+  if (last < blocksInUse_ && lowest_[last] <= position &&
+      (last + 1 == blocksInUse_ || position < lowest_[last + 1])) {
+    return last;
+  }
   // The first slot whose lowest position lies above position, less one.
   const int32_t* above = std::upper_bound(lowest_, lowest_ + blocksInUse_, position,
                                           [](int64_t p, int32_t low) { return p < low; });
@@ -19,12 +25,13 @@ int32_t PositionIndex::slotFor(int64_t position) const {
 }
 
 int32_t PositionIndex::find(int64_t position) const {
-  // A walk that goes on past every record decoded asks for positions above them all.
-  if (blocksInUse_ == 0 || position > highest_) return kNone;
   const int32_t slot = slotFor(position);
   if (slot < 0) return kNone;
+  finger_ = slot;
   const Entry* first = block(slot);
   const Entry* last = first + filled_[slot];
+  // A walk that goes on past the records decoded asks for a position above all of its block.
+  if (position > last[-1].position) return kNone;
   const Entry* at = std::lower_bound(first, last, position,
                                      [](const Entry& e, int64_t p) { return e.position < p; });
   return at != last && at->position == position ? at->index : kNone;
@@ -50,20 +57,29 @@ void PositionIndex::split(int32_t slot) {
 }
 
 void PositionIndex::add(int32_t position, int32_t index) {
-  if (blocksInUse_ == 0 || position > highest_) {
-    // Positions that grow, as a walk meets them, go to the end of the last block, and fill
-    // block after block without ever splitting one.
-    const int32_t last = blocksInUse_ - 1;
-    if (last < 0 || filled_[last] == blockEntries_) {
-      openBlockAt(last + 1);
-      lowest_[last + 1] = position;
+  int32_t slot = std::max(slotFor(position), 0);
+  if (blocksInUse_ == 0 || position > block(slot)[filled_[slot] - 1].position) {
+    // Above every entry of its block, as the records of a walk come: appended, and where the
+    // block is full, put into a block of its own after it. Positions that rise thus fill block
+    // after block without splitting one.
+    if (blocksInUse_ == 0 || filled_[slot] == blockEntries_) {
+      slot = blocksInUse_ == 0 ? 0 : slot + 1;
+      openBlockAt(slot);
+      lowest_[slot] = position;
     }
-    const int32_t slot = blocksInUse_ - 1;
     block(slot)[filled_[slot]++] = Entry{position, index};
-    highest_ = position;
+    finger_ = slot;
     return;
   }
-  int32_t slot = std::max(slotFor(position), 0);
+  if (filled_[slot] == blockEntries_ && position < lowest_[slot]) {
+    // Below every position held, as a walk that starts before all the others: a block of its
+    // own in front, as above.
+    openBlockAt(0);
+    lowest_[0] = position;
+    block(0)[filled_[0]++] = Entry{position, index};
+    finger_ = 0;
+    return;
+  }
   if (filled_[slot] == blockEntries_) {
     split(slot);
     if (position >= lowest_[slot + 1]) ++slot;
@@ -75,6 +91,7 @@ void PositionIndex::add(int32_t position, int32_t index) {
   *at = Entry{position, index};
   ++filled_[slot];
   lowest_[slot] = std::min(lowest_[slot], position);
+  finger_ = slot;
 }
 
 }  // namespace d88

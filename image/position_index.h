@@ -13,10 +13,11 @@ class PositionIndex {
   static constexpr int32_t kNone = -1;
   // Entries of one block. Tests shrink it, down to kLeastBlockEntries, so that a few records
   // split blocks.
-  static constexpr int32_t kBlockEntries = 128;
+  static constexpr int32_t kBlockEntries = 256;
   static constexpr int32_t kLeastBlockEntries = 4;
-  // Positions the index holds at most: as many as the record table.
-  static constexpr int32_t kCapacity = 1 << 18;
+  // Positions the index holds at most: as many as the record table. With the table's records,
+  // its storage stays within 11 MiB even where every block is only half full.
+  static constexpr int32_t kCapacity = 3 << 17;
 
   PositionIndex() = default;
   PositionIndex(const PositionIndex&) = delete;
@@ -31,7 +32,10 @@ class PositionIndex {
   // positions between two clears.
   void add(int32_t position, int32_t index);
   // Forgets every position at once, whatever the index held.
-  void clear() { blocksInUse_ = 0; }
+  void clear() {
+    blocksInUse_ = 0;
+    finger_ = 0;
+  }
 
  private:
   struct Entry {
@@ -58,7 +62,7 @@ class PositionIndex {
 
   int32_t blockEntries_ = kBlockEntries;
   int32_t blocksInUse_ = 0;
-  int32_t highest_ = 0;  // the highest position held, once a block is in use
+  mutable int32_t finger_ = 0;  // the slot of the block last used, asked first
   // In position order, for each block in use: which block of storage it is, its lowest position
   // and how many entries it holds. Only the first blocksInUse_ have meaning; the storage behind
   // them is never read before it is written, so none of it is touched before it is needed.

@@ -10,12 +10,26 @@ void RecordTable::limit(int32_t records, int32_t blockEntries) {
   clear();
 }
 
+int32_t RecordTable::place() {
+  if (size_ < capacity_) {
+    if (size_ + 1 == capacity_) served_ = 0;  // full from now on: counted anew
+    return size_++;
+  }
+  if (++refused_ < capacity_) return kNone;
+  // A table's worth refused: it goes on resting while walks took at least half as many records
+  // from it meanwhile, and starts over otherwise.
+  const bool paying = 2 * served_ >= refused_;
+  served_ = 0;
+  refused_ = 0;
+  if (paying) return kNone;
+  clear();
+  return size_++;
+}
+
 int32_t RecordTable::add(int32_t position, const D88SectorHeader& header) {
-  if (size_ == capacity_) clear();
-  const int32_t index = size_++;
-  records_[index] =
-      Record{position, packId(header.id.C, header.id.H, header.id.R, header.id.N),
-             static_cast<uint16_t>(header.sectorCount), static_cast<uint16_t>(header.dataSize)};
+  const int32_t index = place();
+  if (index == kNone) return kNone;
+  records_[index] = Record::of(position, header);
   index_.add(position, index);
   return index;
 }

@@ -26,6 +26,10 @@ class RecordTable {
     uint16_t dataSize;
 
     int64_t next() const { return int64_t{position} + D88SectorHeader::kSize + dataSize; }
+    static Record of(int32_t position, const D88SectorHeader& header) {
+      return {position, packId(header.id.C, header.id.H, header.id.R, header.id.N),
+              static_cast<uint16_t>(header.sectorCount), static_cast<uint16_t>(header.dataSize)};
+    }
   };
 
   static uint32_t packId(uint32_t C, uint32_t H, uint32_t R, uint32_t N) {
@@ -50,20 +54,34 @@ class RecordTable {
   bool holds(int32_t index, int64_t position) const {
     return index >= 0 && index < size_ && records_[index].position == position;
   }
-  // Adds the record decoded at position, which the table does not hold, and returns its index. A
-  // full table first starts over empty, at no cost: whatever was decoded is decoded again when
-  // it is needed.
+  // Counts records a walk took from the table.
+  void served(int64_t count) { served_ += count; }
+  // Adds the record decoded at position, which the table does not hold, and returns its index;
+  // kNone when the table is full and keeps what it holds. A full table rests: it keeps its
+  // records, so that where more records are walked again and again than it holds, it still
+  // serves the share it holds instead of giving up each one before it is walked again. After
+  // every table's worth of records refused it starts over empty, at no cost, unless walks took
+  // at least half as many records from it meanwhile.
   int32_t add(int32_t position, const D88SectorHeader& header);
   const Record& operator[](int32_t index) const { return records_[index]; }
 
   void clear() {
     size_ = 0;
+    served_ = 0;
+    refused_ = 0;
     index_.clear();
   }
 
  private:
+  // The record index a new record gets, or kNone where the table keeps what it holds.
+  int32_t place();
+
   int32_t capacity_ = kCapacity;
   int32_t size_ = 0;
+  // Since the table became full, or since the last table's worth refused: the records walks
+  // took from it, and those it refused.
+  int64_t served_ = 0;
+  int64_t refused_ = 0;
   PositionIndex index_;
   // The first size_ hold records; the rest is never read, nor touched before it is needed.
   Record records_[kCapacity];

@@ -78,22 +78,39 @@ TEST(RecordTable, FindsRecordsByPositionAndKnowsWhereItsHintsStillHold) {
   EXPECT_FALSE(table->holds(-1, 1000));
 }
 
-TEST(RecordTable, StartsOverWhenClearedOrFull) {
+// A table of 12 records, full, then offered records at positions after its own.
+std::unique_ptr<RecordTable> fullTable() {
   auto table = std::make_unique<RecordTable>();
   table->limit(12, PositionIndex::kLeastBlockEntries);
   for (int32_t k = 0; k < 12; ++k) table->add(272 * k, header(static_cast<uint8_t>(k), 256));
-  ASSERT_NE(table->find(272 * 11), RecordTable::kNone);
-  // The thirteenth record: the table starts over and holds it alone.
-  const int32_t index = table->add(272 * 12, header(12, 256));
-  EXPECT_EQ(index, 0);
-  EXPECT_EQ(table->find(272 * 12), 0);
+  return table;
+}
+
+TEST(RecordTable, AFullTableKeepsWhatItHoldsWhileWalksTakeFromIt) {
+  auto table = fullTable();
+  // Walks take half as many records from it as it refuses: it never starts over.
+  for (int32_t k = 12; k < 12 * 10; ++k) {
+    if (k % 2 == 0) table->served(1);
+    ASSERT_EQ(table->add(272 * k, header(1, 256)), RecordTable::kNone) << k;
+  }
+  for (int32_t k = 0; k < 12; ++k) EXPECT_EQ(table->find(272 * k), k) << k;
+}
+
+TEST(RecordTable, AFullTableThatServesLittleStartsOverAfterATablesWorthRefused) {
+  auto table = fullTable();
+  table->served(5);  // fewer than half of the 12 refusals to come
+  for (int32_t k = 12; k < 23; ++k) EXPECT_EQ(table->add(272 * k, header(1, 256)), RecordTable::kNone);
+  // The twelfth refusal: it starts over and holds the new record alone.
+  EXPECT_EQ(table->add(272 * 23, header(9, 256)), 0);
+  EXPECT_EQ(table->find(272 * 23), 0);
+  EXPECT_EQ(RecordTable::recordNumber((*table)[0].id), 9u);
   for (int32_t k = 0; k < 12; ++k) {
     EXPECT_EQ(table->find(272 * k), RecordTable::kNone) << k;
     EXPECT_FALSE(table->holds(k, 272 * k)) << k;
   }
   table->clear();
-  EXPECT_EQ(table->find(272 * 12), RecordTable::kNone);
-  EXPECT_FALSE(table->holds(0, 272 * 12));
+  EXPECT_EQ(table->find(272 * 23), RecordTable::kNone);
+  EXPECT_FALSE(table->holds(0, 272 * 23));
 }
 
 }  // namespace
