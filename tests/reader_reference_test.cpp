@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "crafted_image.h"
 #include "d88_builder.h"
 #include "image_file_fixture.h"
 #include "reference_reader.h"
@@ -22,16 +23,20 @@ constexpr int32_t kBufferSize = 16 * 1024;
 
 class ReaderReferenceTest : public d88test::ImageFileTest {
  protected:
+  // From now on the reader compared keeps only as much as these limits allow.
+  void limitReader(const d88::ReaderLimits& limits) {
+    subject = std::make_unique<d88::D88Image>(limits);
+  }
   void openBoth(const Bytes& file) {
-    openImage(file);
+    ASSERT_TRUE(subject->open(imageFile(file).c_str()));
     reference = std::make_unique<ReferenceReader>(file);
-    ASSERT_EQ(image.diskCount(), reference->diskCount());
+    ASSERT_EQ(subject->diskCount(), reference->diskCount());
   }
   void selectBoth(int32_t index) {
-    EXPECT_EQ(image.selectDisk(index), reference->selectDisk(index));
+    EXPECT_EQ(subject->selectDisk(index), reference->selectDisk(index));
   }
   void rangeBoth(int32_t first, int32_t last) {
-    image.setSectorRange(first, last);
+    subject->setSectorRange(first, last);
     reference->setSectorRange(first, last);
   }
   // Each call through both readers, on buffers filled alike: the same result and the same bytes.
@@ -53,13 +58,14 @@ class ReaderReferenceTest : public d88test::ImageFileTest {
   int32_t compare(Call call) {
     Bytes fromReader(kBufferSize, 0xEE);
     Bytes fromReference(kBufferSize, 0xEE);
-    const int32_t got = call(image, fromReader.data());
+    const int32_t got = call(*subject, fromReader.data());
     const int32_t expected = call(*reference, fromReference.data());
     EXPECT_EQ(got, expected);
     EXPECT_EQ(fromReader, fromReference);
     return got;
   }
 
+  std::unique_ptr<d88::D88Image> subject = std::make_unique<d88::D88Image>();
   std::unique_ptr<ReferenceReader> reference;
 };
 
@@ -164,6 +170,21 @@ TEST_F(ReaderReferenceTest, AHeaderCutByTheEndOfTheFileEndsTheWalk) {
   EXPECT_EQ(run(4, 2, 0, 1, 1, 16 * 256), 15 * 256);
 }
 
+// The limits a reader is compared under: the product's, the smallest, and some between, so
+// that the small crafted images fill the table, split the index and span the windows.
+struct LimitsCase {
+  const char* what;
+  d88::ReaderLimits limits;
+};
+
+void PrintTo(const LimitsCase& c, std::ostream* out) { *out << c.what; }
+
+const LimitsCase kLimits[] = {
+    {"the product's limits", d88::ReaderLimits()},
+    {"the smallest limits", d88::ReaderLimits::smallest()},
+    {"a table of 40 records, blocks of 6, windows of 300 bytes", {40, 6, 300}},
+};
+
 // Generated images: tracks of records with IDs from a small alphabet, all kinds of counts and
 // sizes, shared and negative track offsets, cut files; then calls of every kind in random order.
 Bytes generatedImage(std::mt19937& random) {
@@ -210,7 +231,11 @@ Bytes generatedImage(std::mt19937& random) {
   return file;
 }
 
-TEST_F(ReaderReferenceTest, EveryCallOnGeneratedImagesGivesWhatThePlainWalkGives) {
+class GeneratedImageTest : public ReaderReferenceTest,
+                           public ::testing::WithParamInterface<LimitsCase> {};
+
+TEST_P(GeneratedImageTest, EveryCallGivesWhatThePlainWalkGives) {
+  limitReader(GetParam().limits);
   for (uint32_t seed = 1; seed <= 150; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
@@ -248,5 +273,46 @@ TEST_F(ReaderReferenceTest, EveryCallOnGeneratedImagesGivesWhatThePlainWalkGives
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Limits, GeneratedImageTest, ::testing::ValuesIn(kLimits),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
+
+class CraftedImageTest
+    : public ReaderReferenceTest,
+      public ::testing::WithParamInterface<std::tuple<d88test::CraftedKindName, LimitsCase>> {};
+
+TEST_P(CraftedImageTest, EveryFileRunsWholeAndEveryCallGivesWhatThePlainWalkGives) {
+  const auto& [kind, limits] = GetParam();
+  const d88test::CraftedScale scale = d88test::CraftedScale::small();
+  limitReader(limits.limits);
+  openBoth(d88test::craftedImage(kind.kind, scale));
+  ASSERT_EQ(subject->diskCount(), scale.disks);
+  std::mt19937 random(11);
+  for (int32_t d = 0; d < scale.disks; ++d) {
+    selectBoth(d);
+    // The directory, then every file's run from its cluster, as the tool reads them.
+    Bytes directory(2048);
+    ASSERT_EQ(run(2, 1, 0, 4, 1, 2048), 2048);
+    ASSERT_EQ(reference->readSectors(2, 1, 0, 4, 1, directory.data(), 2048), 2048);
+    for (int j = 0; j < scale.filesPerDisk; ++j) {
+      const int cluster = directory[static_cast<size_t>(32 * j + 14)];
+      const int t = 4 + cluster / 2;
+      EXPECT_EQ(run(t, t / 2, t % 2, cluster % 2 == 0 ? 1 : 9, 1, scale.fileSize + 5),
+                scale.fileSize + 5)
+          << "disk " << d << ", file " << j;
+      // Between files, searches of other cylinders, heads and size codes on the same track
+      // start its note afresh.
+      const auto R = static_cast<int32_t>(random() % 18);
+      sector(t, t / 2 + static_cast<int32_t>(random() % 2), t % 2, R, 1, 256);
+      sector(t, t / 2, t % 2, R, static_cast<int32_t>(random() % 2), 256);
+    }
+    if (::testing::Test::HasFailure()) return;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, CraftedImageTest,
+    ::testing::Combine(::testing::ValuesIn(d88test::craftedKinds()), ::testing::ValuesIn(kLimits)),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
 
 }  // namespace

@@ -1,0 +1,273 @@
+#include "crafted_image.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+
+#include "file_system_builder.h"
+
+namespace d88test {
+
+namespace {
+
+constexpr int kFirstFileTrack = 4;
+constexpr int kDirectoryTrack = 2;
+constexpr int kSectorsPerTrack = 16;
+constexpr int kSectorSize = 256;
+constexpr int kRecordSize = kSectorHeaderSize + kSectorSize;
+constexpr int kFileHeaderSize = 5;
+constexpr uint16_t kLargestCount = 0xFFFF;
+constexpr int kTrackTableOffset = 0x20;
+constexpr int kTrackEntrySize = 4;
+constexpr int kDiskSizeOffset = 0x1C;
+constexpr int kLargeStep = 7919;  // a prime: spreads starts over a range
+
+// What a kind makes: the region of records, where each disk's tracks start in it, the last file
+// track and the clusters its files start below.
+struct Region {
+  Bytes records;
+  std::function<int64_t(int d, int t)> start;  // offset in the region
+  int lastTrack = 0;
+  int clusters = 0;
+};
+
+// The tracks a file of the scale's size reaches from its first one, at most.
+int tracksPerFile(const CraftedScale& scale) {
+  const int sectors = (scale.fileSize + kFileHeaderSize + kSectorSize - 1) / kSectorSize;
+  return (sectors + kSectorsPerTrack - 1) / kSectorsPerTrack;
+}
+
+int lastTrackFor(int clusters, const CraftedScale& scale) {
+  return kFirstFileTrack + (clusters - 1) / 2 + tracksPerFile(scale);
+}
+
+int sectorsUpTo(int lastTrack) { return (lastTrack - kFirstFileTrack + 1) * kSectorsPerTrack; }
+
+// A record that no search of the tool matches: its size code is never 1. Record k of a region
+// differs from every other, or is alike when `alike`.
+SectorRecord filler(int k, bool alike) {
+  SectorRecord r;
+  r.C = alike ? 0xFF : static_cast<uint8_t>(k & 0xFF);
+  r.H = alike ? 0xFF : static_cast<uint8_t>((k >> 8) & 0xFF);
+  r.R = alike ? 0xFF : static_cast<uint8_t>((k >> 16) & 0xFF);
+  r.N = 0x7F;
+  r.sectorCount = kLargestCount;
+  return r;
+}
+
+// Sector R of track t; the first sector of every cluster holds a file header.
+SectorRecord sector(int t, int R, const CraftedScale& scale) {
+  SectorRecord r;
+  r.C = static_cast<uint8_t>(t / 2);
+  r.H = static_cast<uint8_t>(t % 2);
+  r.R = static_cast<uint8_t>(R);
+  r.sectorCount = kLargestCount;
+  r.data = pattern(kSectorSize, static_cast<uint8_t>(t + R));
+  if (R == 1 || R == 9) {
+    const Bytes header = {0x00, static_cast<uint8_t>(scale.fileSize >> 8),
+                          static_cast<uint8_t>(scale.fileSize & 0xFF), 0x80, 0x00};
+    std::copy(header.begin(), header.end(), r.data.begin());
+  }
+  return r;
+}
+
+int64_t append(Bytes& region, const SectorRecord& record) {
+  const auto at = static_cast<int64_t>(region.size());
+  const Bytes bytes = record.bytes();
+  region.insert(region.end(), bytes.begin(), bytes.end());
+  return at;
+}
+
+// Appends the sectors of track t whose numbers keep(R) takes; returns where they start.
+int64_t appendTrack(Bytes& region, int t, const CraftedScale& scale,
+                    const std::function<bool(int R)>& keep = {}) {
+  const auto at = static_cast<int64_t>(region.size());
+  for (int R = 1; R <= kSectorsPerTrack; ++R) {
+    if (!keep || keep(R)) append(region, sector(t, R, scale));
+  }
+  return at;
+}
+
+// A different place for every disk and track, spread over `places`.
+int spread(int d, int t, int places) { return (d * kTrackCount + t) * kLargeStep % places; }
+
+Region sameOrScattered(bool scattered, const CraftedScale& scale) {
+  Region r;
+  r.clusters = scale.clusters;
+  r.lastTrack = lastTrackFor(r.clusters, scale);
+  for (int k = 0; k < scale.fillers; ++k) append(r.records, filler(k, !scattered));
+  for (int t = kFirstFileTrack; t <= r.lastTrack; ++t) appendTrack(r.records, t, scale);
+  const int places = std::min(scale.fillers, scale.disks * kTrackCount);
+  r.start = [scattered, places](int d, int t) {
+    return scattered ? int64_t{kSectorHeaderSize} * spread(d, t, places) : 0;
+  };
+  return r;
+}
+
+Region chains(const CraftedScale& scale) {
+  Region r;
+  r.clusters = scale.clusters;
+  r.lastTrack = lastTrackFor(r.clusters, scale);
+  std::vector<std::vector<int64_t>> trackStart(static_cast<size_t>(scale.chains),
+                                               std::vector<int64_t>(r.lastTrack + 1));
+  int k = 0;
+  for (int chain = 0; chain < scale.chains; ++chain) {
+    for (int t = kFirstFileTrack; t <= r.lastTrack; ++t) {
+      trackStart[static_cast<size_t>(chain)][static_cast<size_t>(t)] =
+          appendTrack(r.records, t, scale);
+    }
+    for (int n = sectorsUpTo(r.lastTrack); n < scale.chainRecords; ++n) {
+      append(r.records, filler(k++, false));
+    }
+  }
+  const int count = scale.chains;
+  r.start = [trackStart, count](int d, int t) {
+    return trackStart[static_cast<size_t>((d + t) % count)][static_cast<size_t>(t)];
+  };
+  return r;
+}
+
+Region staggered(bool overChains, const CraftedScale& scale) {
+  Region r;
+  r.clusters = scale.clusters;
+  r.lastTrack = lastTrackFor(r.clusters, scale);
+  std::vector<int64_t> trackStart(static_cast<size_t>(r.lastTrack + 1));
+  int k = 0;
+  const int chains = overChains ? scale.chains : 1;
+  for (int chain = 0; chain < chains; ++chain) {
+    int records = 0;
+    for (int t = kFirstFileTrack; t <= r.lastTrack; ++t) {
+      if (t % chains != chain) continue;
+      trackStart[static_cast<size_t>(t)] = static_cast<int64_t>(r.records.size());
+      for (int n = 0; n < scale.disks; ++n) append(r.records, filler(k++, false));
+      appendTrack(r.records, t, scale);
+      records += scale.disks + kSectorsPerTrack;
+    }
+    for (; overChains && records < scale.chainRecords; ++records) {
+      append(r.records, filler(k++, false));
+    }
+  }
+  r.start = [trackStart](int d, int t) {
+    return trackStart[static_cast<size_t>(t)] + int64_t{kSectorHeaderSize} * d;
+  };
+  return r;
+}
+
+Region farApart(const CraftedScale& scale) {
+  Region r;
+  r.lastTrack = kFirstFileTrack + scale.farApartTracks - 1;
+  r.clusters = 2 * (scale.farApartTracks - tracksPerFile(scale) + 1);
+  std::vector<int64_t> trackStart(static_cast<size_t>(r.lastTrack + 1));
+  for (int t = kFirstFileTrack; t <= r.lastTrack; ++t) {
+    trackStart[static_cast<size_t>(t)] =
+        appendTrack(r.records, t, scale, [](int R) { return R % 2 == 1; });
+  }
+  for (int t = kFirstFileTrack; t <= r.lastTrack; ++t) {
+    appendTrack(r.records, t, scale, [](int R) { return R % 2 == 0; });
+  }
+  r.start = [trackStart](int, int t) { return trackStart[static_cast<size_t>(t)]; };
+  return r;
+}
+
+Region beyondTheTable(const CraftedScale& scale) {
+  Region r;
+  r.clusters = scale.clusters;
+  r.lastTrack = lastTrackFor(r.clusters, scale);
+  std::vector<int64_t> chainStart(static_cast<size_t>(scale.chainsBeyondTheTable));
+  int k = 0;
+  for (int chain = 0; chain < scale.chainsBeyondTheTable; ++chain) {
+    chainStart[static_cast<size_t>(chain)] = static_cast<int64_t>(r.records.size());
+    for (int n = sectorsUpTo(r.lastTrack); n < scale.chainRecords; ++n) {
+      append(r.records, filler(k++, false));
+    }
+    for (int t = kFirstFileTrack; t <= r.lastTrack; ++t) appendTrack(r.records, t, scale);
+  }
+  const int count = scale.chainsBeyondTheTable;
+  const int places = scale.frontStarts;
+  r.start = [chainStart, count, places](int d, int t) {
+    return chainStart[static_cast<size_t>((d + t) % count)] +
+           int64_t{kSectorHeaderSize} * spread(d, t, places);
+  };
+  return r;
+}
+
+Region regionOf(CraftedKind kind, const CraftedScale& scale) {
+  switch (kind) {
+    case CraftedKind::same:
+      return sameOrScattered(false, scale);
+    case CraftedKind::scattered:
+      return sameOrScattered(true, scale);
+    case CraftedKind::chains:
+      return chains(scale);
+    case CraftedKind::staggered:
+      return staggered(false, scale);
+    case CraftedKind::staggeredChains:
+      return staggered(true, scale);
+    case CraftedKind::farApart:
+      return farApart(scale);
+    case CraftedKind::beyondTheTable:
+      break;
+  }
+  return beyondTheTable(scale);
+}
+
+// The directory track of disk d: its files at clusters scattered below `clusters`, a different
+// start for every disk.
+Bytes directoryTrack(int d, int clusters, const CraftedScale& scale) {
+  FileSystemDisk disk;
+  for (int j = 0; j < scale.filesPerDisk; ++j) {
+    char name[24];
+    std::snprintf(name, sizeof name, "D%02dF%02d", d % 100, j % 100);
+    disk.entry(directoryEntry(name, static_cast<uint8_t>((d * 29 + j * 97) % clusters)));
+  }
+  const Bytes built = disk.build();
+  const size_t first =
+      kDiskHeaderSize + size_t{kDirectoryTrack} * kSectorsPerTrack * kRecordSize;
+  const size_t end = first + size_t{kSectorsPerTrack} * kRecordSize;
+  return Bytes(built.begin() + static_cast<std::ptrdiff_t>(first),
+               built.begin() + static_cast<std::ptrdiff_t>(end));
+}
+
+}  // namespace
+
+const std::vector<CraftedKindName>& craftedKinds() {
+  static const std::vector<CraftedKindName> kinds = {
+      {CraftedKind::same, "same"},
+      {CraftedKind::scattered, "scattered"},
+      {CraftedKind::chains, "chains"},
+      {CraftedKind::staggered, "staggered"},
+      {CraftedKind::staggeredChains, "staggered-chains"},
+      {CraftedKind::farApart, "far-apart"},
+      {CraftedKind::beyondTheTable, "beyond-the-table"},
+  };
+  return kinds;
+}
+
+Bytes craftedImage(CraftedKind kind, const CraftedScale& scale) {
+  const Region region = regionOf(kind, scale);
+  // The region lies in disk 0, right after its header.
+  const int64_t regionAt = kDiskHeaderSize;
+  Bytes image;
+  for (int d = 0; d < scale.disks; ++d) {
+    Bytes disk(kDiskHeaderSize, 0);
+    const std::string name = "CRAFTED " + std::to_string(d);
+    std::memcpy(disk.data(), name.data(), name.size());
+    const auto diskOffset = static_cast<int64_t>(image.size());
+    if (d == 0) disk.insert(disk.end(), region.records.begin(), region.records.end());
+    writeLe32(disk, kTrackTableOffset + kTrackEntrySize * kDirectoryTrack,
+              static_cast<int32_t>(disk.size()));
+    const Bytes directory = directoryTrack(d, region.clusters, scale);
+    disk.insert(disk.end(), directory.begin(), directory.end());
+    for (int t = kFirstFileTrack; t <= region.lastTrack; ++t) {
+      const int64_t position = regionAt + region.start(d, t);
+      writeLe32(disk, kTrackTableOffset + kTrackEntrySize * static_cast<size_t>(t),
+                static_cast<int32_t>(position - diskOffset));
+    }
+    writeLe32(disk, kDiskSizeOffset, static_cast<int32_t>(disk.size()));
+    image.insert(image.end(), disk.begin(), disk.end());
+  }
+  return image;
+}
+
+}  // namespace d88test

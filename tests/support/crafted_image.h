@@ -1,0 +1,71 @@
+// Images built as an attacker would against a reader that remembers its walks: long runs of
+// records no search matches, tracks that start at a place of their own on every disk, more
+// records than the reader's table holds, and sectors far apart. The benchmark builds them at full
+// scale; the tests and the fuzz seeds at a small one, with a reader whose limits are as small.
+//
+// Every image has its disks' directories of their own, each listing files at scattered clusters,
+// while the tracks of the files reach, through negative offsets, into one region of records
+// stored in disk 0. Every record claims 65,535 sectors in its track, so that no count ends a walk
+// early, and the first sector of every cluster holds the header of a file of the scale's size.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "d88_builder.h"
+
+namespace d88test {
+
+enum class CraftedKind {
+  // Records alike before the sectors; every track starts at the first one, so every search
+  // passes all of them.
+  same,
+  // The same with every record different, and every track of every disk starting at its own
+  // record near the front.
+  scattered,
+  // Chains of 65,535 records (at full scale), more than the table holds; each begins with the
+  // sectors of every track, and track t of disk d starts at its own sectors in chain (d + t) mod
+  // chains: the sought sector is the first record of a track that goes on and on.
+  chains,
+  // The sectors of each track behind as many records no search matches as there are disks;
+  // track t of disk d starts d records into them, at a place of its own on every disk.
+  staggered,
+  // The same tracks spread over chains of 65,535 records.
+  staggeredChains,
+  // Of every track the odd sectors in one half of the region and the even ones in the other,
+  // about 110 KB apart at full scale, so that a run of sectors goes back and forth.
+  farApart,
+  // Chains whose records no search matches come first, then the sectors; every track of every
+  // disk starts at its own record near the front of one: long walks, none alike, over more
+  // records than the table holds.
+  beyondTheTable,
+};
+
+struct CraftedScale {
+  int disks = 64;
+  int filesPerDisk = 64;
+  int fileSize = 65534;
+  int clusters = 256;         // files start below this cluster
+  int fillers = 60000;        // same, scattered: the records before the sectors
+  int chainRecords = 0xFFFF;  // the records of one chain
+  int chains = 5;
+  int chainsBeyondTheTable = 10;  // 655,350 records at full scale: the table holds 393,216
+  int frontStarts = 2000;         // beyond-the-table: the records where tracks start
+  int farApartTracks = 50;        // far-apart: the tracks its files lie on
+
+  static CraftedScale full() { return {}; }
+  // A few disks of a few small files over a few hundred records: more than a table of a dozen
+  // holds, and wider than windows of 64 bytes.
+  static CraftedScale small() { return {3, 4, 700, 20, 30, 200, 3, 5, 10, 6}; }
+};
+
+struct CraftedKindName {
+  CraftedKind kind;
+  const char* name;
+};
+// Every kind with its name, as the benchmark and the tests call it.
+const std::vector<CraftedKindName>& craftedKinds();
+
+Bytes craftedImage(CraftedKind kind, const CraftedScale& scale);
+
+}  // namespace d88test
