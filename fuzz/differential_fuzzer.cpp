@@ -1,6 +1,7 @@
 // Fuzzes the reader against the plain walk from the first record: arbitrary bytes as an image,
 // and the same calls, drawn from the input, through the reader with everything it notes and
-// through the reference that remembers nothing. Any difference in a result or in the bytes
+// through the reference that remembers nothing; the reader has the product's limits or the
+// smallest. Any difference in a result or in the bytes
 // delivered stops the target.
 #include <cstdint>
 #include <cstring>
@@ -40,12 +41,16 @@ void same(D88Image& image, const ReferenceReader& reference, int32_t count, Call
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static D88Image image;  // one reader for every input: what it noted must not outlive a file
+  // One reader of each kind of limits for every input: what it noted must not outlive a file.
+  // The smallest make a small input fill the table, split the index and span the windows.
+  static D88Image product;
+  static D88Image smallest(d88::ReaderLimits::smallest());
+  ArgumentSource in(data, size);
+  D88Image& image = in.flag() ? smallest : product;
   if (!image.open(d88fuzz::writeImage(data, size).c_str())) fail("a regular file did not open");
   ReferenceReader reference(std::vector<uint8_t>(data, data + size));
   if (image.diskCount() != reference.diskCount()) fail("the disk counts differ");
 
-  ArgumentSource in(data, size);
   image.setSectorRange(1, 16);
   reference.setSectorRange(1, 16);
   if (image.selectDisk(0) != reference.selectDisk(0)) fail("selections differ");

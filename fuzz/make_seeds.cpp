@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "crafted_image.h"
 #include "d88_builder.h"
 #include "file_system_builder.h"
 
@@ -52,7 +53,7 @@ std::vector<std::pair<std::string, Bytes>> seeds() {
   large.tracks(44);
   Bytes truncated = smallFileSystem(3);
   truncated.resize(truncated.size() - 300);
-  return {
+  std::vector<std::pair<std::string, Bytes>> seeds = {
       {"empty", {}},
       {"header-only", DiskBuilder().name("HEADER").build()},
       {"file-system", smallFileSystem(1)},
@@ -63,6 +64,13 @@ std::vector<std::pair<std::string, Bytes>> seeds() {
       {"crossing-tracks", crossing.build()},
       {"larger-than-the-stream-buffer", large.build()},
   };
+  // Each kind of image built against the reader's notes, table and windows, small enough for an
+  // input and large enough for the smallest limits.
+  for (const auto& [kind, name] : d88test::craftedKinds()) {
+    seeds.emplace_back(std::string("crafted-") + name,
+                       d88test::craftedImage(kind, d88test::CraftedScale::small()));
+  }
+  return seeds;
 }
 
 }  // namespace

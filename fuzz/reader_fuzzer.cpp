@@ -1,5 +1,6 @@
 // Fuzzes the reader alone: arbitrary bytes as an image file, every disk selected, and every read
-// called with arguments drawn from the input. Checks what each result may be.
+// called with arguments drawn from the input, through a reader of the product's limits or of the
+// smallest. Checks what each result may be.
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -97,11 +98,15 @@ void exercise(D88Image& image, ArgumentSource& in) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static D88Image image;  // one reader for every input, so that reopening is exercised too
+  // One reader of each kind of limits for every input, so that reopening is exercised too; the
+  // smallest make a small input fill the table, split the index and span the windows.
+  static D88Image product;
+  static D88Image smallest(d88::ReaderLimits::smallest());
+  ArgumentSource in(data, size);
+  D88Image& image = in.flag() ? smallest : product;
   if (!image.open(d88fuzz::writeImage(data, size).c_str())) fail("a regular file did not open");
   if (image.diskCount() < 0 || image.diskCount() > 64) fail("disk count out of range");
 
-  ArgumentSource in(data, size);
   image.setSectorRange(1, 16);
   for (int32_t disk = 0; disk < image.diskCount(); ++disk) {
     if (!image.selectDisk(disk)) fail("a disk found by the scan could not be selected");

@@ -1,7 +1,11 @@
-// The reader's stream: reads that follow one another without a seek, across its buffer.
+// The reader's stream: reads that follow one another without a seek, across its windows, and
+// reads anywhere through windows of every size.
 #include "image_stream.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
 
 #include "d88_builder.h"
 #include "scratch_directory.h"
@@ -45,6 +49,39 @@ TEST(ImageStream, ReadsInARowDeliverConsecutiveBytesAcrossTheBuffer) {
     EXPECT_TRUE(std::equal(got.begin(), got.begin() + delivered, file.begin() + position))
         << "at " << position;
     position += delivered;
+  }
+}
+
+// Reads at random places, near and far, also at the end of the file and past it, through windows
+// of every size: each delivers what the file holds there, whichever window held it before.
+TEST(ImageStream, ReadsAnywhereDeliverWhatTheFileHoldsThroughWindowsOfEverySize) {
+  const d88test::ScratchDirectory directory;
+  const Bytes file = numbered(200 * 1024 + 37);
+  ASSERT_TRUE(d88test::writeFile(directory / "image", file));
+  const auto size = static_cast<int64_t>(file.size());
+  for (const int32_t window : {d88::ImageStream::kLeastWindowSize, 1000, d88::ImageStream::kWindowSize}) {
+    SCOPED_TRACE(testing::Message() << "windows of " << window);
+    d88::ImageStream stream;
+    stream.limitWindows(window);
+    ASSERT_TRUE(stream.open((directory / "image").c_str()));
+    std::mt19937 random(3);
+    for (int step = 0; step < 3000; ++step) {
+      int64_t at = static_cast<int64_t>(random() % (file.size() + 100));
+      if (step % 7 == 0) at = size - static_cast<int64_t>(random() % 40);  // at the end
+      const auto count = static_cast<int32_t>(random() % (step % 5 == 0 ? 5000 : 300));
+      ASSERT_TRUE(stream.seek(at));
+      const int64_t expected = std::max<int64_t>(0, std::min<int64_t>(count, size - at));
+      if (count <= d88::ImageStream::kLeastWindowSize) {
+        const unsigned char* viewed = stream.view(at, count);
+        ASSERT_EQ(viewed != nullptr, expected == count) << "view at " << at;
+        if (viewed != nullptr) {
+          ASSERT_TRUE(std::equal(viewed, viewed + count, file.begin() + at)) << "view at " << at;
+        }
+      }
+      Bytes got(static_cast<size_t>(count), 0xEE);
+      ASSERT_EQ(stream.read(got.data(), count), expected) << "at " << at;
+      ASSERT_TRUE(std::equal(got.begin(), got.begin() + expected, file.begin() + at)) << "at " << at;
+    }
   }
 }
 
