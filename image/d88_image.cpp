@@ -108,24 +108,28 @@ bool D88Image::readSectorHeader(int64_t& at, D88SectorHeader& header) {
   return true;
 }
 
-const RecordTable::Record* D88Image::recordAt(int64_t position, int32_t& hint, int64_t& served) {
-  if (records.holds(hint, position)) {
-    ++served;
-    return &records[hint];
+const RecordTable::Record* D88Image::recordAfter(int32_t& last, int64_t position) {
+  int32_t index = records.following(last, position);
+  if (index != RecordTable::kNone) {
+    records.served(1);
+  } else if ((index = records.find(position)) != RecordTable::kNone) {
+    records.served(1);
+    records.link(last, index);
+  } else {
+    D88SectorHeader header;
+    int64_t at = position;
+    if (!readSectorHeader(at, header)) return nullptr;
+    // A header that the file delivers whole lies below 2^31, so its position fits.
+    index = records.add(static_cast<int32_t>(position), header);
+    if (index == RecordTable::kNone) {
+      last = RecordTable::kNone;
+      uncached = RecordTable::Record::of(static_cast<int32_t>(position), header);
+      return &uncached;
+    }
+    records.link(last, index);
   }
-  hint = records.find(position);
-  if (hint != RecordTable::kNone) {
-    ++served;
-    return &records[hint];
-  }
-  D88SectorHeader header;
-  int64_t at = position;
-  if (!readSectorHeader(at, header)) return nullptr;
-  // A header that the file delivers whole lies below 2^31, so its position fits.
-  hint = records.add(static_cast<int32_t>(position), header);
-  if (hint != RecordTable::kNone) return &records[hint];
-  uncached = RecordTable::Record::of(static_cast<int32_t>(position), header);
-  return &uncached;
+  last = index;
+  return &records[index];
 }
 
 // The walk that a plain search makes from the first record of the track: it ends at a count of
@@ -135,38 +139,46 @@ const RecordTable::Record* D88Image::recordAt(int64_t position, int32_t& hint, i
 // where it stopped, so a search walks only the records that lie between the records walked
 // before and its own sector: never more than the plain search from the first record examines.
 void D88Image::walkUntil(TrackNote& note, uint32_t key, int32_t R) {
-  // The walk's state lives in locals while it runs: most steps are a scan of the table.
+  if (note.ended || note.header[R] != TrackNote::kAbsent) return;
+  // The walk's state lives in locals while it runs.
   int32_t examined = note.examined;
   int64_t next = note.next;
-  int32_t index = note.nextHint;
-  bool ended = note.ended;
+  int32_t last = note.last;
   int64_t served = 0;
-  while (!ended && note.header[R] == TrackNote::kAbsent) {
-    const RecordTable::Record* found = recordAt(next, index, served);
-    if (found == nullptr) {
-      ended = true;
-      break;
-    }
-    const RecordTable::Record& record = *found;
+  bool ended = true;
+  const RecordTable::Record* record = recordAfter(last, next);
+  int32_t held = records.size();
+  while (record != nullptr) {
     ++examined;
-    if (record.sectorCount == 0) {
-      ended = true;
-      break;
+    if (record->sectorCount == 0) break;
+    const uint32_t met = RecordTable::recordNumber(record->id);
+    if (RecordTable::trackKey(record->id) == key && note.header[met] == TrackNote::kAbsent) {
+      note.header[met] = record->position;
+      note.dataSize[met] = record->dataSize;
+      if (met == static_cast<uint32_t>(R)) {
+        next = record->next();
+        ended = examined >= record->sectorCount;
+        break;
+      }
     }
-    const uint32_t met = RecordTable::recordNumber(record.id);
-    if (RecordTable::trackKey(record.id) == key && note.header[met] == TrackNote::kAbsent) {
-      note.header[met] = record.position;
-      note.dataSize[met] = record.dataSize;
+    next = record->next();
+    if (examined >= record->sectorCount) break;
+    // Records decoded in a row sit in a row in the table, so the next entry is tried first: a
+    // step whose place is known before the record is loaded. Then the link, the index, the file.
+    const int32_t following = last + 1;
+    if (last != RecordTable::kNone && following < held && records[following].position == next) {
+      ++served;
+      last = following;
+      record = &records[following];
+      continue;
     }
-    ended = examined >= record.sectorCount;
-    // Records met in a row are added in a row, so the next one is most often the next entry.
-    next = record.next();
-    if (index != RecordTable::kNone) ++index;
+    record = recordAfter(last, next);
+    held = records.size();
   }
   records.served(served);
   note.examined = examined;
   note.next = next;
-  note.nextHint = index;
+  note.last = last;
   note.ended = ended;
 }
 

@@ -65,9 +65,18 @@ class D88Image {
 
   // Finds the sector with ID (C, H, R, N) on track trackIndex and copies up to limit bytes of its
   // data into buffer. Returns the number of data bytes delivered; 0 when none. It gives what a
-  // walk from the track's first record gives, and never walks further than that walk: the
-  // track's note answers from the records walked before, and the walk goes on from where it
-  // stopped only for a sector number not met yet.
+  // plain search gives, walking from the track's first record, and it costs at most what that
+  // search costs, up to a small constant, whatever the image:
+  // - it examines no record that the plain search would not examine: the track's note answers
+  //   from the records walked before, and the walk goes on from where it stopped, only for a
+  //   sector number not met yet, and stops where the plain search would stop;
+  // - each record examined costs one step in the record table, a lookup in its ordered index
+  //   (two binary searches, at most 21 comparisons), or the read of one 16-byte header through
+  //   the stream, whose fills read at most 4 KiB or twice the bytes used since the fill before;
+  // - a fresh note costs clearing 256 entries, and a full table starting over costs nothing.
+  // The searches of one track, which the plain search repeats from the first record each time,
+  // share one walk for as long as the track's note lasts: until another disk's track of that
+  // index starts elsewhere, or a search of another cylinder, head or size code on it.
   int32_t readSector(int32_t trackIndex, int32_t C, int32_t H, int32_t R, int32_t N,
                      unsigned char* buffer, int32_t limit);
 
@@ -106,10 +115,11 @@ class D88Image {
   // Walks the note's track on from where the walk stopped, seeking key, until it meets the first
   // record of sector number R or ends.
   void walkUntil(TrackNote& note, uint32_t key, int32_t R);
-  // The record whose header starts at position: the table's at hint where it still holds it
-  // there, else found in the table (counted in served) or decoded; hint becomes its table
-  // index, kNone where the table did not take it. None when the file cannot deliver its header.
-  const RecordTable::Record* recordAt(int64_t position, int32_t& hint, int64_t& served);
+  // The record whose header starts at position, which a walk reaches from record `last` (a
+  // table index, or kNone): by last's link, found in the table or decoded, and then linked;
+  // `last` becomes its index (kNone where the table did not take it). None when the file cannot
+  // deliver its header.
+  const RecordTable::Record* recordAfter(int32_t& last, int64_t position);
 
   ImageStream file;
   int32_t foundDisks = 0;

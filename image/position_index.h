@@ -15,9 +15,10 @@ class PositionIndex {
   // split blocks.
   static constexpr int32_t kBlockEntries = 256;
   static constexpr int32_t kLeastBlockEntries = 4;
-  // Positions the index holds at most: as many as the record table. With the table's records,
-  // its storage stays within 11 MiB even where every block is only half full.
-  static constexpr int32_t kCapacity = 3 << 17;
+  // Positions the index holds at most: as many as the record table, five chains of 65,536.
+  // With the table's records, its storage stays within 10.5 MiB even where every block is only
+  // half full.
+  static constexpr int32_t kCapacity = 5 << 16;
 
   PositionIndex() = default;
   PositionIndex(const PositionIndex&) = delete;

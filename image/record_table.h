@@ -1,7 +1,7 @@
 // The sector records the reader has decoded, each once, in a compact table in fixed storage:
-// laid out in the order a walk meets them, so that walking records already decoded is a scan of
-// this table and not of the file's bytes, and found by the file position of their header through
-// an ordered index.
+// each linked to the record that follows it in the file, so that walking records already decoded
+// follows links in this table and does not read the file's bytes, and found by the file position
+// of their header through an ordered index.
 #pragma once
 
 #include <cstdint>
@@ -24,11 +24,15 @@ class RecordTable {
     uint32_t id;       // C, H, R, N packed by packId
     uint16_t sectorCount;
     uint16_t dataSize;
+    // The table index of the record that follows it in the file, once a walk has met both; it
+    // holds only while that index still holds the record at next().
+    int32_t following;
 
     int64_t next() const { return int64_t{position} + D88SectorHeader::kSize + dataSize; }
     static Record of(int32_t position, const D88SectorHeader& header) {
       return {position, packId(header.id.C, header.id.H, header.id.R, header.id.N),
-              static_cast<uint16_t>(header.sectorCount), static_cast<uint16_t>(header.dataSize)};
+              static_cast<uint16_t>(header.sectorCount), static_cast<uint16_t>(header.dataSize),
+              kNone};
     }
   };
 
@@ -54,6 +58,18 @@ class RecordTable {
   bool holds(int32_t index, int64_t position) const {
     return index >= 0 && index < size_ && records_[index].position == position;
   }
+  // The index of the record at position, where record index links to it: the record that
+  // follows it in the file. kNone where there is no such link, also where a start over gave
+  // index to another record.
+  int32_t following(int32_t index, int64_t position) const {
+    if (index < 0 || index >= size_) return kNone;
+    const int32_t linked = records_[index].following;
+    return holds(linked, position) ? linked : kNone;
+  }
+  // Links record `from` to record `to` where `to` is the one that follows it in the file.
+  void link(int32_t from, int32_t to) {
+    if (from >= 0 && from < size_ && holds(to, records_[from].next())) records_[from].following = to;
+  }
   // Counts records a walk took from the table.
   void served(int64_t count) { served_ += count; }
   // Adds the record decoded at position, which the table does not hold, and returns its index;
@@ -64,6 +80,7 @@ class RecordTable {
   // at least half as many records from it meanwhile.
   int32_t add(int32_t position, const D88SectorHeader& header);
   const Record& operator[](int32_t index) const { return records_[index]; }
+  int32_t size() const { return size_; }
 
   void clear() {
     size_ = 0;

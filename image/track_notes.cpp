@@ -14,7 +14,7 @@ TrackNote& TrackNotes::of(int32_t trackIndex, int64_t start, uint32_t key) {
   note.examined = 0;
   note.ended = false;
   note.next = start;
-  note.nextHint = -1;
+  note.last = -1;  // none: the first record is found by its position
   return note;
 }
 

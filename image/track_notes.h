@@ -21,12 +21,13 @@ struct TrackNote {
   // walked, or kAbsent, and that record's data size.
   int32_t header[kSectorNumbers];
   uint16_t dataSize[kSectorNumbers];
-  // The walk so far: the records it examined, and where the next one starts (with the table
-  // index that may hold it), unless a count, a count of 0 or the end of the file ended it.
+  // The walk so far: the records it examined, and where the next one starts, unless a count, a
+  // count of 0 or the end of the file ended it; and the table index of the last record walked,
+  // whose link may lead to the next.
   int32_t examined;
   bool ended;
   int64_t next;
-  int32_t nextHint;
+  int32_t last;
 };
 
 class TrackNotes {
