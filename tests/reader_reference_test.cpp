@@ -144,6 +144,21 @@ TEST_F(ReaderReferenceTest, ALongRunOfRecordsBeforeTheSectorsAndDuplicatesBehind
   EXPECT_EQ(run(4, 2, 0, 5, 1, 4096), 16 * 256);  // 5 to 16, then 9 to 12 of track 5
 }
 
+TEST_F(ReaderReferenceTest, AWalkResumedAfterTheTableStartedOverTakesNoRecordOfAnotherPlace) {
+  // A table of four records: the walk of track 5 fills it and makes it start over twice, so the
+  // record that track 4's walk stopped at has given its place to a record of track 5, linked to
+  // the next one there.
+  limitReader({4, d88::PositionIndex::kLeastBlockEntries, d88::ImageStream::kLeastWindowSize});
+  Track other;
+  for (int k = 0; k < 40; ++k) other.push_back(record(static_cast<uint8_t>(k + 1), 40));
+  for (SectorRecord& r : other) r.H = 1;
+  openBoth(DiskBuilder().track(4, d88test::standardTrack(4)).track(5, other).build());
+  selectBoth(0);
+  EXPECT_EQ(sector(4, 2, 0, 1, 1, 256), 256);
+  EXPECT_EQ(sector(5, 2, 1, 40, 1, 256), 256);
+  for (uint8_t R = 2; R <= 16; ++R) EXPECT_EQ(sector(4, 2, 0, R, 1, 256), 256) << int{R};
+}
+
 TEST_F(ReaderReferenceTest, TwoDisksShareATrackThroughANegativeOffset) {
   Track track = d88test::standardTrack(4);
   const Bytes first = DiskBuilder().track(4, track).build();
