@@ -66,9 +66,10 @@ class RecordTable {
     const int32_t linked = records_[index].following;
     return holds(linked, position) ? linked : kNone;
   }
-  // Links record `from` to record `to` where `to` is the one that follows it in the file.
+  // Links record `from` to record `to`, the one that follows it in the file. A link is taken
+  // only where it still leads to the record sought, so a stale one costs nothing but a miss.
   void link(int32_t from, int32_t to) {
-    if (from >= 0 && from < size_ && holds(to, records_[from].next())) records_[from].following = to;
+    if (from >= 0 && from < size_) records_[from].following = to;
   }
   // Counts records a walk took from the table.
   void served(int64_t count) { served_ += count; }
