@@ -108,11 +108,13 @@ bool D88Image::readSectorHeader(int64_t& at, D88SectorHeader& header) {
   return true;
 }
 
-const RecordTable::Record* D88Image::recordAfter(int32_t& last, int64_t position) {
+const RecordTable::Record* D88Image::recordAfter(int32_t& last, int64_t position,
+                                                  int64_t& unheldBelow) {
   int32_t index = records.following(last, position);
   if (index != RecordTable::kNone) {
     records.served(1);
-  } else if ((index = records.find(position)) != RecordTable::kNone) {
+  } else if (position >= unheldBelow &&
+             (index = records.find(position, &unheldBelow)) != RecordTable::kNone) {
     records.served(1);
     records.link(last, index);
   } else {
@@ -146,7 +148,10 @@ void D88Image::walkUntil(TrackNote& note, uint32_t key, int32_t R) {
   int32_t last = note.last;
   int64_t served = 0;
   bool ended = true;
-  const RecordTable::Record* record = recordAfter(last, next);
+  // The table holds no record from the walk's position up to here: a walk's positions only rise,
+  // and it adds records only where it has been, so it need not look there.
+  int64_t unheldBelow = 0;
+  const RecordTable::Record* record = recordAfter(last, next, unheldBelow);
   int32_t held = records.size();
   while (record != nullptr) {
     ++examined;
@@ -172,7 +177,7 @@ void D88Image::walkUntil(TrackNote& note, uint32_t key, int32_t R) {
       record = &records[following];
       continue;
     }
-    record = recordAfter(last, next);
+    record = recordAfter(last, next, unheldBelow);
     held = records.size();
   }
   records.served(served);

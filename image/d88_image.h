@@ -116,10 +116,11 @@ class D88Image {
   // record of sector number R or ends.
   void walkUntil(TrackNote& note, uint32_t key, int32_t R);
   // The record whose header starts at position, which a walk reaches from record `last` (a
-  // table index, or kNone): by last's link, found in the table or decoded, and then linked;
-  // `last` becomes its index (kNone where the table did not take it). None when the file cannot
+  // table index, or kNone): by last's link, found in the table (looked up only from unheldBelow
+  // on, which the lookup moves to the next position held) or decoded, and then linked; `last`
+  // becomes its index (kNone where the table did not take it). None when the file cannot
   // deliver its header.
-  const RecordTable::Record* recordAfter(int32_t& last, int64_t position);
+  const RecordTable::Record* recordAfter(int32_t& last, int64_t position, int64_t& unheldBelow);
 
   ImageStream file;
   int32_t foundDisks = 0;

@@ -24,17 +24,32 @@ int32_t PositionIndex::slotFor(int64_t position) const {
   return static_cast<int32_t>(above - lowest_) - 1;
 }
 
-int32_t PositionIndex::find(int64_t position) const {
+int32_t PositionIndex::find(int64_t position, int64_t* above) const {
   const int32_t slot = slotFor(position);
-  if (slot < 0) return kNone;
-  finger_ = slot;
-  const Entry* first = block(slot);
-  const Entry* last = first + filled_[slot];
-  // A walk that goes on past the records decoded asks for a position above all of its block.
-  if (position > last[-1].position) return kNone;
-  const Entry* at = std::lower_bound(first, last, position,
-                                     [](const Entry& e, int64_t p) { return e.position < p; });
-  return at != last && at->position == position ? at->index : kNone;
+  // Where none is found, the lowest position held above it; past every one, none.
+  int64_t next = kNoPosition;
+  int32_t found = kNone;
+  if (slot < 0) {
+    if (blocksInUse_ > 0) next = lowest_[0];
+  } else {
+    finger_ = slot;
+    const Entry* first = block(slot);
+    const Entry* last = first + filled_[slot];
+    const Entry* at = position > last[-1].position
+                          ? last
+                          : std::lower_bound(first, last, position, [](const Entry& e, int64_t p) {
+                              return e.position < p;
+                            });
+    if (at != last && at->position == position) {
+      found = at->index;
+    } else if (at != last) {
+      next = at->position;
+    } else if (slot + 1 < blocksInUse_) {
+      next = lowest_[slot + 1];
+    }
+  }
+  if (above != nullptr && found == kNone) *above = next;
+  return found;
 }
 
 void PositionIndex::openBlockAt(int32_t slot) {

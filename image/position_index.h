@@ -27,8 +27,12 @@ class PositionIndex {
   // Fills blocks with at most `entries` entries (clamped to what the storage allows); empties it.
   void limitBlocks(int32_t entries);
 
-  // The record index noted for position; kNone when there is none.
-  int32_t find(int64_t position) const;
+  // Stands for a position above every one: none is held there.
+  static constexpr int64_t kNoPosition = INT64_MAX;
+
+  // The record index noted for position; kNone when there is none, and then, where above is
+  // given, the lowest position held above it (kNoPosition when none is).
+  int32_t find(int64_t position, int64_t* above = nullptr) const;
   // Notes index for a position not yet in the index. The caller adds at most kCapacity
   // positions between two clears.
   void add(int32_t position, int32_t index);

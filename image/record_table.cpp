@@ -16,9 +16,9 @@ int32_t RecordTable::place() {
     return size_++;
   }
   if (++refused_ < capacity_) return kNone;
-  // A table's worth refused: it goes on resting while walks took at least half as many records
-  // from it meanwhile, and starts over otherwise.
-  const bool paying = 2 * served_ >= refused_;
+  // A table's worth refused: it goes on resting while walks took at least a quarter as many
+  // records from it meanwhile, and starts over otherwise.
+  const bool paying = 4 * served_ >= refused_;
   served_ = 0;
   refused_ = 0;
   if (paying) return kNone;

@@ -51,8 +51,12 @@ class RecordTable {
   // clamped to what the storage allows; empties the table. Tests shrink both.
   void limit(int32_t records, int32_t blockEntries);
 
-  // The index of the record whose header starts at position; kNone when not decoded.
-  int32_t find(int64_t position) const { return index_.find(position); }
+  // The index of the record whose header starts at position; kNone when not decoded, and then,
+  // where above is given, the lowest position of a record held above it (or
+  // PositionIndex::kNoPosition). A walk, whose positions only rise, need not ask again below it.
+  int32_t find(int64_t position, int64_t* above = nullptr) const {
+    return index_.find(position, above);
+  }
   // Whether index still holds the record at position: a hint kept across additions, which a
   // start over may have given to another record.
   bool holds(int32_t index, int64_t position) const {
@@ -78,7 +82,7 @@ class RecordTable {
   // records, so that where more records are walked again and again than it holds, it still
   // serves the share it holds instead of giving up each one before it is walked again. After
   // every table's worth of records refused it starts over empty, at no cost, unless walks took
-  // at least half as many records from it meanwhile.
+  // at least a quarter as many records from it meanwhile.
   int32_t add(int32_t position, const D88SectorHeader& header);
   const Record& operator[](int32_t index) const { return records_[index]; }
   int32_t size() const { return size_; }

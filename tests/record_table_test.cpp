@@ -88,9 +88,9 @@ std::unique_ptr<RecordTable> fullTable() {
 
 TEST(RecordTable, AFullTableKeepsWhatItHoldsWhileWalksTakeFromIt) {
   auto table = fullTable();
-  // Walks take half as many records from it as it refuses: it never starts over.
+  // Walks take a quarter as many records from it as it refuses: it never starts over.
   for (int32_t k = 12; k < 12 * 10; ++k) {
-    if (k % 2 == 0) table->served(1);
+    if (k % 4 == 0) table->served(1);
     ASSERT_EQ(table->add(272 * k, header(1, 256)), RecordTable::kNone) << k;
   }
   for (int32_t k = 0; k < 12; ++k) EXPECT_EQ(table->find(272 * k), k) << k;
@@ -98,7 +98,7 @@ TEST(RecordTable, AFullTableKeepsWhatItHoldsWhileWalksTakeFromIt) {
 
 TEST(RecordTable, AFullTableThatServesLittleStartsOverAfterATablesWorthRefused) {
   auto table = fullTable();
-  table->served(5);  // fewer than half of the 12 refusals to come
+  table->served(2);  // fewer than a quarter of the 12 refusals to come
   for (int32_t k = 12; k < 23; ++k) EXPECT_EQ(table->add(272 * k, header(1, 256)), RecordTable::kNone);
   // The twelfth refusal: it starts over and holds the new record alone.
   EXPECT_EQ(table->add(272 * 23, header(9, 256)), 0);
