@@ -100,14 +100,6 @@ int64_t D88Image::trackPosition(int32_t trackIndex) const {
   return position;
 }
 
-bool D88Image::readSectorHeader(int64_t& at, D88SectorHeader& header) {
-  const unsigned char* bytes = file.view(at, D88SectorHeader::kSize);
-  if (bytes == nullptr) return false;
-  header = decodeSectorHeader(bytes);
-  at += D88SectorHeader::kSize;
-  return true;
-}
-
 const RecordTable::Record* D88Image::recordAfter(int32_t& last, int64_t position,
                                                   int64_t& unheldBelow) {
   int32_t index = records.following(last, position);

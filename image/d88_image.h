@@ -105,8 +105,14 @@ class D88Image {
   // File position of the first sector header of a track, or kTrackAbsent.
   int64_t trackPosition(int32_t trackIndex) const;
   // Reads the sector header at file position `at` and moves `at` past it; false when the file
-  // cannot deliver all 16 bytes.
-  bool readSectorHeader(int64_t& at, D88SectorHeader& header);
+  // cannot deliver all 16 bytes. Walks read one for every record they decode.
+  bool readSectorHeader(int64_t& at, D88SectorHeader& header) {
+    const unsigned char* bytes = file.view(at, D88SectorHeader::kSize);
+    if (bytes == nullptr) return false;
+    header = decodeSectorHeader(bytes);
+    at += D88SectorHeader::kSize;
+    return true;
+  }
   // Walks the records of a track in storage order for a listing, up to `room` of them: a count of
   // 0 does not end it, the count of a record that equals the number listed does. Calls
   // list(header, n) for the nth record; returns how many were listed.

@@ -53,6 +53,12 @@ class ImageStream {
   // one when none holds them; none when the file does not hold them all. Does not move the
   // position: for decoding small records in place. Valid until the next call of the stream.
   const unsigned char* view(int64_t position, int32_t count) {
+    Window& last = windows_[recent_];
+    if (position >= last.start && position + count <= last.end) {
+      last.lastUse = ++clock_;
+      deliveredSinceFill_ += count;
+      return bytesOf(recent_) + (position - last.start);
+    }
     if (const unsigned char* held = heldAt(position, count)) return held;
     return fill(position, count) ? heldAt(position, count) : nullptr;
   }
