@@ -47,7 +47,7 @@ std::vector<std::pair<std::string, Bytes>> seeds() {
   // A file from sector 9 of track 4 on, across side 1 and on to the next cylinder.
   FileSystemDisk crossing;
   crossing.onlyWrittenSectors().file({"CROSS", 1, d88test::pattern(5000, 5), 0x4000});
-  // Larger than the reader's stream buffer of 128 KiB: every sector of 44 tracks.
+  // Larger than the reader's four stream windows of 32 KiB: every sector of 44 tracks.
   FileSystemDisk large;
   large.file({"FIRST", 0, d88test::pattern(3000, 6)}).file({"FAR", 60, d88test::pattern(30000, 7)});
   large.tracks(44);
@@ -62,7 +62,7 @@ std::vector<std::pair<std::string, Bytes>> seeds() {
       {"odd-tracks", oddTracks},
       {"truncated", truncated},
       {"crossing-tracks", crossing.build()},
-      {"larger-than-the-stream-buffer", large.build()},
+      {"larger-than-the-stream-windows", large.build()},
   };
   // Each kind of image built against the reader's notes, table and windows, small enough for an
   // input and large enough for the smallest limits.
