@@ -148,18 +148,18 @@ void D88Image::walkUntil(TrackNote& note, uint32_t key, int32_t R) {
   while (record != nullptr) {
     ++examined;
     if (record->sectorCount == 0) break;
+    next = record->next();
+    const bool counted = examined >= record->sectorCount;
     const uint32_t met = RecordTable::recordNumber(record->id);
     if (RecordTable::trackKey(record->id) == key && note.header[met] == TrackNote::kAbsent) {
       note.header[met] = record->position;
       note.dataSize[met] = record->dataSize;
       if (met == static_cast<uint32_t>(R)) {
-        next = record->next();
-        ended = examined >= record->sectorCount;
+        ended = counted;
         break;
       }
     }
-    next = record->next();
-    if (examined >= record->sectorCount) break;
+    if (counted) break;
     // Records decoded in a row sit in a row in the table, so the next entry is tried first: a
     // step whose place is known before the record is loaded. Then the link, the index, the file.
     const int32_t following = last + 1;
