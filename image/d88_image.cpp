@@ -161,9 +161,10 @@ void D88Image::walkUntil(TrackNote& note, uint32_t key, int32_t R) {
     }
     if (counted) break;
     // Records decoded in a row sit in a row in the table, so the next entry is tried first: a
-    // step whose place is known before the record is loaded. Then the link, the index, the file.
+    // step whose place is known before the record is loaded (and a record at the position sought
+    // is the one sought, wherever it sits). Then the link, the index, the file.
     const int32_t following = last + 1;
-    if (last != RecordTable::kNone && following < held && records[following].position == next) {
+    if (following < held && records[following].position == next) {
       ++served;
       last = following;
       record = &records[following];
