@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "host_name.h"
 
@@ -36,7 +37,7 @@ void surveyDisk(d88::D88Image& reader, int32_t index, DiskSurvey& survey) {
   survey.fileCount = 0;
   survey.directory = walkDirectory(reader, [&](const WalkedEntry& entry) {
     FileSurvey& file = survey.files[survey.fileCount++];
-    std::memcpy(file.hostName, entry.hostName, sizeof file.hostName);
+    std::copy(std::begin(entry.hostName), std::end(entry.hostName), std::begin(file.hostName));
     file.start = entry.start;
     file.header = entry.header;
     // The same run d88extract reads before it writes.

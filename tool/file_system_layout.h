@@ -31,6 +31,8 @@ struct DirectoryEntry {
 };
 
 constexpr int32_t kDirectorySize = kDirectoryEntryCount * DirectoryEntry::kSize;  // 2048
+// A host name: at most the 8 bytes of an entry's name, and a terminating zero byte.
+constexpr int32_t kHostNameCapacity = DirectoryEntry::kFileNameSize + 1;
 
 // The 5 bytes at the start of every file; its numbers are big-endian.
 struct FileHeader {

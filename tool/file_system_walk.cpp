@@ -49,7 +49,7 @@ WalkedEntry readEntry(d88::D88Image& reader, int32_t j) {
 
   WalkedEntry walked;
   walked.index = j;
-  walked.hostName = nameBuffer;
+  std::memcpy(walked.hostName, nameBuffer, sizeof walked.hostName);
   walked.start = locateCluster(entry.startCluster);
   // A first sector that cannot be read shows a size and memory offset of 0, never those of the
   // entry before.

@@ -22,7 +22,7 @@ enum class DirectoryState {
 // One listed entry, as the walk meets it.
 struct WalkedEntry {
   int32_t index = 0;             // 0 to 63 in the directory
-  const char* hostName = "";     // nameBuffer: 0 to 8 bytes, terminated
+  char hostName[kHostNameCapacity] = {};  // 0 to 8 bytes, terminated
   ClusterLocation start;         // the file's first sector
   bool firstSectorRead = false;  // false: the header below is all zero
   FileHeader header;
@@ -44,8 +44,8 @@ struct Directory {
 };
 Directory readDirectory(d88::D88Image& reader);
 
-// Builds entry j of directoryBuffer: its host name in nameBuffer, its start, and its header
-// from its first sector, read into sectorBuffer.
+// Builds entry j of directoryBuffer: its host name in nameBuffer, copied into the entry, its
+// start, and its header from its first sector, read into sectorBuffer.
 WalkedEntry readEntry(d88::D88Image& reader, int32_t j);
 
 // The host name of an entry: its name bytes up to the first space, at most 8, with a zero byte

@@ -15,7 +15,6 @@ namespace tool {
 // destruction at process exit closes the image file.
 extern d88::D88Image image;
 
-constexpr int32_t kHostNameCapacity = DirectoryEntry::kFileNameSize + 1;
 constexpr int32_t kExtractBufferSize = 409600;
 
 extern unsigned char directoryBuffer[kDirectorySize];    // the current disk's directory area
