@@ -6,16 +6,10 @@
 #include <cstdint>
 
 #include "d88_image.h"
+#include "file_status.h"
 #include "file_system_walk.h"
 
 namespace tool {
-
-enum class FileStatus {
-  Ok,          // d88extract would write it whole
-  Short,       // its run stops early: d88extract would write bytesReadable of its bytes
-  Unreadable,  // its first sector is missing: d88extract would write nothing
-  Refused,     // d88extract would not write it here: the host refuses its name
-};
 
 struct FileSurvey {
   char hostName[kHostNameCapacity] = {};

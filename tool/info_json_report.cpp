@@ -86,20 +86,6 @@ const char* directoryText(DirectoryState state) {
   return "";
 }
 
-const char* statusText(FileStatus status) {
-  switch (status) {
-    case FileStatus::Ok:
-      return "ok";
-    case FileStatus::Short:
-      return "short";
-    case FileStatus::Unreadable:
-      return "unreadable";
-    case FileStatus::Refused:
-      return "refused";
-  }
-  return "";
-}
-
 }  // namespace
 
 void JsonReport::beginImage(const char* path, int32_t) {
@@ -156,7 +142,7 @@ void JsonReport::files(const DiskSurvey& disk) {
                  ", \"track\": %d, \"sector\": %d, \"size\": %d, \"memoryOffset\": %d, "
                  "\"bytesReadable\": %d, \"status\": \"%s\"}",
                  file.start.trackIndex, file.start.R, file.header.fileSize,
-                 file.header.memoryOffset, file.bytesReadable, statusText(file.status));
+                 file.header.memoryOffset, file.bytesReadable, wordsOf(file.status).word);
   }
   std::fputs(disk.fileCount == 0 ? "]}" : "\n  ]}", out_);
 }

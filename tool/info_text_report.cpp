@@ -11,19 +11,11 @@ namespace {
 constexpr int32_t kNameColumns = 9;
 
 const char* statusText(const FileSurvey& file, char (&text)[64]) {
-  switch (file.status) {
-    case FileStatus::Ok:
-      return "ok";
-    case FileStatus::Short:
-      std::snprintf(text, sizeof text, "short %d of %d bytes", file.bytesReadable,
-                    file.header.fileSize);
-      return text;
-    case FileStatus::Unreadable:
-      return "unreadable";
-    case FileStatus::Refused:
-      return "not written: name refused";
-  }
-  return "";
+  const char* phrase = wordsOf(file.status).phrase;
+  if (file.status != FileStatus::Short) return phrase;
+  std::snprintf(text, sizeof text, "%s %d of %d bytes", phrase, file.bytesReadable,
+                file.header.fileSize);
+  return text;
 }
 
 }  // namespace
@@ -66,7 +58,7 @@ void TextReport::files(const DiskSurvey& disk) {
   std::fprintf(out_, "  %-*s TRACK SECTOR  SIZE MEMOFS STATUS\n", kNameColumns, "NAME");
   int64_t bytes = 0;
   int64_t readable = 0;
-  int32_t counts[4] = {};
+  int32_t counts[kFileStatusCount] = {};
   for (int32_t j = 0; j < disk.fileCount; ++j) {
     const FileSurvey& file = disk.files[j];
     const ShownName name = showName(file.hostName, names_);
@@ -85,15 +77,14 @@ void TextReport::files(const DiskSurvey& disk) {
   }
   std::fprintf(out_, "  %d file%s, %" PRId64 " of %" PRId64 " bytes readable", disk.fileCount,
                disk.fileCount == 1 ? "" : "s", readable, bytes);
-  if (counts[0] == disk.fileCount) {
+  if (counts[static_cast<int32_t>(FileStatus::Ok)] == disk.fileCount) {
     std::fputs(disk.fileCount == 0 ? "\n" : ": all ok\n", out_);
     return;
   }
-  const char* labels[] = {"ok", "short", "unreadable", "refused"};
   const char* separator = ": ";
-  for (int k = 0; k < 4; ++k) {
+  for (int32_t k = 0; k < kFileStatusCount; ++k) {
     if (counts[k] == 0) continue;
-    std::fprintf(out_, "%s%d %s", separator, counts[k], labels[k]);
+    std::fprintf(out_, "%s%d %s", separator, counts[k], kFileStatusWords[k].word);
     separator = ", ";
   }
   std::fputc('\n', out_);
