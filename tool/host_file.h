@@ -9,8 +9,9 @@
 namespace tool {
 
 struct HostFile {
-  std::FILE* file = nullptr;                     // open for writing, empty, unbuffered
-  WriteOutcome refusal = WriteOutcome::Written;  // why there is none
+  std::FILE* file = nullptr;  // open for writing, empty, unbuffered
+  // Why there is none; nothing was opened until a file or a reason is set.
+  WriteOutcome refusal = WriteOutcome::NotAttempted;
 };
 
 // Opens the host file for writing untranslated bytes, creating it when missing, and empties it
