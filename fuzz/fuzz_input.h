@@ -1,4 +1,4 @@
-// What both fuzz targets share: the image file that an input becomes.
+// What the fuzz targets share: the image file that an input becomes.
 #pragma once
 
 #include <cstddef>

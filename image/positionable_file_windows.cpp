@@ -4,6 +4,7 @@
 #include <cerrno>
 
 #include "file_identity.h"
+#include "windows_file_identity.h"
 
 namespace d88 {
 
@@ -19,9 +20,7 @@ std::FILE* openPositionableFile(const char* path, FileIdentity& identity) {
     errno = ESPIPE;  // a pipe or a console
     return nullptr;
   }
-  identity = FileIdentity::of(
-      information.dwVolumeSerialNumber,
-      (static_cast<uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow);
+  identity = identityOf(information);
   return file;
 }
 

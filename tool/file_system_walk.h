@@ -36,12 +36,13 @@ struct FileRun {
   bool whole = false;  // every byte of the header and the contents arrived
 };
 
-// Reads the directory area of the current disk into directoryBuffer; returns how many entries
-// are listed (up to the first whose byte 0 is 0xFF) and in what state the area was.
+// The directory area as read: how many entries are listed (up to the first whose byte 0 is
+// 0xFF) and in what state the area was.
 struct Directory {
   DirectoryState state = DirectoryState::Unreadable;
   int32_t entries = 0;
 };
+// Reads the directory area of the current disk into directoryBuffer.
 Directory readDirectory(d88::D88Image& reader);
 
 // Builds entry j of directoryBuffer: its host name in nameBuffer, copied into the entry, its

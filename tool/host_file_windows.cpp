@@ -6,6 +6,7 @@
 
 #include "host_file.h"
 #include "host_name.h"
+#include "windows_file_identity.h"
 
 namespace tool {
 
@@ -42,10 +43,7 @@ HostFile openHostFile(const char* hostName, const d88::FileIdentity& imageFile) 
       (information.dwFileAttributes & notPlain) != 0) {
     return refused(handle, WriteOutcome::NotAPlainFile);
   }
-  const auto identity = d88::FileIdentity::of(
-      information.dwVolumeSerialNumber,
-      (static_cast<uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow);
-  if (identity.sameFileAs(imageFile)) return refused(handle, WriteOutcome::TheImage);
+  if (d88::identityOf(information).sameFileAs(imageFile)) return refused(handle, WriteOutcome::TheImage);
   if (!::SetEndOfFile(handle)) return refused(handle, WriteOutcome::CannotOpen);
 
   const int descriptor =

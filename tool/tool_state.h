@@ -1,6 +1,7 @@
 // The tool-wide objects that live for the whole run: the one image reader, the buffers of the
 // listing and the extraction, and what the main routine learns of failed reads and writes. All
-// start out zero and are reused without being cleared.
+// start out zero and are reused; only sectorBuffer is cleared, before each entry's first sector
+// is read, so that a sector that cannot be read shows zeros and not the entry before.
 #pragma once
 
 #include <cstdint>
