@@ -88,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   char text[] = "--raw-names";
   char* infoArgv[] = {info, size % 2 == 0 ? json : text, size % 5 == 0 ? sectors : text,
                       imagePath.data(), nullptr};
-  const int infoStatus = runInside(directory, [&] { return tool::runInfo(4, infoArgv); });
+  const int infoStatus = runInside(directory, [&] { return tool::runInfo(4, infoArgv, false); });
   if (infoStatus != status) fail("d88info and d88extract disagree on the status");
   if (!entriesOf(directory).empty()) fail("d88info wrote a file");
   if (entriesOf(d88fuzz::scratchRoot()) != before) fail("d88info changed something");

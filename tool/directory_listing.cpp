@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
+#include "control_bytes.h"
 #include "file_extraction.h"
 #include "file_system_walk.h"
-#include "name_text.h"
 #include "tool_state.h"
 
 namespace tool {

@@ -6,11 +6,17 @@
 #include <cstdint>
 
 #include "d88_image.h"
-#include "extraction_result.h"
 #include "file_system_layout.h"
-#include "tool_state.h"
+#include "walk_buffers.h"
 
 namespace tool {
+
+// How much of a listed file the image delivered.
+enum class ReadOutcome {
+  Whole,       // the header and every content byte were read
+  Short,       // the run stopped early: a missing sector or the end of the image
+  Unreadable,  // its first sector is missing: nothing was written
+};
 
 // How much of the directory area the image delivered.
 enum class DirectoryState {

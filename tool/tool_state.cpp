@@ -3,10 +3,6 @@
 namespace tool {
 
 d88::D88Image image;
-unsigned char directoryBuffer[kDirectorySize];
-unsigned char sectorBuffer[kSectorSize];
-char nameBuffer[kHostNameCapacity];
-unsigned char extractBuffer[kExtractBufferSize];
 std::FILE* outputFile = nullptr;
 RunFailures runFailures;
 bool listingClosedAtStart = false;

@@ -1,14 +1,12 @@
-// The tool-wide objects that live for the whole run: the one image reader, the buffers of the
-// listing and the extraction, and what the main routine learns of failed reads and writes. All
-// start out zero and are reused; only sectorBuffer is cleared, before each entry's first sector
-// is read, so that a sector that cannot be read shows zeros and not the entry before.
+// d88extract's run state, which lives for the whole run: its one image reader, the host file
+// being written, and what the main routine learns of failed reads and writes and of its
+// standard output. The buffers the walk fills are the walk's (walk_buffers.h).
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 
 #include "d88_image.h"
-#include "file_system_layout.h"
 
 namespace tool {
 
@@ -16,13 +14,7 @@ namespace tool {
 // destruction at process exit closes the image file.
 extern d88::D88Image image;
 
-constexpr int32_t kExtractBufferSize = 409600;
-
-extern unsigned char directoryBuffer[kDirectorySize];    // the current disk's directory area
-extern unsigned char sectorBuffer[kSectorSize];          // the current file's first sector
-extern char nameBuffer[kHostNameCapacity];               // the current host name, terminated
-extern unsigned char extractBuffer[kExtractBufferSize];  // the current file's run of sectors
-extern std::FILE* outputFile;                            // the host file being written, if any
+extern std::FILE* outputFile;  // the host file being written, if any
 
 // What the main routine reports after the walk: some listed file was not read whole from the
 // image, or not written whole to the host (or the listing could not be written).

@@ -3,12 +3,11 @@
 
 #include "info_command.h"
 #include "process_setup.h"
-#include "tool_state.h"
 
 int main(int argc, char* argv[]) {
   // A closed standard output cannot show the report; the image must not take its place.
-  tool::listingClosedAtStart = tool::prepareProcess();
+  const bool outputClosedAtStart = tool::prepareProcess();
   // The locale only decides how names are shown.
   std::setlocale(LC_CTYPE, "");
-  return tool::runInfo(argc, argv);
+  return tool::runInfo(argc, argv, outputClosedAtStart);
 }

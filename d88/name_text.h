@@ -3,14 +3,9 @@
 
 #include <cstdint>
 
-namespace tool {
+#include "control_bytes.h"
 
-// A byte that a terminal takes as a command rather than a character: 0x00 to 0x1F and 0x7F.
-constexpr unsigned char kLastControlByte = 0x1F;
-constexpr unsigned char kDeleteByte = 0x7F;
-inline bool isControlByte(unsigned char byte) {
-  return byte <= kLastControlByte || byte == kDeleteByte;
-}
+namespace tool {
 
 enum class NameStyle {
   Decoded,    // Shift_JIS decoded to UTF-8; undecodable and control bytes as \xNN

@@ -3,8 +3,8 @@
 
 #include <cstdio>
 
-#include "extraction_result.h"
 #include "file_identity.h"
+#include "write_outcome.h"
 
 namespace tool {
 

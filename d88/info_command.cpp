@@ -7,13 +7,17 @@
 #include "disk_survey.h"
 #include "info_options.h"
 #include "info_report.h"
-#include "messages.h"
 #include "shift_jis.h"
-#include "tool_state.h"
 
 namespace tool {
 
 namespace {
+
+// Exit statuses: every listed file would be extracted whole; the command line is wrong or the
+// image cannot be opened; some file would not be, or the report could not be written.
+constexpr int kExitSuccess = 0;
+constexpr int kExitCannotStart = 1;
+constexpr int kExitIncomplete = 2;
 
 constexpr const char* kInfoName = "d88info";
 constexpr const char* kInfoUsage = "Usage: d88info [OPTIONS] IMAGE\n";
@@ -64,13 +68,14 @@ NameStyle nameStyle(const InfoOptions& options) {
   return localeIsUtf8() ? NameStyle::Decoded : NameStyle::AsBytes;
 }
 
-// Fixed storage for one disk and one track at a time.
+// The command's own reader, and fixed storage for one disk and one track at a time.
+d88::D88Image image;
 DiskSurvey diskSurvey;
 TrackSurvey trackSurvey;
 
 }  // namespace
 
-int runInfo(int argc, char* argv[]) {
+int runInfo(int argc, char* argv[], bool outputClosedAtStart) {
   const InfoOptions options = parseInfoOptions(argc, argv);
   if (options.help) {
     std::fputs(kInfoUsage, stdout);
@@ -107,7 +112,7 @@ int runInfo(int argc, char* argv[]) {
     std::fprintf(stderr, "%s: %s: a read of the image failed\n", kInfoName, options.image);
     everyFileWhole = false;
   }
-  if (listingClosedAtStart || std::fflush(stdout) != 0 || std::ferror(stdout)) {
+  if (outputClosedAtStart || std::fflush(stdout) != 0 || std::ferror(stdout)) {
     std::fprintf(stderr, "%s: the report could not be written\n", kInfoName);
     return kExitIncomplete;
   }
