@@ -2,10 +2,6 @@
 // d88extract does with the same images.
 #include <gtest/gtest.h>
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
-
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -15,6 +11,7 @@
 
 #include "file_system_builder.h"
 #include "json_value.h"
+#include "platform_probe.h"
 #include "tool_run_fixture.h"
 
 namespace {
@@ -33,23 +30,11 @@ using d88test::textLines;
 // A name as d88info shows it here: decoded in the tests' UTF-8 locale on POSIX systems, as its
 // bytes on Windows.
 std::string shown(const std::string& utf8, const std::string& shiftJis) {
-#ifdef _WIN32
-  static_cast<void>(utf8);
-  return shiftJis;
-#else
-  static_cast<void>(shiftJis);
-  return utf8;
-#endif
+  return d88test::kPosix ? utf8 : shiftJis;
 }
 
 // ソフト holds the byte 0x5C, which Windows reads as a backslash unless its code page is 932.
-bool softwareNameRefused() {
-#ifdef _WIN32
-  return !::IsDBCSLeadByte(0x83);
-#else
-  return false;
-#endif
-}
+bool softwareNameRefused() { return !d88test::kPosix && !d88test::isLeadByteHere(0x83); }
 
 Bytes sample() {
   const std::string bytes = d88test::readWholeFile(d88test::nativePath(SAMPLE_IMAGE_PATH));
@@ -322,9 +307,7 @@ TEST_P(InfoTest, AgreesWithWhatD88extractDoes) {
                   "%-9s  TRACK:%02x SECTOR:%02x SIZE:%04x MEMOFS:%04x", name.c_str(),
                   file["track"].integer(), file["sector"].integer(), file["size"].integer(),
                   file["memoryOffset"].integer());
-#ifdef _WIN32
-    lines[i].erase(lines[i].find_last_not_of('\r') + 1);
-#endif
+    lines[i] = d88test::withoutCarriageReturn(lines[i]);
     // The terminal shows control bytes as '?'; into a file the listing keeps them.
     EXPECT_EQ(lines[i], expectedLine);
     const std::string status = file["status"].text;
@@ -401,7 +384,7 @@ TEST_F(InfoCommandLineTest, AnImageThatCannotBeOpenedIsNamedWithTheReason) {
   EXPECT_EQ(result.standardError,
             textLines("d88info: " + missing + ": No such file or directory\n"));
   EXPECT_EQ(result.exitStatus, 1);
-#ifndef _WIN32
+  if (!d88test::kPosix) return;  // a pipe as a path is a POSIX matter
   d88test::ProcessOptions fromPipe;
   fromPipe.standardInput = "not an image";
   result = runProcess(d88test::kInfoPath, {d88test::kInfoPath, "/dev/stdin"}, fromPipe);
@@ -409,13 +392,10 @@ TEST_F(InfoCommandLineTest, AnImageThatCannotBeOpenedIsNamedWithTheReason) {
             "d88info: /dev/stdin: cannot be read from a pipe, FIFO, socket or terminal; copy it "
             "to a file first\n");
   EXPECT_EQ(result.exitStatus, 1);
-#endif
 }
 
 TEST_F(InfoCommandLineTest, AReportThatCannotBeWrittenIsAFailure) {
-#ifdef _WIN32
-  GTEST_SKIP() << "needs POSIX: a closed descriptor, /dev/full";
-#else
+  SKIP_WITHOUT_POSIX("a closed descriptor, /dev/full");
   const Bytes image = FileSystemDisk().file({"A", 0, {1}}).build();
   d88test::ProcessOptions closed;
   closed.closedStandardOutput = true;
@@ -426,13 +406,10 @@ TEST_F(InfoCommandLineTest, AReportThatCannotBeWrittenIsAFailure) {
     EXPECT_EQ(result.standardError, "d88info: the report could not be written\n");
     EXPECT_EQ(result.exitStatus, 2);
   }
-#endif
 }
 
 TEST_F(InfoCommandLineTest, NamesAreDecodedOnAUtf8LocaleAndShownAsBytesElsewhere) {
-#ifdef _WIN32
-  GTEST_SKIP() << "locales are a POSIX matter; the Windows console shows the bytes";
-#else
+  SKIP_WITHOUT_POSIX("locales; the Windows console shows the bytes");
   // データ, then a byte that decodes to nothing and an escape byte.
   const std::string name = "\x83\x66\x81\x5B\x83\x5E\x85\x1B";
   const Bytes image = FileSystemDisk().file({name, 0, {1}}).build();
@@ -460,7 +437,6 @@ TEST_F(InfoCommandLineTest, NamesAreDecodedOnAUtf8LocaleAndShownAsBytesElsewhere
                                      "5b835e851b\""),
             std::string::npos)
       << json.standardOutput;
-#endif
 }
 
 }  // namespace

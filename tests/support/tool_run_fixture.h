@@ -1,5 +1,5 @@
-// A test fixture that runs the built command on an image in a fresh, empty working directory and
-// shows what it left there.
+// The one test fixture that runs a built program, d88extract or d88info, on an image in a fresh,
+// empty working directory and shows what it left there.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -20,19 +20,31 @@ inline const std::string kInfoPath = nativePath(D88INFO_PATH);
 
 class ToolRunTest : public ::testing::Test {
  protected:
-  ProcessResult extract(const Bytes& image, ProcessOptions options = {}) {
+  // Writes the image where the programs read it, apart from the working directory.
+  std::string imagePath(const Bytes& image) {
     const std::string path = images / "image.d88";
     EXPECT_TRUE(writeFile(path, image));
+    return path;
+  }
+
+  // Runs d88extract with exactly these arguments in the working directory.
+  ProcessResult runExtract(const std::vector<std::string>& arguments, ProcessOptions options = {}) {
+    std::vector<std::string> argv = {kToolPath};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
     options.workingDirectory = work.path().string();
-    return runProcess(kToolPath, {kToolPath, path}, options);
+    return runProcess(kToolPath, argv, options);
+  }
+
+  // Runs d88extract on the image.
+  ProcessResult extract(const Bytes& image, ProcessOptions options = {}) {
+    return runExtract({imagePath(image)}, options);
   }
 
   // Runs d88info with the arguments, then the image path, in the working directory, in a UTF-8
   // locale where the platform has one.
   ProcessResult info(const Bytes& image, const std::vector<std::string>& arguments = {},
                      ProcessOptions options = {}) {
-    const std::string path = images / "image.d88";
-    EXPECT_TRUE(writeFile(path, image));
+    const std::string path = imagePath(image);
     options.workingDirectory = work.path().string();
     options.environment.push_back({"LC_ALL", "C.UTF-8"});
     std::vector<std::string> argv = {kInfoPath};

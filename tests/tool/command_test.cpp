@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "d88_builder.h"
-#include "process_runner.h"
-#include "scratch_directory.h"
+#include "platform_probe.h"
 #include "tool_messages.h"
+#include "tool_run_fixture.h"
 
 namespace {
 
@@ -18,36 +18,21 @@ using d88test::textLines;
 
 using d88test::kOpenFailure;
 
-const std::string kTool = d88test::nativePath(D88EXTRACT_PATH);
+using d88test::kToolPath;
 
-class CommandTest : public ::testing::Test {
+class CommandTest : public d88test::ToolRunTest {
  protected:
-  ProcessResult runTool(const std::vector<std::string>& arguments) {
-    std::vector<std::string> argv = {kTool};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    d88test::ProcessOptions options;
-    options.workingDirectory = work.path().string();
-    return runProcess(kTool, argv, options);
-  }
-  std::string image(const Bytes& bytes) {
-    const std::string path = images / "image.d88";
-    EXPECT_TRUE(d88test::writeFile(path, bytes));
-    return path;
-  }
   bool workIsEmpty() const { return std::filesystem::is_empty(work.path()); }
-
-  d88test::ScratchDirectory images;
-  d88test::ScratchDirectory work;
 };
 
 TEST(OpenFailureMessage, IsTheTwentyNineShiftJisBytes) { EXPECT_EQ(kOpenFailure.size(), 29u); }
 
 TEST_F(CommandTest, AWrongNumberOfArgumentsGivesTheUsage) {
-  const std::string valid = image(d88test::DiskBuilder().build());
+  const std::string valid = imagePath(d88test::DiskBuilder().build());
   for (const auto& arguments :
        std::vector<std::vector<std::string>>{{}, {valid, valid}, {valid, "x", "y"}}) {
-    const ProcessResult result = runTool(arguments);
-    EXPECT_EQ(result.standardError, textLines("Usage: " + kTool + " [d88file]\n"));
+    const ProcessResult result = runExtract(arguments);
+    EXPECT_EQ(result.standardError, textLines("Usage: " + kToolPath + " [d88file]\n"));
     EXPECT_EQ(result.standardOutput, "");
     EXPECT_EQ(result.exitStatus, 1);
   }
@@ -55,19 +40,17 @@ TEST_F(CommandTest, AWrongNumberOfArgumentsGivesTheUsage) {
 }
 
 TEST_F(CommandTest, WithoutAProgramNameTheUsageNamesTheTool) {
-#ifdef _WIN32
-  GTEST_SKIP() << "a Windows process always has a command line to take its name from";
-#endif
+  SKIP_WITHOUT_POSIX("an empty argument vector; a Windows process always has a command line");
   d88test::ProcessOptions options;
   options.emptyArgumentVector = true;
-  const ProcessResult result = runProcess(kTool, {}, options);
+  const ProcessResult result = runProcess(kToolPath, {}, options);
   EXPECT_EQ(result.standardError, "Usage: d88extract [d88file]\n");
   EXPECT_EQ(result.exitStatus, 1);
 }
 
 TEST_F(CommandTest, AFileThatCannotBeOpenedGivesTheOpenFailure) {
   for (const std::string& path : {images / "missing.d88", std::string(), images.path().string()}) {
-    const ProcessResult result = runTool({path});
+    const ProcessResult result = runExtract({path});
     EXPECT_EQ(result.standardError, textLines(kOpenFailure)) << path;
     EXPECT_EQ(result.standardOutput, "") << path;
     EXPECT_EQ(result.exitStatus, 1) << path;
@@ -76,7 +59,7 @@ TEST_F(CommandTest, AFileThatCannotBeOpenedGivesTheOpenFailure) {
 
 TEST_F(CommandTest, AFileWithoutADiskIsDoneSilently) {
   for (const Bytes& bytes : {Bytes{}, Bytes(687, 0x41)}) {
-    const ProcessResult result = runTool({image(bytes)});
+    const ProcessResult result = runExtract({imagePath(bytes)});
     EXPECT_EQ(result.standardError, "");
     EXPECT_EQ(result.standardOutput, "");
     EXPECT_EQ(result.exitStatus, 0);

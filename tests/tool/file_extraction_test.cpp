@@ -1,18 +1,11 @@
 // Writing every listed file to a host file in the working directory, and only there.
 #include <gtest/gtest.h>
 
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
-
 #include <filesystem>
 #include <string>
 
 #include "file_system_builder.h"
+#include "platform_probe.h"
 #include "tool_messages.h"
 #include "tool_run_fixture.h"
 
@@ -25,14 +18,6 @@ using d88test::FileSystemDisk;
 using d88test::pattern;
 using d88test::ProcessResult;
 using d88test::textLines;
-
-// Symbolic links, FIFOs, file size limits and a full device are POSIX matters.
-#ifdef _WIN32
-#define SKIP_WITHOUT_POSIX() \
-  GTEST_SKIP() << "needs POSIX: links, FIFOs, file size limits, /dev/full"
-#else
-#define SKIP_WITHOUT_POSIX() static_cast<void>(0)
-#endif
 
 using d88test::kReadFailure;
 using d88test::kWriteFailure;
@@ -128,7 +113,7 @@ TEST_F(ExtractionTest, NamesThatCouldLeadOutOfTheDirectoryAreNeverOpened) {
 }
 
 TEST_F(ExtractionTest, ASymbolicLinkUnderTheNameIsNeverFollowed) {
-  SKIP_WITHOUT_POSIX();
+  SKIP_WITHOUT_POSIX("symbolic links");
   const std::string target = outside / "target";
   ASSERT_TRUE(d88test::writeFile(target, {'k', 'e', 'e', 'p'}));
   fs::create_symlink(target, work.path() / "LINK");
@@ -158,35 +143,29 @@ TEST_F(ExtractionTest, ADirectoryUnderTheNameIsLeftAlone) {
 }
 
 TEST_F(ExtractionTest, AFifoUnderTheNameIsLeftAlone) {
-  SKIP_WITHOUT_POSIX();
-#ifndef _WIN32
-  ASSERT_EQ(::mkfifo((work / "PIPE").c_str(), 0600), 0);
+  SKIP_WITHOUT_POSIX("FIFOs");
+  ASSERT_TRUE(d88test::makeFifo(work / "PIPE"));
   const ProcessResult result =
       extract(FileSystemDisk().file({"PIPE", 0, pattern(10, 1)}).file({"AFTER", 2, {7}}).build());
   EXPECT_TRUE(fs::is_fifo(work.path() / "PIPE"));
   EXPECT_EQ(inWork("AFTER"), Bytes({7}));
   EXPECT_EQ(result.standardError, textLines(kWriteFailure));
   EXPECT_EQ(result.exitStatus, 2);
-#endif
 }
 
 TEST_F(ExtractionTest, AFifoWithAReaderIsNotWrittenEither) {
-  SKIP_WITHOUT_POSIX();
-#ifndef _WIN32
-  ASSERT_EQ(::mkfifo((work / "PIPE").c_str(), 0600), 0);
-  const int reader = ::open((work / "PIPE").c_str(), O_RDONLY | O_NONBLOCK);
+  SKIP_WITHOUT_POSIX("FIFOs");
+  ASSERT_TRUE(d88test::makeFifo(work / "PIPE"));
+  const int reader = d88test::openFifoReader(work / "PIPE");
   ASSERT_GE(reader, 0);
   const ProcessResult result = extract(FileSystemDisk().file({"PIPE", 0, pattern(10, 1)}).build());
-  char byte;
-  EXPECT_LE(::read(reader, &byte, 1), 0);
-  ::close(reader);
+  EXPECT_TRUE(d88test::readsNothingAndClose(reader));
   EXPECT_EQ(result.standardError, textLines(kWriteFailure));
   EXPECT_EQ(result.exitStatus, 2);
-#endif
 }
 
 TEST_F(ExtractionTest, AHostFileThatCannotBeWrittenInFullIsAFailure) {
-  SKIP_WITHOUT_POSIX();
+  SKIP_WITHOUT_POSIX("file size limits");
   FileSystemDisk first;
   first.file({"SMALL", 0, pattern(100, 1)}).file({"LARGE", 2, pattern(3000, 2)});
   FileSystemDisk second;
@@ -204,7 +183,7 @@ TEST_F(ExtractionTest, AHostFileThatCannotBeWrittenInFullIsAFailure) {
 }
 
 TEST_F(ExtractionTest, AListingThatCannotBeWrittenIsAFailure) {
-  SKIP_WITHOUT_POSIX();
+  SKIP_WITHOUT_POSIX("a closed descriptor, /dev/full");
   d88test::ProcessOptions options;
   options.standardOutputPath = "/dev/full";
   const ProcessResult result =
@@ -223,25 +202,22 @@ TEST_F(ExtractionTest, NamesWindowsReadsAsAPathOrADeviceAreNeverOpenedThere) {
   const ProcessResult result = extract(disk.build());
 
   std::map<std::string, Bytes> expected = {{"OK", {8}}};
-#ifdef _WIN32
-  // Only a double-byte code page reads 0x5C after 0x83 as part of one character.
-  if (::IsDBCSLeadByte(0x83)) expected[shiftJisWithBackslash] = {7};
-#else
-  expected.insert({{"CON", {1}},
-                   {"nul.txt", {2}},
-                   {"Com1", {3}},
-                   {"A\\B", {4}},
-                   {"C:X", {5}},
-                   {"END.", {6}},
-                   {shiftJisWithBackslash, {7}}});
-#endif
+  if (d88test::kPosix) {
+    expected.insert({{"CON", {1}},
+                     {"nul.txt", {2}},
+                     {"Com1", {3}},
+                     {"A\\B", {4}},
+                     {"C:X", {5}},
+                     {"END.", {6}},
+                     {shiftJisWithBackslash, {7}}});
+  } else if (d88test::isLeadByteHere(0x83)) {
+    // Only a double-byte code page reads 0x5C after 0x83 as part of one character.
+    expected[shiftJisWithBackslash] = {7};
+  }
   EXPECT_EQ(workFiles(), expected);
   EXPECT_EQ(std::count(result.standardOutput.begin(), result.standardOutput.end(), '\n'), 8);
-  #ifdef _WIN32
-  EXPECT_EQ(result.exitStatus, 2);  // the refused names are files not written
-#else
-  EXPECT_EQ(result.exitStatus, 0);
-#endif
+  // On Windows the refused names are files not written.
+  EXPECT_EQ(result.exitStatus, d88test::kPosix ? 0 : 2);
 }
 
 }  // namespace

@@ -2,11 +2,6 @@
 // cannot be positioned, and what it leaves alone: the status, the messages and the files.
 #include <gtest/gtest.h>
 
-#ifndef _WIN32
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
-
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -14,6 +9,7 @@
 #include <vector>
 
 #include "file_system_builder.h"
+#include "platform_probe.h"
 #include "tool_messages.h"
 #include "tool_run_fixture.h"
 
@@ -24,7 +20,6 @@ using d88test::Bytes;
 using d88test::FileSystemDisk;
 using d88test::kOpenFailure;
 using d88test::kReadFailure;
-using d88test::kToolPath;
 using d88test::kWriteFailure;
 using d88test::pattern;
 using d88test::ProcessOptions;
@@ -40,18 +35,10 @@ Bytes twoFiles() {
 
 class RunStatusTest : public d88test::ToolRunTest {
  protected:
-  ProcessResult run(const std::string& imagePath, ProcessOptions options = {}) {
-    options.workingDirectory = work.path().string();
-    return runProcess(kToolPath, {kToolPath, imagePath}, options);
+  ProcessResult run(const std::string& path, ProcessOptions options = {}) {
+    return runExtract({path}, options);
   }
 };
-
-#ifdef _WIN32
-#define SKIP_WITHOUT_POSIX() \
-  GTEST_SKIP() << "needs POSIX: permissions, resource limits, FIFOs, pipes, terminals"
-#else
-#define SKIP_WITHOUT_POSIX() static_cast<void>(0)
-#endif
 
 // Cases where the host refuses to create or open a file: each lists both files, writes what it
 // can, and ends with the write failure.
@@ -67,7 +54,7 @@ void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.what; }
 class HostRefusalTest : public RunStatusTest, public ::testing::WithParamInterface<RefusalCase> {};
 
 TEST_P(HostRefusalTest, TheWalkGoesOnAndEndsWithTheWriteFailure) {
-  SKIP_WITHOUT_POSIX();
+  SKIP_WITHOUT_POSIX("permissions, resource limits and devices of POSIX systems");
   const RefusalCase& c = GetParam();
   if (c.needsUnprivileged && !d88test::canRunUnprivileged()) {
     GTEST_SKIP() << "the tests run as root and a child cannot become an unprivileged user here";
@@ -79,9 +66,7 @@ TEST_P(HostRefusalTest, TheWalkGoesOnAndEndsWithTheWriteFailure) {
   EXPECT_EQ(std::count(result.standardOutput.begin(), result.standardOutput.end(), '\n'), 2);
   EXPECT_EQ(result.standardError, textLines(kWriteFailure));
   EXPECT_EQ(result.exitStatus, 2);
-#ifndef _WIN32
-  ::chmod(work.path().c_str(), 0755);
-#endif
+  d88test::changeMode(work.path(), 0755);
   EXPECT_EQ(workFiles(), c.expected);
 }
 
@@ -138,13 +123,12 @@ TEST_F(RunStatusTest, TheImageUnderAHostNameIsLeftWhole) {
 }
 
 TEST_F(RunStatusTest, AnImageThatCannotBePositionedCannotBeOpened) {
-  SKIP_WITHOUT_POSIX();
-#ifndef _WIN32
+  SKIP_WITHOUT_POSIX("pipes, FIFOs and /dev/null");
   const Bytes image = twoFiles();
   ProcessOptions fromPipe;
   fromPipe.standardInput = std::string(image.begin(), image.end());
   const std::string fifo = images / "fifo.d88";
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_TRUE(d88test::makeFifo(fifo));
   // A FIFO without a writer must not make the tool wait.
   for (const ProcessResult& result : {run("/dev/stdin", fromPipe), run(fifo)}) {
     EXPECT_EQ(result.standardError, kOpenFailure);
@@ -154,7 +138,6 @@ TEST_F(RunStatusTest, AnImageThatCannotBePositionedCannotBeOpened) {
   EXPECT_TRUE(fs::is_empty(work.path()));
   // A device that can be positioned opens, and holds no disk.
   EXPECT_EQ(run("/dev/null").exitStatus, 0);
-#endif
 }
 
 TEST_F(RunStatusTest, ABlankDiskIsNoFailure) {
@@ -175,7 +158,7 @@ TEST_F(RunStatusTest, BothKindsOfFailureAreReportedOnceEachInOrder) {
 }
 
 TEST_F(RunStatusTest, AClosedStandardOutputIsAListingNotWritten) {
-  SKIP_WITHOUT_POSIX();
+  SKIP_WITHOUT_POSIX("a closed descriptor");
   ProcessOptions options;
   options.closedStandardOutput = true;
   ProcessResult result = extract(twoFiles(), options);
@@ -192,7 +175,7 @@ TEST_F(RunStatusTest, AClosedStandardOutputIsAListingNotWritten) {
 }
 
 TEST_F(RunStatusTest, OnATerminalControlBytesOfANameAreShownAsQuestionMarks) {
-  SKIP_WITHOUT_POSIX();
+  SKIP_WITHOUT_POSIX("a pseudo-terminal");
   const std::string clear = "\x1B[2J\x07";
   const std::string fakeLine = "A\nB\r\x7F";
   const Bytes image =
@@ -213,18 +196,15 @@ TEST_F(RunStatusTest, OnATerminalControlBytesOfANameAreShownAsQuestionMarks) {
 }
 
 TEST_F(RunStatusTest, ANewHostFileHasTheModeTheUmaskLeaves) {
-  SKIP_WITHOUT_POSIX();
-#ifndef _WIN32
+  SKIP_WITHOUT_POSIX("a umask and file modes");
   for (const unsigned mask : {0u, 027u}) {
     ProcessOptions options;
     options.umask = mask;
     fs::remove(work.path() / "OLD");
     ASSERT_EQ(extract(twoFiles(), options).exitStatus, 0);
-    struct stat status;
-    ASSERT_EQ(::stat((work / "OLD").c_str(), &status), 0);
-    EXPECT_EQ(status.st_mode & 0777, 0666 & ~mask) << "umask " << mask;
+    EXPECT_EQ(d88test::permissionsOf(work / "OLD"), static_cast<int>(0666 & ~mask))
+        << "umask " << mask;
   }
-#endif
 }
 
 }  // namespace

@@ -1,0 +1,20 @@
+#include <windows.h>
+
+#include "platform_probe.h"
+
+namespace d88test {
+
+bool isLeadByteHere(unsigned char byte) { return ::IsDBCSLeadByte(byte) != 0; }
+
+std::string withoutCarriageReturn(std::string line) {
+  line.erase(line.find_last_not_of('\r') + 1);
+  return line;
+}
+
+bool makeFifo(const std::filesystem::path&) { return false; }
+int openFifoReader(const std::filesystem::path&) { return -1; }
+bool readsNothingAndClose(int) { return false; }
+void changeMode(const std::filesystem::path&, unsigned) {}
+int permissionsOf(const std::filesystem::path&) { return -1; }
+
+}  // namespace d88test
