@@ -11,16 +11,8 @@ namespace d88test {
 
 namespace {
 
-constexpr int kFirstFileTrack = 4;
-constexpr int kDirectoryTrack = 2;
-constexpr int kSectorsPerTrack = 16;
-constexpr int kSectorSize = 256;
 constexpr int kRecordSize = kSectorHeaderSize + kSectorSize;
-constexpr int kFileHeaderSize = 5;
 constexpr uint16_t kLargestCount = 0xFFFF;
-constexpr int kTrackTableOffset = 0x20;
-constexpr int kTrackEntrySize = 4;
-constexpr int kDiskSizeOffset = 0x1C;
 constexpr int kLargeStep = 7919;  // a prime: spreads starts over a range
 
 // What a kind makes: the region of records, where each disk's tracks start in it, the last file

@@ -15,6 +15,9 @@ namespace d88test {
 using Bytes = std::vector<uint8_t>;
 
 constexpr int32_t kDiskHeaderSize = 688;
+constexpr int32_t kDiskSizeOffset = 0x1C;    // in the disk header
+constexpr int32_t kTrackTableOffset = 0x20;  // in the disk header: 164 entries of 4 bytes
+constexpr int32_t kTrackEntrySize = 4;
 constexpr int32_t kSectorHeaderSize = 16;
 constexpr int32_t kTrackCount = 164;
 

@@ -5,15 +5,10 @@
 namespace d88test {
 
 namespace {
-constexpr int kSectorSize = 256;
-constexpr int kSectorsPerTrack = 16;
-constexpr int kDirectoryTrack = 2;
-constexpr int kDirectoryFirstSector = 4;
 constexpr size_t kEntrySize = 32;
 constexpr size_t kEntryCount = 64;
 constexpr size_t kNameSize = 8;
 constexpr size_t kClusterOffset = 14;
-constexpr int kFirstFileTrack = 4;
 }  // namespace
 
 Bytes directoryEntry(const std::string& name, uint8_t cluster) {

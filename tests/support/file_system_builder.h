@@ -14,6 +14,15 @@
 
 namespace d88test {
 
+// The layout of the file system: sixteen 256-byte sectors a track, the directory at track index
+// 2 from sector 4 on, files from track index 4 on, each behind a 5-byte header.
+constexpr int kSectorSize = 256;
+constexpr int kSectorsPerTrack = 16;
+constexpr int kDirectoryTrack = 2;
+constexpr int kDirectoryFirstSector = 4;
+constexpr int kFirstFileTrack = 4;
+constexpr int kFileHeaderSize = 5;
+
 struct DiskFile {
   DiskFile(std::string name, uint8_t cluster, Bytes contents, int memoryOffset = 0,
            std::optional<uint16_t> storedSize = {})
