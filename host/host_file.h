@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "file_identity.h"
+#include "guarded_files.h"
 #include "write_outcome.h"
 
 namespace tool {
@@ -15,10 +15,11 @@ struct HostFile {
 };
 
 // Opens the host file for writing untranslated bytes, creating it when missing, and empties it
-// only once it is known to be a plain file other than the image. Refuses names that are not
-// host file names (isHostFileName) and anything other than a plain file under the name (a link,
-// a directory, a FIFO, a device), and leaves those untouched, as it leaves the image file under
-// any of its names.
-HostFile openHostFile(const char* hostName, const d88::FileIdentity& imageFile);
+// only once it is known to be a plain file other than the guarded ones. Refuses names that are
+// not host file names (isHostFileName), anything other than a plain file under the name (a link,
+// a directory, a FIFO, a socket, a device) and the guarded files under any of their names: it
+// looks at what stands under the name before it opens anything, so it never opens those for
+// writing and leaves them untouched.
+HostFile openHostFile(const char* hostName, const GuardedFiles& guarded);
 
 }  // namespace tool

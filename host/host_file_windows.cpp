@@ -12,6 +12,9 @@ namespace tool {
 
 namespace {
 
+constexpr DWORD kNotPlain = FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY;
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
 HostFile refused(HANDLE handle, WriteOutcome reason) {
   if (handle != INVALID_HANDLE_VALUE) ::CloseHandle(handle);
   HostFile none;
@@ -19,12 +22,48 @@ HostFile refused(HANDLE handle, WriteOutcome reason) {
   return none;
 }
 
+// What stands under an open handle: Written where it is a plain file on a disk that none of
+// the guarded files is, else why it is refused. Fills information.
+WriteOutcome checkOpened(HANDLE handle, const GuardedFiles& guarded,
+                         BY_HANDLE_FILE_INFORMATION& information) {
+  if (::GetFileType(handle) != FILE_TYPE_DISK ||
+      !::GetFileInformationByHandle(handle, &information) ||
+      (information.dwFileAttributes & kNotPlain) != 0) {
+    return WriteOutcome::NotAPlainFile;
+  }
+  return guarded.refusalFor(d88::identityOf(information));
+}
+
 }  // namespace
 
-HostFile openHostFile(const char* hostName, const d88::FileIdentity& imageFile) {
+d88::FileIdentity regularFileOf(int descriptor) {
+  const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(descriptor));
+  BY_HANDLE_FILE_INFORMATION information;
+  if (handle == INVALID_HANDLE_VALUE || ::GetFileType(handle) != FILE_TYPE_DISK ||
+      !::GetFileInformationByHandle(handle, &information) ||
+      (information.dwFileAttributes & kNotPlain) != 0) {
+    return d88::FileIdentity();
+  }
+  return d88::identityOf(information);
+}
+
+HostFile openHostFile(const char* hostName, const GuardedFiles& guarded) {
   if (!isHostFileName(hostName)) return refused(INVALID_HANDLE_VALUE, WriteOutcome::NameRefused);
-  // A link under the name is opened as itself, never followed, and nothing is truncated before
-  // the name is known to stand for a plain file other than the image.
+  // Looked at before anything opens it for writing: its attributes and file index, queried
+  // through a handle without write access that opens a link as itself and a directory too.
+  BY_HANDLE_FILE_INFORMATION before;
+  const HANDLE look = ::CreateFileA(hostName, FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+                                    OPEN_EXISTING,
+                                    FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS,
+                                    nullptr);
+  const bool existed = look != INVALID_HANDLE_VALUE;
+  if (existed) {
+    const WriteOutcome seen = checkOpened(look, guarded, before);
+    ::CloseHandle(look);
+    if (seen != WriteOutcome::Written) return refused(INVALID_HANDLE_VALUE, seen);
+  }
+
+  // Opened without truncating; a link under the name is opened as itself, never followed.
   const HANDLE handle =
       ::CreateFileA(hostName, GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
@@ -36,14 +75,14 @@ HostFile openHostFile(const char* hostName, const d88::FileIdentity& imageFile) 
                           (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     return refused(handle, occupied ? WriteOutcome::NotAPlainFile : WriteOutcome::CannotOpen);
   }
-  BY_HANDLE_FILE_INFORMATION information;
-  const DWORD notPlain = FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY;
-  if (::GetFileType(handle) != FILE_TYPE_DISK ||
-      !::GetFileInformationByHandle(handle, &information) ||
-      (information.dwFileAttributes & notPlain) != 0) {
+  // Checked again on what was opened: the file looked at, if there was one, still plain and
+  // none of the guarded files. A file swapped in between is left as it is.
+  BY_HANDLE_FILE_INFORMATION opened;
+  const WriteOutcome check = checkOpened(handle, guarded, opened);
+  if (check != WriteOutcome::Written) return refused(handle, check);
+  if (existed && !d88::identityOf(opened).sameFileAs(d88::identityOf(before))) {
     return refused(handle, WriteOutcome::NotAPlainFile);
   }
-  if (d88::identityOf(information).sameFileAs(imageFile)) return refused(handle, WriteOutcome::TheImage);
   if (!::SetEndOfFile(handle)) return refused(handle, WriteOutcome::CannotOpen);
 
   const int descriptor =
@@ -55,9 +94,9 @@ HostFile openHostFile(const char* hostName, const d88::FileIdentity& imageFile) 
     return refused(INVALID_HANDLE_VALUE, WriteOutcome::CannotOpen);
   }
   std::setvbuf(file, nullptr, _IONBF, 0);
-  HostFile opened;
-  opened.file = file;
-  return opened;
+  HostFile host;
+  host.file = file;
+  return host;
 }
 
 }  // namespace tool

@@ -6,8 +6,8 @@
 namespace tool {
 
 // Opens the null device on every standard descriptor that is closed, so that no host file can
-// take its place, and lets a write past the file size limit fail instead of ending the process.
-// Returns whether standard output was closed.
+// take its place, and lets a write past the file size limit or into a pipe whose reader has gone
+// fail instead of ending the process. Returns whether standard output was closed.
 bool prepareProcess();
 
 // Whether the stream writes to a terminal.

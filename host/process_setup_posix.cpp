@@ -20,7 +20,10 @@ bool prepareProcess() {
     const int opened = ::open(kNullDevice, O_RDWR);
     if (opened != descriptor && opened >= 0) ::close(opened);
   }
+  // A write past the file size limit, or into a pipe whose reader has gone, fails like any
+  // other write instead of ending the process: the walk goes on.
   ::signal(SIGXFSZ, SIG_IGN);
+  ::signal(SIGPIPE, SIG_IGN);
   return outputClosed;
 }
 

@@ -9,6 +9,7 @@ enum class WriteOutcome {
   NameRefused,    // empty, ".", "..", holding "/", or refused by the host's own rules
   NotAPlainFile,  // a link, directory, FIFO or device stands under the name
   TheImage,       // the name leads to the image file being read
+  StandardStream,  // the name leads to the file standard output or standard error writes to
   CannotOpen,     // the system refused to create or open it (permission, space, limits, name)
   WriteFailed,    // a write or the close failed; the file holds what was written
 };

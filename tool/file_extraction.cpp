@@ -20,7 +20,7 @@ ExtractionResult extractFile(const char* hostName, int32_t trackIndex, int32_t C
   result.read = readOutcomeOf(run);
   if (result.read == ReadOutcome::Unreadable) return result;
 
-  const HostFile host = openHostFile(hostName, image.imageIdentity());
+  const HostFile host = openHostFile(hostName, guardedFiles);
   if (host.file == nullptr) {
     result.write = host.refusal;
     return result;

@@ -13,6 +13,9 @@ namespace tool {
 
 namespace {
 
+constexpr int kStandardOutput = 1;
+constexpr int kStandardError = 2;
+
 const char* programName(int argc, char* argv[]) {
   if (argc < 1 || argv == nullptr || argv[0] == nullptr || argv[0][0] == '\0') return kProgramName;
   return argv[0];
@@ -33,10 +36,16 @@ int runMain(int argc, char* argv[], ListingEnd end) {
     std::fprintf(stderr, kUsageFormat, programName(argc, argv));
     return kExitCannotStart;
   }
+  // The listing and the messages go where they went when the run started: an extraction never
+  // takes their files' place.
+  guardedFiles = GuardedFiles();
+  guardedFiles.output = regularFileOf(kStandardOutput);
+  guardedFiles.error = regularFileOf(kStandardError);
   if (!image.open(argv[1])) {
     std::fputs(kOpenFailureMessage, stderr);
     return kExitCannotStart;
   }
+  guardedFiles.image = image.imageIdentity();
   listingIsTerminal = isTerminal(stdout);
 
   const int32_t count = image.diskCount();

@@ -4,6 +4,7 @@ namespace tool {
 
 d88::D88Image image;
 std::FILE* outputFile = nullptr;
+GuardedFiles guardedFiles;
 RunFailures runFailures;
 bool listingClosedAtStart = false;
 bool listingIsTerminal = false;

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "d88_image.h"
+#include "guarded_files.h"
 
 namespace tool {
 
@@ -15,6 +16,8 @@ namespace tool {
 extern d88::D88Image image;
 
 extern std::FILE* outputFile;  // the host file being written, if any
+// The image and the files of standard output and standard error, which no host file may be.
+extern GuardedFiles guardedFiles;
 
 // What the main routine reports after the walk: some listed file was not read whole from the
 // image, or not written whole to the host (or the listing could not be written).

@@ -19,6 +19,7 @@ struct ProcessOptions {
   std::string standardOutputPath;     // write standard output there instead of capturing it
   bool closedStandardOutput = false;  // start the child with descriptor 1 closed
   bool terminalOutput = false;        // standard output is a pseudo-terminal, captured raw
+  bool brokenPipeOutput = false;      // standard output is a pipe whose reader has gone
   std::optional<std::string> standardInput;  // these bytes through a pipe, instead of none
   bool unprivileged = false;  // where the tests run as root, the child runs as nobody
   std::vector<std::pair<std::string, std::string>> environment;  // variables set in the child

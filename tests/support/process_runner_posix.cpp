@@ -65,8 +65,9 @@ std::string drain(int descriptor) {
 
 [[noreturn]] void runChild(const std::string& program, const std::vector<std::string>& arguments,
                            const ProcessOptions& options, const std::string& outPath,
-                           const std::string& errPath, int input, int terminal) {
-  const int out = terminal >= 0 ? terminal : ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+                           const std::string& errPath, int input, int terminal, int pipeOut) {
+  int out = terminal >= 0 ? terminal : pipeOut;
+  if (out < 0) out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   const int in = input >= 0 ? input : ::open("/dev/null", O_RDONLY);
   if (out < 0 || err < 0 || in < 0) _exit(kChildSetupFailed);
@@ -77,7 +78,9 @@ std::string drain(int descriptor) {
   if (!options.workingDirectory.empty() && ::chdir(options.workingDirectory.c_str()) != 0) {
     _exit(kChildSetupFailed);
   }
+  // The program gets the signals' default actions, whatever the tests ignore.
   ::signal(SIGXFSZ, SIG_DFL);
+  ::signal(SIGPIPE, SIG_DFL);
   if (options.fileSizeLimit) setLimit(RLIMIT_FSIZE, *options.fileSizeLimit);
   if (options.openFileLimit) setLimit(RLIMIT_NOFILE, *options.openFileLimit);
   if (options.umask) ::umask(static_cast<mode_t>(*options.umask));
@@ -120,12 +123,18 @@ ProcessResult runProcess(const std::string& program, const std::vector<std::stri
   if (options.standardInput && ::pipe(pipeEnds) != 0) return result;
   const Terminal terminal = options.terminalOutput ? openTerminal() : Terminal();
   if (options.terminalOutput && terminal.slave < 0) return result;
+  // A pipe whose read end is closed on both sides before the program writes to it.
+  int outputEnds[2] = {-1, -1};
+  if (options.brokenPipeOutput && ::pipe(outputEnds) != 0) return result;
+  if (options.brokenPipeOutput) ::close(outputEnds[0]);
 
   const pid_t child = ::fork();
   if (child < 0) return result;
   if (child == 0) {
-    runChild(program, arguments, options, outPath, errPath, pipeEnds[0], terminal.slave);
+    runChild(program, arguments, options, outPath, errPath, pipeEnds[0], terminal.slave,
+             outputEnds[1]);
   }
+  if (options.brokenPipeOutput) ::close(outputEnds[1]);
   if (options.standardInput) {
     // Small inputs fit the pipe's buffer; the child may not read them at all, or be gone.
     ::close(pipeEnds[0]);
@@ -147,7 +156,7 @@ ProcessResult runProcess(const std::string& program, const std::vector<std::stri
     result.standardOutput = drain(terminal.master);
     ::close(terminal.slave);
     ::close(terminal.master);
-  } else if (options.standardOutputPath.empty()) {
+  } else if (options.standardOutputPath.empty() && !options.brokenPipeOutput) {
     result.standardOutput = readWholeFile(outPath);
   }
   result.standardError = readWholeFile(errPath);
