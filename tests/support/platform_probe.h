@@ -19,7 +19,9 @@ inline constexpr bool kPosix = true;
 // Skips the test where the platform is not POSIX, naming what it needs. For test bodies, which
 // include GoogleTest.
 #define SKIP_WITHOUT_POSIX(needs) \
-  if (!::d88test::kPosix) GTEST_SKIP() << "needs POSIX: " << (needs)
+  if (::d88test::kPosix) {                                         \
+  } else                                                           \
+    GTEST_SKIP() << "needs POSIX: " << (needs)
 
 // Whether the system's active code page reads the byte as the first of a double-byte
 // character; never on POSIX systems, which take names as bytes.
@@ -30,10 +32,28 @@ std::string withoutCarriageReturn(std::string line);
 bool makeFifo(const std::filesystem::path& path);
 // Opens a FIFO for reading without waiting for a writer; -1 when it cannot.
 int openFifoReader(const std::filesystem::path& path);
-// Whether a read of the descriptor delivers no byte; closes the descriptor.
-bool readsNothingAndClose(int descriptor);
+// Whether a writer opened the FIFO that the descriptor reads since the reader opened it (and
+// closed it again), which releases a reader waiting for one; closes the descriptor.
+bool writerCameAndClose(int descriptor);
 void changeMode(const std::filesystem::path& path, unsigned mode);
 // The permission bits of a file; -1 when they cannot be read.
 int permissionsOf(const std::filesystem::path& path);
+
+// Watches a file for being opened for writing, from now on: the system tells when a file that
+// was opened for writing is closed, whether or not anything was written.
+class WriteOpenWatch {
+ public:
+  explicit WriteOpenWatch(const std::filesystem::path& path);
+  ~WriteOpenWatch();
+  WriteOpenWatch(const WriteOpenWatch&) = delete;
+  WriteOpenWatch& operator=(const WriteOpenWatch&) = delete;
+
+  bool watching() const { return descriptor_ >= 0; }
+  // Whether the file was opened for writing and closed since the watch began.
+  bool sawWriteOpen();
+
+ private:
+  int descriptor_ = -1;
+};
 
 }  // namespace d88test

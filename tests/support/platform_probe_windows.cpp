@@ -13,8 +13,12 @@ std::string withoutCarriageReturn(std::string line) {
 
 bool makeFifo(const std::filesystem::path&) { return false; }
 int openFifoReader(const std::filesystem::path&) { return -1; }
-bool readsNothingAndClose(int) { return false; }
+bool writerCameAndClose(int) { return false; }
 void changeMode(const std::filesystem::path&, unsigned) {}
 int permissionsOf(const std::filesystem::path&) { return -1; }
+
+WriteOpenWatch::WriteOpenWatch(const std::filesystem::path&) {}
+WriteOpenWatch::~WriteOpenWatch() {}
+bool WriteOpenWatch::sawWriteOpen() { return false; }
 
 }  // namespace d88test

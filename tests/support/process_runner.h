@@ -17,6 +17,8 @@ struct ProcessOptions {
   std::optional<long> openFileLimit;  // descriptors
   std::optional<unsigned> umask;      // the child's file mode creation mask
   std::string standardOutputPath;     // write standard output there instead of capturing it
+  bool appendStandardOutput = false;  // to the end of that file, as ">>" does, not emptying it
+  std::string standardErrorPath;      // write standard error there, and capture it from there
   bool closedStandardOutput = false;  // start the child with descriptor 1 closed
   bool terminalOutput = false;        // standard output is a pseudo-terminal, captured raw
   bool brokenPipeOutput = false;      // standard output is a pipe whose reader has gone

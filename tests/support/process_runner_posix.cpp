@@ -67,7 +67,8 @@ std::string drain(int descriptor) {
                            const ProcessOptions& options, const std::string& outPath,
                            const std::string& errPath, int input, int terminal, int pipeOut) {
   int out = terminal >= 0 ? terminal : pipeOut;
-  if (out < 0) out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  const int outMode = options.appendStandardOutput ? O_APPEND : O_TRUNC;
+  if (out < 0) out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | outMode, 0600);
   const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   const int in = input >= 0 ? input : ::open("/dev/null", O_RDONLY);
   if (out < 0 || err < 0 || in < 0) _exit(kChildSetupFailed);
@@ -116,7 +117,8 @@ ProcessResult runProcess(const std::string& program, const std::vector<std::stri
   const ScratchDirectory capture;
   const std::string outPath =
       options.standardOutputPath.empty() ? capture / "stdout" : options.standardOutputPath;
-  const std::string errPath = capture / "stderr";
+  const std::string errPath =
+      options.standardErrorPath.empty() ? capture / "stderr" : options.standardErrorPath;
 
   ProcessResult result;
   int pipeEnds[2] = {-1, -1};

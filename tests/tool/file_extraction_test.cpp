@@ -159,7 +159,7 @@ TEST_F(ExtractionTest, AFifoWithAReaderIsNotWrittenEither) {
   const int reader = d88test::openFifoReader(work / "PIPE");
   ASSERT_GE(reader, 0);
   const ProcessResult result = extract(FileSystemDisk().file({"PIPE", 0, pattern(10, 1)}).build());
-  EXPECT_TRUE(d88test::readsNothingAndClose(reader));
+  EXPECT_FALSE(d88test::writerCameAndClose(reader)) << "the FIFO's reader was released";
   EXPECT_EQ(result.standardError, textLines(kWriteFailure));
   EXPECT_EQ(result.exitStatus, 2);
 }

@@ -2,9 +2,11 @@
 // cannot be positioned, and what it leaves alone: the status, the messages and the files.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -139,6 +141,161 @@ TEST_F(RunStatusTest, AnImageThatCannotBePositionedCannotBeOpened) {
   // A device that can be positioned opens, and holds no disk.
   EXPECT_EQ(run("/dev/null").exitStatus, 0);
 }
+
+// The listing line of a file that the file system builder put at a cluster.
+std::string listingLine(const std::string& name, int cluster, int size, int memoryOffset = 0) {
+  char line[64];
+  std::snprintf(line, sizeof line, "%-9s  TRACK:%02x SECTOR:%02x SIZE:%04x MEMOFS:%04x\n",
+                name.c_str(), 4 + cluster / 2, cluster % 2 == 0 ? 1 : 9, size, memoryOffset);
+  return line;
+}
+
+// What the run's neighbours meet: the reader of its listing, the image and a FIFO under host
+// names, and the files of standard output and standard error under host names. Each case lists
+// every file, writes every other one, and ends with the write failure.
+struct NeighbourCase {
+  const char* what;
+  Files before;  // in the work folder before the run
+  // Prepares the options and the work folder, where the image already lies as images/image.d88.
+  std::function<void(const fs::path& work, const fs::path& images, ProcessOptions&)> prepare;
+  Files expected;
+  const char* watched = nullptr;  // a name that must not be opened for writing
+  bool fifoReader = false;        // a reader waits on the FIFO PIPE during the run
+};
+
+void PrintTo(const NeighbourCase& c, std::ostream* out) { *out << c.what; }
+
+// Three disks of 64 files: a listing larger than the buffer of a pipe.
+Bytes manyFiles() {
+  std::vector<Bytes> disks;
+  for (int d = 0; d < 3; ++d) {
+    FileSystemDisk disk;
+    for (int j = 0; j < 64; ++j) {
+      disk.file({"D" + std::to_string(d) + "F" + std::to_string(j), static_cast<uint8_t>(j),
+                 {static_cast<uint8_t>(j)}});
+    }
+    disks.push_back(disk.build());
+  }
+  return d88test::concat(disks);
+}
+
+Files manyFilesWritten() {
+  Files files;
+  for (int d = 0; d < 3; ++d) {
+    for (int j = 0; j < 64; ++j) {
+      files["D" + std::to_string(d) + "F" + std::to_string(j)] = {static_cast<uint8_t>(j)};
+    }
+  }
+  return files;
+}
+
+const Bytes kReadme = pattern(45, 1);
+const Bytes kBytes = {0x00, 0x0A, 0x0D, 0x1A};
+
+Bytes readmeAndBytes() {
+  return FileSystemDisk().file({"README", 0, kReadme}).file({"BYTES", 2, kBytes, 0xC000}).build();
+}
+
+const std::string kReadmeListing =
+    listingLine("README", 0, 45) + listingLine("BYTES", 2, 4, 0xC000);
+
+class NeighbourTest : public RunStatusTest, public ::testing::WithParamInterface<NeighbourCase> {
+ protected:
+  static Bytes imageOf(const NeighbourCase& c) {
+    const std::string what = c.what;
+    if (what.find("reader of the listing") != std::string::npos) return manyFiles();
+    if (what.find("image") != std::string::npos) {
+      return FileSystemDisk().file({"IMAGE", 0, pattern(10, 1)}).file({"AFTER", 2, {7}}).build();
+    }
+    if (what.find("FIFO") != std::string::npos) {
+      return FileSystemDisk().file({"PIPE", 0, pattern(10, 1)}).file({"AFTER", 2, {7}}).build();
+    }
+    if (what.find("standard error") != std::string::npos) {
+      return FileSystemDisk().file({"ERRORS", 0, pattern(10, 1)}).file({"AFTER", 2, {7}}).build();
+    }
+    return readmeAndBytes();
+  }
+};
+
+TEST_P(NeighbourTest, EveryOtherFileIsWrittenAndTheNeighbourIsLeftAlone) {
+  SKIP_WITHOUT_POSIX("pipes, FIFOs, hard links, redirections and a watch on opens");
+  const NeighbourCase& c = GetParam();
+  const Bytes image = imageOf(c);
+  const std::string path = imagePath(image);
+  for (const auto& [name, bytes] : c.before) d88test::writeFile((work / name), bytes);
+  ProcessOptions options;
+  c.prepare(work.path(), images.path(), options);
+  int reader = -1;
+  if (c.fifoReader) {
+    ASSERT_TRUE(d88test::makeFifo(work / "PIPE"));
+    reader = d88test::openFifoReader(work / "PIPE");
+    ASSERT_GE(reader, 0);
+  }
+  std::unique_ptr<d88test::WriteOpenWatch> watch;
+  if (c.watched != nullptr) {
+    watch = std::make_unique<d88test::WriteOpenWatch>(work.path() / c.watched);
+    ASSERT_TRUE(watch->watching());
+  }
+
+  const ProcessResult result = runExtract({path}, options);
+
+  if (watch) {
+    EXPECT_FALSE(watch->sawWriteOpen()) << c.watched << " was opened for writing";
+  }
+  if (reader >= 0) {
+    EXPECT_FALSE(d88test::writerCameAndClose(reader)) << "the FIFO's reader was released";
+  }
+  Files expected = c.expected;
+  if (c.watched != nullptr && std::string(c.watched) == "IMAGE") expected["IMAGE"] = image;
+  EXPECT_EQ(workFiles(), expected);
+  EXPECT_EQ(result.standardError, kWriteFailure);
+  EXPECT_EQ(result.exitStatus, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NeighbourTest,
+    ::testing::Values(
+        NeighbourCase{"a reader of the listing that exits at once", {},
+                      [](const fs::path&, const fs::path&, ProcessOptions& o) {
+                        o.brokenPipeOutput = true;
+                      },
+                      manyFilesWritten()},
+        NeighbourCase{"the image under a host name", {},
+                      [](const fs::path& work, const fs::path& images, ProcessOptions&) {
+                        fs::create_hard_link(images / "image.d88", work / "IMAGE");
+                      },
+                      {{"AFTER", {7}}},
+                      "IMAGE"},
+        NeighbourCase{"a FIFO with a waiting reader under a name", {},
+                      [](const fs::path&, const fs::path&, ProcessOptions&) {},
+                      {{"PIPE (not a regular file)", {}}, {"AFTER", {7}}},
+                      "PIPE",
+                      true},
+        NeighbourCase{"standard output into a host name, emptied first",
+                      {{"README", {'o', 'l', 'd'}}},
+                      [](const fs::path& work, const fs::path&, ProcessOptions& o) {
+                        o.standardOutputPath = (work / "README").string();
+                      },
+                      {{"README", Bytes(kReadmeListing.begin(), kReadmeListing.end())},
+                       {"BYTES", kBytes}}},
+        NeighbourCase{"standard output appended to a host name",
+                      {{"BYTES", {'o', 'l', 'd', '\n'}}},
+                      [](const fs::path& work, const fs::path&, ProcessOptions& o) {
+                        o.standardOutputPath = (work / "BYTES").string();
+                        o.appendStandardOutput = true;
+                      },
+                      {{"README", kReadme},
+                       {"BYTES", [] {
+                          const std::string held = "old\n" + kReadmeListing;
+                          return Bytes(held.begin(), held.end());
+                        }()}}},
+        NeighbourCase{"standard error into a host name", {},
+                      [](const fs::path& work, const fs::path&, ProcessOptions& o) {
+                        o.standardErrorPath = (work / "ERRORS").string();
+                      },
+                      {{"ERRORS", Bytes(kWriteFailure.begin(), kWriteFailure.end())},
+                       {"AFTER", {7}}}}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST_F(RunStatusTest, ABlankDiskIsNoFailure) {
   const ProcessResult result = extract(d88test::DiskBuilder().name("BLANK").build());
