@@ -48,9 +48,10 @@ std::filesystem::path pathOfName(const std::string& bytes);
 // The whole contents of a file; empty when it cannot be read.
 std::string readWholeFile(const std::filesystem::path& path);
 
-// Whether an unprivileged child is possible here: always when the tests do not run as root, and
-// as root where the system lets a child become nobody.
-bool canRunUnprivileged();
+// Whether an unprivileged child can run program here: always when the tests do not run as root;
+// as root, where the system lets a child become nobody and nobody can execute the program and
+// enter every one of the directories (a checkout in a private folder cannot be run so).
+bool canRunUnprivileged(const std::string& program, const std::vector<std::string>& directories);
 
 // Runs program with arguments (argv[0] is the program itself).
 ProcessResult runProcess(const std::string& program, const std::vector<std::string>& arguments,

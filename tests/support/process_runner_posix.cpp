@@ -101,11 +101,17 @@ std::string drain(int descriptor) {
 
 }  // namespace
 
-bool canRunUnprivileged() {
+bool canRunUnprivileged(const std::string& program, const std::vector<std::string>& directories) {
   if (::geteuid() != 0) return true;
   const pid_t child = ::fork();
   if (child < 0) return false;
-  if (child == 0) _exit(becomeNobody() ? 0 : 1);
+  if (child == 0) {
+    if (!becomeNobody() || ::access(program.c_str(), X_OK) != 0) _exit(1);
+    for (const std::string& directory : directories) {
+      if (::access(directory.c_str(), X_OK) != 0) _exit(1);
+    }
+    _exit(0);
+  }
   int status = 0;
   while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }

@@ -33,7 +33,7 @@ HANDLE inheritable(const std::string& path, DWORD access, DWORD disposition) {
 
 }  // namespace
 
-bool canRunUnprivileged() { return false; }
+bool canRunUnprivileged(const std::string&, const std::vector<std::string>&) { return false; }
 
 ProcessResult runProcess(const std::string& program, const std::vector<std::string>& arguments,
                          const ProcessOptions& options) {

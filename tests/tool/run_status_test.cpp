@@ -58,11 +58,14 @@ class HostRefusalTest : public RunStatusTest, public ::testing::WithParamInterfa
 TEST_P(HostRefusalTest, TheWalkGoesOnAndEndsWithTheWriteFailure) {
   SKIP_WITHOUT_POSIX("permissions, resource limits and devices of POSIX systems");
   const RefusalCase& c = GetParam();
-  if (c.needsUnprivileged && !d88test::canRunUnprivileged()) {
-    GTEST_SKIP() << "the tests run as root and a child cannot become an unprivileged user here";
-  }
   ProcessOptions options;
   c.prepare(work.path(), options);
+  const std::vector<std::string> entered = {work.path().string(), images.path().string()};
+  if (c.needsUnprivileged && !d88test::canRunUnprivileged(d88test::kToolPath, entered)) {
+    GTEST_SKIP() << "the tests run as root, and an unprivileged child cannot run the built tool "
+                    "here (it cannot become nobody, or nobody cannot reach the tool or the "
+                    "folders: a checkout in a private folder)";
+  }
   const ProcessResult result = extract(twoFiles(), options);
 
   EXPECT_EQ(std::count(result.standardOutput.begin(), result.standardOutput.end(), '\n'), 2);
