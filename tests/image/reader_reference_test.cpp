@@ -2,6 +2,7 @@
 // images, every read gives the same count and the same bytes, whatever the reader noted before.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <random>
 #include <string>
 #include <vector>
@@ -157,6 +158,44 @@ TEST_F(ReaderReferenceTest, AWalkResumedAfterTheTableStartedOverTakesNoRecordOfA
   EXPECT_EQ(sector(4, 2, 0, 1, 1, 256), 256);
   EXPECT_EQ(sector(5, 2, 1, 40, 1, 256), 256);
   for (uint8_t R = 2; R <= 16; ++R) EXPECT_EQ(sector(4, 2, 0, R, 1, 256), 256) << int{R};
+}
+
+TEST_F(ReaderReferenceTest, ATrackStartingAtAnotherTracksSecondRecordFindsEveryRecordAfterIt) {
+  // Track 5 starts at the second record of track 4, whose walk stopped at its first.
+  const int32_t secondRecord = d88test::kDiskHeaderSize + d88test::kSectorHeaderSize + 256;
+  openBoth(DiskBuilder().track(4, d88test::standardTrack(4)).trackOffset(5, secondRecord).build());
+  selectBoth(0);
+  EXPECT_EQ(sector(4, 2, 0, 1, 1, 256), 256);
+  EXPECT_EQ(run(5, 2, 0, 2, 1, 15 * 256), 15 * 256);  // sectors 2 to 16, past track 4's stop
+  EXPECT_EQ(sector(5, 2, 0, 1, 1, 256), 0);            // before its first record
+  EXPECT_EQ(run(4, 2, 0, 1, 1, 16 * 256), 16 * 256);
+}
+
+TEST_F(ReaderReferenceTest, AReaderOpenedAgainAnswersAsAFreshOneAndNoIdAbove255Matches) {
+  // A first image of 600 records on one track, walked whole.
+  Track first;
+  for (int k = 0; k < 600; ++k) first.push_back(record(static_cast<uint8_t>(k % 250), 600, 1, 16));
+  Bytes firstImage = DiskBuilder().track(4, first).build();
+  ASSERT_TRUE(subject->open(imageFile(firstImage, "first.d88").c_str()));
+  ASSERT_TRUE(subject->selectDisk(0));
+  unsigned char buffer[256];
+  EXPECT_EQ(subject->readSector(4, 2, 0, 249, 1, buffer, 16), 16);
+  EXPECT_EQ(subject->readSector(4, 2, 0, 251, 1, buffer, 16), 0);
+  // A second image whose records lie where the first one's did, with other IDs and sizes.
+  Track second = d88test::standardTrack(4);
+  for (SectorRecord& r : second) r.data = Bytes(200, static_cast<uint8_t>(r.R));
+  openBoth(DiskBuilder().track(4, second).track(5, d88test::standardTrack(5)).build());
+  selectBoth(0);
+  for (int32_t R = 0; R <= 17; ++R) sector(4, 2, 0, R, 1, 256);
+  EXPECT_EQ(run(4, 2, 0, 1, 1, 4096), 0);  // 200-byte sectors end a run of 256-byte chunks
+  EXPECT_EQ(run(5, 2, 1, 1, 1, 4096), 4096);
+  // An ID value of 256 or more is no byte of a record.
+  for (const auto& [C, H, R, N] : {std::array<int32_t, 4>{2 + 256, 0, 1, 1},
+                                   {2, 256, 1, 1},
+                                   {2, 0, 1 + 256, 1},
+                                   {2, 0, 1, 1 + 256}}) {
+    EXPECT_EQ(sector(4, C, H, R, N, 256), 0);
+  }
 }
 
 TEST_F(ReaderReferenceTest, TwoDisksShareATrackThroughANegativeOffset) {

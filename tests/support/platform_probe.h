@@ -39,6 +39,15 @@ void changeMode(const std::filesystem::path& path, unsigned mode);
 // The permission bits of a file; -1 when they cannot be read.
 int permissionsOf(const std::filesystem::path& path);
 
+// A pseudo-terminal: its master's descriptor, and the path of its slave, a terminal any program
+// can open; -1 and empty when there is none. closeTerminal closes the master.
+struct TerminalPair {
+  int master = -1;
+  std::string slavePath;
+};
+TerminalPair openTerminalPair();
+void closeTerminal(const TerminalPair& terminal);
+
 // Watches a file for being opened for writing, from now on: the system tells when a file that
 // was opened for writing is closed, whether or not anything was written.
 class WriteOpenWatch {

@@ -36,6 +36,22 @@ int permissionsOf(const std::filesystem::path& path) {
   return static_cast<int>(status.st_mode & 0777);
 }
 
+TerminalPair openTerminalPair() {
+  TerminalPair terminal;
+  terminal.master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  if (terminal.master < 0) return terminal;
+  if (::grantpt(terminal.master) != 0 || ::unlockpt(terminal.master) != 0) {
+    ::close(terminal.master);
+    return TerminalPair();
+  }
+  terminal.slavePath = ::ptsname(terminal.master);
+  return terminal;
+}
+
+void closeTerminal(const TerminalPair& terminal) {
+  if (terminal.master >= 0) ::close(terminal.master);
+}
+
 WriteOpenWatch::WriteOpenWatch(const std::filesystem::path& path) {
   descriptor_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   if (descriptor_ >= 0 && ::inotify_add_watch(descriptor_, path.c_str(), IN_CLOSE_WRITE) < 0) {

@@ -17,6 +17,9 @@ bool writerCameAndClose(int) { return false; }
 void changeMode(const std::filesystem::path&, unsigned) {}
 int permissionsOf(const std::filesystem::path&) { return -1; }
 
+TerminalPair openTerminalPair() { return TerminalPair(); }
+void closeTerminal(const TerminalPair&) {}
+
 WriteOpenWatch::WriteOpenWatch(const std::filesystem::path&) {}
 WriteOpenWatch::~WriteOpenWatch() {}
 bool WriteOpenWatch::sawWriteOpen() { return false; }

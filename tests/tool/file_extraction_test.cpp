@@ -54,9 +54,15 @@ TEST_F(ExtractionTest, TheLaterOfTwoEntriesWithOneNameWins) {
 TEST_F(ExtractionTest, AnExistingFileIsTruncatedToTheNewContents) {
   plant("SHORT", Bytes(1000, 'x'));
   plant("EMPTY", Bytes(1000, 'x'));
-  extract(FileSystemDisk().file({"SHORT", 0, {1, 2, 3}}).file({"EMPTY", 2, {}}).build());
+  plant("ONE", {'x'});
+  extract(FileSystemDisk()
+              .file({"SHORT", 0, {1, 2, 3}})
+              .file({"EMPTY", 2, {}})
+              .file({"ONE", 4, {}})
+              .build());
   EXPECT_EQ(inWork("SHORT"), Bytes({1, 2, 3}));
   EXPECT_EQ(inWork("EMPTY"), Bytes());
+  EXPECT_EQ(inWork("ONE"), Bytes());  // a file of one byte is emptied too
 }
 
 TEST_F(ExtractionTest, AFileWhoseFirstSectorIsMissingLeavesTheHostFileAlone) {
@@ -80,6 +86,17 @@ TEST_F(ExtractionTest, ARunCutShortWritesOnlyTheBytesItDelivered) {
   const ProcessResult result = extract(disk.build());
   EXPECT_EQ(inWork("CUT"), pattern(2 * 256 - 5, 1));
   EXPECT_EQ(inWork("BIG"), pattern(4000, 9));
+  EXPECT_EQ(result.standardError, textLines(kReadFailure));
+  EXPECT_EQ(result.exitStatus, 2);
+}
+
+TEST_F(ExtractionTest, AFileWhoseLastPartlyUsedSectorIsMissingIsShort) {
+  // 5 + 300 bytes: all of sector 1 and 49 bytes of sector 2, which is missing.
+  FileSystemDisk disk;
+  disk.file({"TAIL", 0, pattern(300, 3)});
+  disk.removeSector(4, 2);
+  const ProcessResult result = extract(disk.build());
+  EXPECT_EQ(inWork("TAIL"), pattern(256 - 5, 3));
   EXPECT_EQ(result.standardError, textLines(kReadFailure));
   EXPECT_EQ(result.exitStatus, 2);
 }
@@ -191,6 +208,20 @@ TEST_F(ExtractionTest, AListingThatCannotBeWrittenIsAFailure) {
   EXPECT_EQ(inWork("FILE"), pattern(10, 1));
   EXPECT_EQ(result.standardError, textLines(kWriteFailure));
   EXPECT_EQ(result.exitStatus, 2);
+
+  // A listing of more than one buffer: it fails while the walk goes on, not only at the end.
+  std::vector<Bytes> disks(2);
+  for (int d = 0; d < 2; ++d) {
+    FileSystemDisk disk;
+    for (int j = 0; j < 64; ++j) {
+      disk.file({"D" + std::to_string(d) + "F" + std::to_string(j), static_cast<uint8_t>(j), {1}});
+    }
+    disks[static_cast<size_t>(d)] = disk.build();
+  }
+  const ProcessResult many = extract(concat(disks), options);
+  EXPECT_EQ(inWork("D1F63"), Bytes({1}));
+  EXPECT_EQ(many.standardError, textLines(kWriteFailure));
+  EXPECT_EQ(many.exitStatus, 2);
 }
 
 TEST_F(ExtractionTest, NamesWindowsReadsAsAPathOrADeviceAreNeverOpenedThere) {

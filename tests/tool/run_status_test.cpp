@@ -300,6 +300,25 @@ INSTANTIATE_TEST_SUITE_P(
                        {"AFTER", {7}}}}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
+TEST_F(RunStatusTest, AReadErrorOfTheImageIsAFileNotRead) {
+  SKIP_WITHOUT_POSIX("/proc/self/mem, a regular file whose read at offset 0 fails");
+  // Nothing can be listed, and the failed read is still reported.
+  const ProcessResult result = run("/proc/self/mem");
+  EXPECT_EQ(result.standardOutput, "");
+  EXPECT_EQ(result.standardError, kReadFailure);
+  EXPECT_EQ(result.exitStatus, 2);
+}
+
+TEST_F(RunStatusTest, ATerminalAsTheImageCannotBeOpened) {
+  SKIP_WITHOUT_POSIX("a pseudo-terminal");
+  const d88test::TerminalPair terminal = d88test::openTerminalPair();
+  ASSERT_GE(terminal.master, 0);
+  const ProcessResult result = run(terminal.slavePath);
+  d88test::closeTerminal(terminal);
+  EXPECT_EQ(result.standardError, kOpenFailure);
+  EXPECT_EQ(result.exitStatus, 1);
+}
+
 TEST_F(RunStatusTest, ABlankDiskIsNoFailure) {
   const ProcessResult result = extract(d88test::DiskBuilder().name("BLANK").build());
   EXPECT_EQ(result.standardOutput, "");
