@@ -1,16 +1,22 @@
 // Fuzzes both commands over the same walk: arbitrary bytes as an image, d88extract with the
 // listing to a null stream and the files extracted into a scratch directory, then d88info on the
-// same image. After d88extract every entry there must be a plain file of at most 65,534 bytes;
-// d88info must write nothing at all; and nothing beside the scratch directory may change.
+// same image. After d88extract every entry there must be a plain file of at most 65,534 bytes,
+// of the size the companion's survey gives its name (the bytes readable of the last entry of
+// that name that is written), with no other file, and the image unchanged; d88info must write
+// nothing at all; and nothing beside the scratch directory may change.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <map>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "disk_survey.h"
 #include "fuzz_input.h"
 #include "info_command.h"
 #include "main_routine.h"
@@ -54,15 +60,51 @@ int runInside(const std::string& directory, Command command) {
   return status;
 }
 
-void checkAndEmpty(const std::string& directory) {
-  for (const std::string& name : entriesOf(directory)) {
+// The size each host file must have after d88extract ran, by the survey the companion makes of
+// the same image over the same walk: of entries with one name the later written one wins, and an
+// entry that is unreadable or whose name is refused writes nothing.
+std::map<std::string, off_t> expectedFiles(const std::string& imagePath) {
+  static d88::D88Image reader;
+  static tool::DiskSurvey survey;
+  std::map<std::string, off_t> files;
+  if (!reader.open(imagePath.c_str())) fail("the image did not open for the survey");
+  for (int32_t index = 0; index < reader.diskCount(); ++index) {
+    tool::surveyDisk(reader, index, survey);
+    for (int32_t j = 0; j < survey.fileCount; ++j) {
+      const tool::FileSurvey& file = survey.files[j];
+      if (file.status == tool::FileStatus::Ok || file.status == tool::FileStatus::Short) {
+        files[file.hostName] = file.bytesReadable;
+      }
+    }
+  }
+  reader.open();
+  return files;
+}
+
+void checkAndEmpty(const std::string& directory, const std::map<std::string, off_t>& expected) {
+  const std::set<std::string> names = entriesOf(directory);
+  if (names.size() != expected.size()) fail("d88extract wrote other files than the survey says");
+  for (const std::string& name : names) {
     const std::string path = directory + "/" + name;
     struct stat status;
     if (::lstat(path.c_str(), &status) != 0) fail("an extracted entry vanished");
     if (!S_ISREG(status.st_mode)) fail("an extracted entry is not a regular file");
     if (status.st_size > kLargestHostFile) fail("an extracted file is larger than 65,534 bytes");
+    const auto sized = expected.find(name);
+    if (sized == expected.end()) fail("d88extract wrote a file the survey does not list");
+    if (status.st_size != sized->second) fail("a file's size differs from the bytes readable");
     if (::unlink(path.c_str()) != 0) fail("cannot remove an extracted file");
   }
+}
+
+// Whether the image file still holds the input's bytes.
+bool imageUnchanged(const std::string& imagePath, const uint8_t* data, size_t size) {
+  std::FILE* image = std::fopen(imagePath.c_str(), "rb");
+  if (image == nullptr) return false;
+  std::vector<uint8_t> bytes(size + 1);
+  const size_t got = std::fread(bytes.data(), 1, bytes.size(), image);
+  std::fclose(image);
+  return got == size && std::equal(data, data + size, bytes.begin());
 }
 
 }  // namespace
@@ -78,7 +120,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       runInside(directory, [&] { return tool::runMain(2, argv, tool::ListingEnd::Flush); });
   if (status != 0 && status != 2) fail("an image that opens did not run to the end");
   if (entriesOf(d88fuzz::scratchRoot()) != before) fail("something beside the extraction changed");
-  checkAndEmpty(directory);
+  if (!imageUnchanged(imagePath, data, size)) fail("the extraction changed the image");
+  checkAndEmpty(directory, expectedFiles(imagePath));
 
   // d88info over the same walk: as text, as JSON, and now and then with every track, which
   // costs more.
