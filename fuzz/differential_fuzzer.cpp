@@ -1,8 +1,9 @@
 // Fuzzes the reader against the plain walk from the first record: arbitrary bytes as an image,
 // and the same calls, drawn from the input, through the reader with everything it notes and
 // through the reference that remembers nothing; the reader has the product's limits or the
-// smallest. Any difference in a result or in the bytes
-// delivered stops the target.
+// smallest. Most calls ask for IDs the plain walk lists, so that they deliver data; the disk
+// shown after each selection and the headers listed of a track are compared too. Any
+// difference in a result or in the bytes delivered stops the target.
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -38,6 +39,31 @@ void same(D88Image& image, const ReferenceReader& reference, int32_t count, Call
   if (fromImage != fromReference) fail("the reader's bytes differ from the plain walk's");
 }
 
+// After a selection both readers show the same disk.
+void sameDisk(const D88Image& image, const ReferenceReader& reference) {
+  if (image.currentDiskOffset() != reference.diskOffset() ||
+      image.currentDiskSize() != reference.diskSize() ||
+      image.mediaType() != reference.mediaType() || reference.diskName() != image.diskName()) {
+    fail("the current disk differs from the plain walk's");
+  }
+}
+
+// The headers the reader lists of a track carry the IDs the plain walk lists, in its order.
+void sameHeaders(D88Image& image, const ReferenceReader& reference, int32_t t) {
+  constexpr int32_t kListed = 64;
+  d88::D88SectorHeader headers[kListed];
+  unsigned char ids[kListed * 4];
+  const int32_t count = image.readSectorHeaders(t, headers, kListed);
+  if (reference.readSectorIds(t, ids, sizeof ids) != 4 * count) fail("the headers listed differ");
+  for (int32_t k = 0; k < count; ++k) {
+    const unsigned char* id = ids + 4 * k;
+    if (headers[k].id.C != id[0] || headers[k].id.H != id[1] || headers[k].id.R != id[2] ||
+        headers[k].id.N != id[3]) {
+      fail("a header's ID differs from the plain walk's");
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -54,12 +80,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   image.setSectorRange(1, 16);
   reference.setSectorRange(1, 16);
   if (image.selectDisk(0) != reference.selectDisk(0)) fail("selections differ");
+  sameDisk(image, reference);
   for (int call = 0; call < kCalls && !in.empty(); ++call) {
     const int32_t t = trackIndex(in);
-    const int32_t C = idValue(in, 255), H = idValue(in, 255), R = idValue(in, 255);
-    switch (in.inRange(0, 5)) {
+    int32_t C = idValue(in, 255), H = idValue(in, 255), R = idValue(in, 255);
+    int32_t N = -1;
+    // Most calls ask for an ID that the plain walk lists on the track, so that they find data.
+    if (in.inRange(0, 3) != 0) {
+      unsigned char ids[64 * 4];
+      const int32_t listed = reference.readSectorIds(t, ids, sizeof ids) / 4;
+      if (listed > 0) {
+        const unsigned char* id = ids + 4 * in.inRange(0, listed - 1);
+        C = id[0];
+        H = id[1];
+        R = id[2];
+        N = id[3];
+      }
+    }
+    switch (in.inRange(0, 6)) {
       case 0: {
-        const int32_t N = idValue(in, 8), limit = byteCount(in);
+        if (N < 0) N = idValue(in, 8);
+        const int32_t limit = byteCount(in);
         same(image, reference, limit, [&](auto& reader, unsigned char* b) {
           return reader.readSector(t, C, H, R, N, b, limit);
         });
@@ -67,7 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
       case 1:
       case 2: {
-        const int32_t N = idValue(in, 24), length = byteCount(in);
+        if (N < 0) N = idValue(in, 24);
+        const int32_t length = byteCount(in);
         same(image, reference, length, [&](auto& reader, unsigned char* b) {
           return reader.readSectors(t, C, H, R, N, b, length);
         });
@@ -79,7 +121,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
              [&](auto& reader, unsigned char* b) { return reader.readSectorIds(t, b, length); });
         break;
       }
-      case 4: {
+      case 4:
+        sameHeaders(image, reference, t);
+        break;
+      case 5: {
         const int32_t first = idValue(in, 20), last = idValue(in, 20);
         image.setSectorRange(first, last);
         reference.setSectorRange(first, last);
@@ -88,6 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       default: {
         const int32_t index = in.inRange(-1, image.diskCount());
         if (image.selectDisk(index) != reference.selectDisk(index)) fail("selections differ");
+        sameDisk(image, reference);
         break;
       }
     }

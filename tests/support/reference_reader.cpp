@@ -33,11 +33,17 @@ int32_t ReferenceReader::le32(int64_t at) const {
 bool ReferenceReader::selectDisk(int32_t index) {
   diskOffset_ = -1;
   diskSize_ = 0;
+  mediaType_ = -1;
+  name_.clear();
   if (index < 0 || index >= disks_) return false;
   const int32_t offset = offsets_[index];
   for (int32_t t = 0; t < kTracks; ++t) tracks_[t] = le32(offset + 0x20 + 4 * t);
   diskSize_ = le32(offset + 0x1C);
   diskOffset_ = offset;
+  mediaType_ = image_[static_cast<size_t>(offset + 0x1B)];
+  for (int32_t i = 0; i < 16 && image_[static_cast<size_t>(offset + i)] != 0; ++i) {
+    name_ += static_cast<char>(image_[static_cast<size_t>(offset + i)]);
+  }
   return true;
 }
 

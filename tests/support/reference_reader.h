@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace d88test {
@@ -14,6 +15,11 @@ class ReferenceReader {
 
   int32_t diskCount() const { return disks_; }
   bool selectDisk(int32_t index);
+  // The current disk's header fields: -1, 0, -1 and empty when no disk is current.
+  int32_t diskOffset() const { return diskOffset_; }
+  int32_t diskSize() const { return diskSize_; }
+  int32_t mediaType() const { return mediaType_; }
+  const std::string& diskName() const { return name_; }
   void setSectorRange(int32_t first, int32_t last);
   int32_t readSector(int32_t trackIndex, int32_t C, int32_t H, int32_t R, int32_t N,
                      unsigned char* buffer, int32_t limit) const;
@@ -38,6 +44,8 @@ class ReferenceReader {
   int32_t diskSize_ = 0;
   int32_t diskOffset_ = -1;
   int32_t tracks_[kTracks] = {};
+  int32_t mediaType_ = -1;
+  std::string name_;
   int32_t first_ = 1;
   int32_t last_ = 16;
 };
