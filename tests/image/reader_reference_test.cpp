@@ -276,6 +276,9 @@ Bytes generatedImage(std::mt19937& random) {
       if (choice == 0) disk.trackOffset(t, 688);
       if (choice == 1 && imageSize > 0) disk.trackOffset(t, static_cast<int32_t>(688 - imageSize));
       if (choice == 2) disk.trackOffset(t, 0x7FFFFFF0);
+      // At a record of another track, or in the middle of one: a walk that starts where others
+      // went before.
+      if (choice == 3) disk.trackOffset(t, 688 + 272 * (t % 4));
     }
     disks.push_back(disk.build());
     imageSize += static_cast<int64_t>(disks.back().size());
