@@ -51,6 +51,14 @@ std::vector<std::pair<std::string, Bytes>> seeds() {
   FileSystemDisk large;
   large.file({"FIRST", 0, d88test::pattern(3000, 6)}).file({"FAR", 60, d88test::pattern(30000, 7)});
   large.tracks(44);
+  // Files named as what the walk target keeps in its folder: a link, a directory, a FIFO and
+  // the image, each of which d88extract must leave alone.
+  FileSystemDisk neighbours;
+  neighbours.onlyWrittenSectors();
+  const char* const neighbourNames[] = {"LINK", "DIR", "FIFO", "IMAGE", "AFTER"};
+  for (uint8_t k = 0; k < 5; ++k) {
+    neighbours.file({neighbourNames[k], static_cast<uint8_t>(2 * k), d88test::pattern(20, k)});
+  }
   Bytes truncated = smallFileSystem(3);
   truncated.resize(truncated.size() - 300);
   std::vector<std::pair<std::string, Bytes>> seeds = {
@@ -63,6 +71,7 @@ std::vector<std::pair<std::string, Bytes>> seeds() {
       {"truncated", truncated},
       {"crossing-tracks", crossing.build()},
       {"larger-than-the-stream-windows", large.build()},
+      {"names-of-the-neighbours", neighbours.build()},
   };
   // Each kind of image built against the reader's notes, table and windows, small enough for an
   // input and large enough for the smallest limits.

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <set>
 #include <string>
@@ -39,14 +40,55 @@ std::set<std::string> entriesOf(const std::string& directory) {
   return names;
 }
 
-const std::string& extractionDirectory() {
-  static const std::string directory = [] {
+// What stands in the extraction directory under names an input can spell, and must stay as it
+// is: a symbolic link to a file outside, a directory, a FIFO and a hard link to the image.
+const char* const kNeighbours[] = {"LINK", "DIR", "FIFO", "IMAGE"};
+constexpr const char* kOutsideContents = "keep";
+
+bool isNeighbour(const std::string& name) {
+  for (const char* neighbour : kNeighbours) {
+    if (name == neighbour) return true;
+  }
+  return false;
+}
+
+std::string outsideFile() { return d88fuzz::scratchRoot() + "/outside"; }
+
+const std::string& extractionDirectory(const std::string& imagePath) {
+  static const std::string directory = [&] {
     const std::string path = d88fuzz::scratchRoot() + "/out";
     if (::mkdir(path.c_str(), 0700) != 0) fail("cannot make the extraction directory");
     if (std::freopen("/dev/null", "w", stdout) == nullptr) fail("cannot silence the listing");
+    std::FILE* outside = std::fopen(outsideFile().c_str(), "wb");
+    if (outside == nullptr || std::fputs(kOutsideContents, outside) < 0 || std::fclose(outside)) {
+      fail("cannot make the file outside");
+    }
+    if (::symlink(outsideFile().c_str(), (path + "/LINK").c_str()) != 0 ||
+        ::mkdir((path + "/DIR").c_str(), 0700) != 0 || ::mkfifo((path + "/FIFO").c_str(), 0600) ||
+        ::link(imagePath.c_str(), (path + "/IMAGE").c_str()) != 0) {
+      fail("cannot place the neighbours");
+    }
     return path;
   }();
   return directory;
+}
+
+// Whether the neighbours still stand as they were placed, and the file outside is unchanged.
+bool neighboursUnchanged(const std::string& directory, const std::string& imagePath) {
+  struct stat link, dir, fifo, image, original;
+  if (::lstat((directory + "/LINK").c_str(), &link) != 0 || !S_ISLNK(link.st_mode) ||
+      ::lstat((directory + "/DIR").c_str(), &dir) != 0 || !S_ISDIR(dir.st_mode) ||
+      ::lstat((directory + "/FIFO").c_str(), &fifo) != 0 || !S_ISFIFO(fifo.st_mode) ||
+      ::lstat((directory + "/IMAGE").c_str(), &image) != 0 ||
+      ::stat(imagePath.c_str(), &original) != 0 || image.st_ino != original.st_ino) {
+    return false;
+  }
+  std::FILE* outside = std::fopen(outsideFile().c_str(), "rb");
+  if (outside == nullptr) return false;
+  char held[8] = {};
+  const size_t got = std::fread(held, 1, sizeof held, outside);
+  std::fclose(outside);
+  return got == std::strlen(kOutsideContents) && std::strcmp(held, kOutsideContents) == 0;
 }
 
 // Runs a command inside the extraction directory and comes back, so that the fuzzer's own
@@ -62,8 +104,10 @@ int runInside(const std::string& directory, Command command) {
 
 // The size each host file must have after d88extract ran, by the survey the companion makes of
 // the same image over the same walk: of entries with one name the later written one wins, and an
-// entry that is unreadable or whose name is refused writes nothing.
-std::map<std::string, off_t> expectedFiles(const std::string& imagePath) {
+// entry that is unreadable or whose name is refused writes nothing. Sets neighbourNamed where an
+// entry that would be written names a neighbour, which d88extract refuses here.
+std::map<std::string, off_t> expectedFiles(const std::string& imagePath, bool& neighbourNamed) {
+  neighbourNamed = false;
   static d88::D88Image reader;
   static tool::DiskSurvey survey;
   std::map<std::string, off_t> files;
@@ -72,7 +116,10 @@ std::map<std::string, off_t> expectedFiles(const std::string& imagePath) {
     tool::surveyDisk(reader, index, survey);
     for (int32_t j = 0; j < survey.fileCount; ++j) {
       const tool::FileSurvey& file = survey.files[j];
-      if (file.status == tool::FileStatus::Ok || file.status == tool::FileStatus::Short) {
+      if (file.status != tool::FileStatus::Ok && file.status != tool::FileStatus::Short) continue;
+      if (isNeighbour(file.hostName)) {
+        neighbourNamed = true;
+      } else {
         files[file.hostName] = file.bytesReadable;
       }
     }
@@ -82,7 +129,8 @@ std::map<std::string, off_t> expectedFiles(const std::string& imagePath) {
 }
 
 void checkAndEmpty(const std::string& directory, const std::map<std::string, off_t>& expected) {
-  const std::set<std::string> names = entriesOf(directory);
+  std::set<std::string> names = entriesOf(directory);
+  for (const char* neighbour : kNeighbours) names.erase(neighbour);
   if (names.size() != expected.size()) fail("d88extract wrote other files than the survey says");
   for (const std::string& name : names) {
     const std::string path = directory + "/" + name;
@@ -110,8 +158,8 @@ bool imageUnchanged(const std::string& imagePath, const uint8_t* data, size_t si
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string& directory = extractionDirectory();
   std::string imagePath = d88fuzz::writeImage(data, size);
+  const std::string& directory = extractionDirectory(imagePath);
   const std::set<std::string> before = entriesOf(d88fuzz::scratchRoot());
 
   char program[] = "d88extract";
@@ -121,7 +169,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (status != 0 && status != 2) fail("an image that opens did not run to the end");
   if (entriesOf(d88fuzz::scratchRoot()) != before) fail("something beside the extraction changed");
   if (!imageUnchanged(imagePath, data, size)) fail("the extraction changed the image");
-  checkAndEmpty(directory, expectedFiles(imagePath));
+  if (!neighboursUnchanged(directory, imagePath)) fail("the extraction changed a neighbour");
+  bool neighbourNamed = false;
+  checkAndEmpty(directory, expectedFiles(imagePath, neighbourNamed));
+  if (neighbourNamed && status != 2) fail("a file refused here did not end with the failure");
 
   // d88info over the same walk: as text, as JSON, and now and then with every track, which
   // costs more.
@@ -132,8 +183,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   char* infoArgv[] = {info, size % 2 == 0 ? json : text, size % 5 == 0 ? sectors : text,
                       imagePath.data(), nullptr};
   const int infoStatus = runInside(directory, [&] { return tool::runInfo(4, infoArgv, false); });
-  if (infoStatus != status) fail("d88info and d88extract disagree on the status");
-  if (!entriesOf(directory).empty()) fail("d88info wrote a file");
+  // d88info judges names by the host's rules, not by what stands in this folder.
+  if (infoStatus != status && !neighbourNamed) fail("d88info and d88extract disagree on the status");
+  std::set<std::string> left = entriesOf(directory);
+  for (const char* neighbour : kNeighbours) left.erase(neighbour);
+  if (!left.empty()) fail("d88info wrote a file");
+  if (!neighboursUnchanged(directory, imagePath)) fail("d88info changed a neighbour");
   if (entriesOf(d88fuzz::scratchRoot()) != before) fail("d88info changed something");
   return 0;
 }
