@@ -6,10 +6,13 @@
 // nothing at all; and nothing beside the scratch directory may change.
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
+#include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -27,6 +30,8 @@ namespace {
 using d88fuzz::fail;
 
 constexpr off_t kLargestHostFile = 65534;
+// The largest input on which d88info lists every track.
+constexpr size_t kLargestTrackListingInput = 128 * 1024;
 
 std::set<std::string> entriesOf(const std::string& directory) {
   std::set<std::string> names;
@@ -92,14 +97,35 @@ bool neighboursUnchanged(const std::string& directory, const std::string& imageP
 }
 
 // Runs a command inside the extraction directory and comes back, so that the fuzzer's own
-// relative paths (corpus, artifacts) keep their meaning.
+// relative paths (corpus, artifacts) keep their meaning. The command's messages go to the null
+// device, not to the fuzzer's log; the fuzzer's own reports still reach it.
 template <typename Command>
 int runInside(const std::string& directory, Command command) {
   static const int home = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  static const int nothing = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
   if (home < 0 || ::chdir(directory.c_str()) != 0) fail("cannot enter the extraction directory");
+  std::fflush(stderr);
+  const int log = ::dup(STDERR_FILENO);
+  if (log < 0 || nothing < 0 || ::dup2(nothing, STDERR_FILENO) < 0) fail("cannot quiet a command");
   const int status = command();
+  std::fflush(stderr);
+  if (::dup2(log, STDERR_FILENO) < 0 || ::close(log) != 0) fail("cannot restore the log");
   if (::fchdir(home) != 0) fail("cannot leave the extraction directory");
   return status;
+}
+
+// Now and then the run has a file size limit: a host file that reaches it keeps what was
+// written, and the run ends with the write failure, as a write past the limit fails like any
+// other write.
+constexpr off_t kSmallFileSizeLimit = 300;
+
+void limitFileSize(bool limited) {
+  static const bool ignored = std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
+  if (!ignored) fail("cannot ignore the file size signal");
+  rlimit limit;
+  if (::getrlimit(RLIMIT_FSIZE, &limit) != 0) fail("cannot read the file size limit");
+  limit.rlim_cur = limited ? static_cast<rlim_t>(kSmallFileSizeLimit) : limit.rlim_max;
+  if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) fail("cannot set the file size limit");
 }
 
 // The size each host file must have after d88extract ran, by the survey the companion makes of
@@ -128,7 +154,11 @@ std::map<std::string, off_t> expectedFiles(const std::string& imagePath, bool& n
   return files;
 }
 
-void checkAndEmpty(const std::string& directory, const std::map<std::string, off_t>& expected) {
+// Checks the extraction against the survey, with host files cut at sizeLimit where one was set;
+// returns whether some file was cut so.
+bool checkAndEmpty(const std::string& directory, const std::map<std::string, off_t>& expected,
+                   off_t sizeLimit) {
+  bool cut = false;
   std::set<std::string> names = entriesOf(directory);
   for (const char* neighbour : kNeighbours) names.erase(neighbour);
   if (names.size() != expected.size()) fail("d88extract wrote other files than the survey says");
@@ -140,9 +170,13 @@ void checkAndEmpty(const std::string& directory, const std::map<std::string, off
     if (status.st_size > kLargestHostFile) fail("an extracted file is larger than 65,534 bytes");
     const auto sized = expected.find(name);
     if (sized == expected.end()) fail("d88extract wrote a file the survey does not list");
-    if (status.st_size != sized->second) fail("a file's size differs from the bytes readable");
+    cut = cut || sized->second > sizeLimit;
+    if (status.st_size != std::min(sized->second, sizeLimit)) {
+      fail("a file's size differs from the bytes readable");
+    }
     if (::unlink(path.c_str()) != 0) fail("cannot remove an extracted file");
   }
+  return cut;
 }
 
 // Whether the image file still holds the input's bytes.
@@ -164,27 +198,45 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   char program[] = "d88extract";
   char* argv[] = {program, imagePath.data(), nullptr};
+  const bool sizeLimited = size % 7 == 3;
+  limitFileSize(sizeLimited);
   const int status =
       runInside(directory, [&] { return tool::runMain(2, argv, tool::ListingEnd::Flush); });
+  limitFileSize(false);
   if (status != 0 && status != 2) fail("an image that opens did not run to the end");
   if (entriesOf(d88fuzz::scratchRoot()) != before) fail("something beside the extraction changed");
   if (!imageUnchanged(imagePath, data, size)) fail("the extraction changed the image");
   if (!neighboursUnchanged(directory, imagePath)) fail("the extraction changed a neighbour");
   bool neighbourNamed = false;
-  checkAndEmpty(directory, expectedFiles(imagePath, neighbourNamed));
-  if (neighbourNamed && status != 2) fail("a file refused here did not end with the failure");
+  const off_t sizeLimit = sizeLimited ? kSmallFileSizeLimit : kLargestHostFile;
+  const bool cut = checkAndEmpty(directory, expectedFiles(imagePath, neighbourNamed), sizeLimit);
+  if ((neighbourNamed || cut) && status != 2) {
+    fail("a file refused or cut here did not end with the failure");
+  }
 
-  // d88info over the same walk: as text, as JSON, and now and then with every track, which
-  // costs more.
+  // d88info over the same walk: as text with names decoded in a UTF-8 locale or shown as bytes
+  // in the C locale, with raw names, or as JSON; now and then with every track, which costs
+  // more, so only on inputs small enough to stay well within the time an input may take.
   char info[] = "d88info";
   char json[] = "--json";
+  char raw[] = "--raw-names";
   char sectors[] = "--sectors";
-  char text[] = "--raw-names";
-  char* infoArgv[] = {info, size % 2 == 0 ? json : text, size % 5 == 0 ? sectors : text,
-                      imagePath.data(), nullptr};
-  const int infoStatus = runInside(directory, [&] { return tool::runInfo(4, infoArgv, false); });
-  // d88info judges names by the host's rules, not by what stands in this folder.
-  if (infoStatus != status && !neighbourNamed) fail("d88info and d88extract disagree on the status");
+  std::vector<char*> infoArgv = {info};
+  if (size % 3 == 0) infoArgv.push_back(json);
+  if (size % 3 == 1) infoArgv.push_back(raw);
+  if (size % 5 == 0 && size <= kLargestTrackListingInput) infoArgv.push_back(sectors);
+  infoArgv.push_back(imagePath.data());
+  const int infoArgc = static_cast<int>(infoArgv.size());
+  infoArgv.push_back(nullptr);
+  std::setlocale(LC_CTYPE, size % 4 < 2 ? "C.UTF-8" : "C");
+  const int infoStatus =
+      runInside(directory, [&] { return tool::runInfo(infoArgc, infoArgv.data(), false); });
+  std::setlocale(LC_CTYPE, "C");
+  // d88info judges names by the host's rules, not by what stands in this folder, nor by a file
+  // size limit.
+  if (infoStatus != status && !neighbourNamed && !cut) {
+    fail("d88info and d88extract disagree on the status");
+  }
   std::set<std::string> left = entriesOf(directory);
   for (const char* neighbour : kNeighbours) left.erase(neighbour);
   if (!left.empty()) fail("d88info wrote a file");
