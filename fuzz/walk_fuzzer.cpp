@@ -24,6 +24,7 @@
 #include "fuzz_input.h"
 #include "info_command.h"
 #include "main_routine.h"
+#include "tool_state.h"
 
 namespace {
 
@@ -119,6 +120,24 @@ int runInside(const std::string& directory, Command command) {
 // other write.
 constexpr off_t kSmallFileSizeLimit = 300;
 
+// Now and then no descriptor is left for a host file once the image is open: every file that
+// would be written is not, and the run ends with the write failure.
+void limitDescriptors(bool limited) {
+  static rlimit original = [] {
+    rlimit limit;
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) fail("cannot read the descriptor limit");
+    return limit;
+  }();
+  rlimit limit = original;
+  if (limited) {
+    // The lowest free descriptor is the one the image takes; none is left after it.
+    const int free = ::dup(STDIN_FILENO);
+    if (free < 0 || ::close(free) != 0) fail("cannot find a free descriptor");
+    limit.rlim_cur = static_cast<rlim_t>(free) + 1;
+  }
+  if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) fail("cannot set the descriptor limit");
+}
+
 void limitFileSize(bool limited) {
   static const bool ignored = std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
   if (!ignored) fail("cannot ignore the file size signal");
@@ -157,10 +176,14 @@ std::map<std::string, off_t> expectedFiles(const std::string& imagePath, bool& n
 // Checks the extraction against the survey, with host files cut at sizeLimit where one was set;
 // returns whether some file was cut so.
 bool checkAndEmpty(const std::string& directory, const std::map<std::string, off_t>& expected,
-                   off_t sizeLimit) {
+                   off_t sizeLimit, bool noDescriptors) {
   bool cut = false;
   std::set<std::string> names = entriesOf(directory);
   for (const char* neighbour : kNeighbours) names.erase(neighbour);
+  if (noDescriptors) {
+    if (!names.empty()) fail("a host file was written without a descriptor left for it");
+    return !expected.empty();
+  }
   if (names.size() != expected.size()) fail("d88extract wrote other files than the survey says");
   for (const std::string& name : names) {
     const std::string path = directory + "/" + name;
@@ -199,9 +222,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   char program[] = "d88extract";
   char* argv[] = {program, imagePath.data(), nullptr};
   const bool sizeLimited = size % 7 == 3;
+  const bool noDescriptors = size % 7 == 5;
   limitFileSize(sizeLimited);
-  const int status =
-      runInside(directory, [&] { return tool::runMain(2, argv, tool::ListingEnd::Flush); });
+  const int status = runInside(directory, [&] {
+    tool::image.open();  // the image of the input before gives its descriptor back
+    limitDescriptors(noDescriptors);
+    const int ran = tool::runMain(2, argv, tool::ListingEnd::Flush);
+    limitDescriptors(false);
+    return ran;
+  });
   limitFileSize(false);
   if (status != 0 && status != 2) fail("an image that opens did not run to the end");
   if (entriesOf(d88fuzz::scratchRoot()) != before) fail("something beside the extraction changed");
@@ -209,7 +238,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!neighboursUnchanged(directory, imagePath)) fail("the extraction changed a neighbour");
   bool neighbourNamed = false;
   const off_t sizeLimit = sizeLimited ? kSmallFileSizeLimit : kLargestHostFile;
-  const bool cut = checkAndEmpty(directory, expectedFiles(imagePath, neighbourNamed), sizeLimit);
+  const bool cut =
+      checkAndEmpty(directory, expectedFiles(imagePath, neighbourNamed), sizeLimit, noDescriptors);
   if ((neighbourNamed || cut) && status != 2) {
     fail("a file refused or cut here did not end with the failure");
   }

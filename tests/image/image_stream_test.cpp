@@ -52,6 +52,25 @@ TEST(ImageStream, ReadsInARowDeliverConsecutiveBytesAcrossTheBuffer) {
   }
 }
 
+TEST(ImageStream, ASectorEndingAtTheLastByteIsReadWholeAfterAWindowEndingBeforeIt) {
+  const d88test::ScratchDirectory directory;
+  const Bytes file = numbered(1000);
+  ASSERT_TRUE(d88test::writeFile(directory / "image", file));
+  d88::ImageStream stream;
+  stream.limitWindows(d88::ImageStream::kLeastWindowSize);
+  ASSERT_TRUE(stream.open((directory / "image").c_str()));
+  // A view that does not fit its aligned window fills one from its own position: 935 to 999,
+  // one byte short of the file's end.
+  const unsigned char* viewed = stream.view(935, 64);
+  ASSERT_NE(viewed, nullptr);
+  EXPECT_TRUE(std::equal(viewed, viewed + 64, file.begin() + 935));
+  Bytes sector(256, 0xEE);
+  ASSERT_TRUE(stream.seek(1000 - 256));
+  ASSERT_EQ(stream.read(sector.data(), 256), 256);
+  EXPECT_TRUE(std::equal(sector.begin(), sector.end(), file.end() - 256));
+  EXPECT_EQ(stream.read(sector.data(), 1), 0);
+}
+
 // Reads at random places, near and far, also at the end of the file and past it, through windows
 // of every size: each delivers what the file holds there, whichever window held it before.
 TEST(ImageStream, ReadsAnywhereDeliverWhatTheFileHoldsThroughWindowsOfEverySize) {
