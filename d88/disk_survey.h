@@ -1,4 +1,4 @@
-// What d88info learns of one disk without writing anything: its header, its tracks, and its
+// What d88 info learns of one disk without writing anything: its header, its tracks, and its
 // directory as d88extract would walk it, with what d88extract would make of every file.
 #pragma once
 

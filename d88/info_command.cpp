@@ -19,8 +19,8 @@ constexpr int kExitSuccess = 0;
 constexpr int kExitCannotStart = 1;
 constexpr int kExitIncomplete = 2;
 
-constexpr const char* kInfoName = "d88info";
-constexpr const char* kInfoUsage = "Usage: d88info [OPTIONS] IMAGE\n";
+constexpr const char* kInfoName = "d88";
+constexpr const char* kInfoUsage = "Usage: d88 info [OPTIONS] IMAGE\n";
 constexpr const char* kInfoHelp =
     "Shows what the disks of a D88 image hold, and what is damaged, without extracting or\n"
     "writing anything: every disk's header, its directory as d88extract would walk it, and\n"
@@ -42,7 +42,7 @@ constexpr const char* kInfoHelp =
     "Exit status: 0 when every listed file would be extracted whole; 2 when some file is\n"
     "short, unreadable or would not be written here; 1 when the command line is wrong or the\n"
     "image cannot be opened.\n";
-constexpr const char* kVersion = "d88info 1.0.0\n";
+constexpr const char* kVersion = "d88 1.0.0\n";
 // The reason given when the image is a pipe, FIFO, socket or terminal.
 constexpr const char* kNotPositionable =
     "cannot be read from a pipe, FIFO, socket or terminal; copy it to a file first";
@@ -53,7 +53,7 @@ int usageError(const InfoOptions& options) {
   } else {
     std::fprintf(stderr, "%s: %s\n", kInfoName, options.error);
   }
-  std::fprintf(stderr, "%sTry 'd88info --help' for more information.\n", kInfoUsage);
+  std::fprintf(stderr, "%sTry 'd88 info --help' for more information.\n", kInfoUsage);
   return kExitCannotStart;
 }
 

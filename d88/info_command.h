@@ -1,10 +1,10 @@
-// d88info: shows what the disks of a D88 image hold, and what is damaged, without writing
+// d88 info: shows what the disks of a D88 image hold, and what is damaged, without writing
 // anything.
 #pragma once
 
 namespace tool {
 
-// Runs the command with the process's argument vector; returns the exit status: 0 when every
+// Runs the verb with its arguments, argv[0] being the verb itself; returns the exit status: 0 when every
 // listed file would be extracted whole, 2 when some file would not or the report could not be
 // written (as when standard output was closed when the process started), 1 when the command
 // line is wrong or the image cannot be opened.

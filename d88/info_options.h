@@ -1,4 +1,4 @@
-// The command line of d88info: options in the GNU style, long ones with short forms, anywhere
+// The command line of d88 info: options in the GNU style, long ones with short forms, anywhere
 // before or after the image; "--" ends the options.
 #pragma once
 

@@ -1,4 +1,4 @@
-// How d88info writes what it surveyed: as text for people or as one JSON document for scripts.
+// How d88 info writes what it surveyed: as text for people or as one JSON document for scripts.
 // The command calls beginImage, then for every disk disk, track for each present track when
 // sectors are asked for, and files; then endImage.
 #pragma once

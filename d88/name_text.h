@@ -1,4 +1,4 @@
-// Names of disks and files as d88info shows them to people and to scripts.
+// Names of disks and files as d88 info shows them to people and to scripts.
 #pragma once
 
 #include <cstdint>

@@ -1,8 +1,8 @@
 // Fuzzes both commands over the same walk: arbitrary bytes as an image, d88extract with the
-// listing to a null stream and the files extracted into a scratch directory, then d88info on the
+// listing to a null stream and the files extracted into a scratch directory, then d88 info on the
 // same image. After d88extract every entry there must be a plain file of at most 65,534 bytes,
 // of the size the companion's survey gives its name (the bytes readable of the last entry of
-// that name that is written), with no other file, and the image unchanged; d88info must write
+// that name that is written), with no other file, and the image unchanged; d88 info must write
 // nothing at all; and nothing beside the scratch directory may change.
 #include <dirent.h>
 #include <fcntl.h>
@@ -31,7 +31,7 @@ namespace {
 using d88fuzz::fail;
 
 constexpr off_t kLargestHostFile = 65534;
-// The largest input on which d88info lists every track.
+// The largest input on which d88 info lists every track.
 constexpr size_t kLargestTrackListingInput = 128 * 1024;
 
 std::set<std::string> entriesOf(const std::string& directory) {
@@ -244,10 +244,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fail("a file refused or cut here did not end with the failure");
   }
 
-  // d88info over the same walk: as text with names decoded in a UTF-8 locale or shown as bytes
+  // d88 info over the same walk: as text with names decoded in a UTF-8 locale or shown as bytes
   // in the C locale, with raw names, or as JSON; now and then with every track, which costs
   // more, so only on inputs small enough to stay well within the time an input may take.
-  char info[] = "d88info";
+  char info[] = "info";
   char json[] = "--json";
   char raw[] = "--raw-names";
   char sectors[] = "--sectors";
@@ -262,15 +262,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int infoStatus =
       runInside(directory, [&] { return tool::runInfo(infoArgc, infoArgv.data(), false); });
   std::setlocale(LC_CTYPE, "C");
-  // d88info judges names by the host's rules, not by what stands in this folder, nor by a file
+  // d88 info judges names by the host's rules, not by what stands in this folder, nor by a file
   // size limit.
   if (infoStatus != status && !neighbourNamed && !cut) {
-    fail("d88info and d88extract disagree on the status");
+    fail("d88 info and d88extract disagree on the status");
   }
   std::set<std::string> left = entriesOf(directory);
   for (const char* neighbour : kNeighbours) left.erase(neighbour);
-  if (!left.empty()) fail("d88info wrote a file");
-  if (!neighboursUnchanged(directory, imagePath)) fail("d88info changed a neighbour");
-  if (entriesOf(d88fuzz::scratchRoot()) != before) fail("d88info changed something");
+  if (!left.empty()) fail("d88 info wrote a file");
+  if (!neighboursUnchanged(directory, imagePath)) fail("d88 info changed a neighbour");
+  if (entriesOf(d88fuzz::scratchRoot()) != before) fail("d88 info changed something");
   return 0;
 }

@@ -1,4 +1,4 @@
-// d88info: what it shows of a table of images, as text and as JSON, and that it agrees with what
+// d88 info: what it shows of a table of images, as text and as JSON, and that it agrees with what
 // d88extract does with the same images.
 #include <gtest/gtest.h>
 
@@ -27,7 +27,7 @@ using d88test::ProcessResult;
 using d88test::runProcess;
 using d88test::textLines;
 
-// A name as d88info shows it here: decoded in the tests' UTF-8 locale on POSIX systems, as its
+// A name as d88 info shows it here: decoded in the tests' UTF-8 locale on POSIX systems, as its
 // bytes on Windows.
 std::string shown(const std::string& utf8, const std::string& shiftJis) {
   return d88test::kPosix ? utf8 : shiftJis;
@@ -328,35 +328,58 @@ INSTANTIATE_TEST_SUITE_P(Images, InfoTest, ::testing::ValuesIn(infoCases()),
 
 class InfoCommandLineTest : public d88test::ToolRunTest {};
 
+TEST_F(InfoCommandLineTest, TheProgramNamesItsVerbsAndRefusesOthers) {
+  for (const std::vector<std::string>& arguments :
+       std::vector<std::vector<std::string>>{{"--help"}, {"-h"}, {"help"}}) {
+    const ProcessResult result = runD88(arguments);
+    EXPECT_EQ(result.standardOutput.rfind(textLines("Usage: d88 VERB [OPTIONS] IMAGE\n"), 0), 0u);
+    EXPECT_NE(result.standardOutput.find("info"), std::string::npos);
+    EXPECT_EQ(result.exitStatus, 0);
+  }
+  EXPECT_EQ(runD88({"help", "info"}).standardOutput, runD88({"info", "--help"}).standardOutput);
+  EXPECT_EQ(runD88({"--version"}).standardOutput, textLines("d88 1.0.0\n"));
+  const std::string usage =
+      "Usage: d88 VERB [OPTIONS] IMAGE\nTry 'd88 --help' for more information.\n";
+  for (const auto& [arguments, message] :
+       std::vector<std::pair<std::vector<std::string>, std::string>>{
+           {{}, "d88: no verb given\n"},
+           {{"bogus", "a.d88"}, "d88: unknown verb: bogus\n"},
+           {{"help", "bogus"}, "d88: unknown verb: bogus\n"}}) {
+    const ProcessResult result = runD88(arguments);
+    EXPECT_EQ(result.standardError, textLines(message + usage)) << message;
+    EXPECT_EQ(result.exitStatus, 1);
+  }
+}
+
 TEST_F(InfoCommandLineTest, HelpAndVersionEndWithStatusZero) {
   for (const char* option : {"--help", "-h"}) {
-    const ProcessResult result = runProcess(d88test::kInfoPath, {d88test::kInfoPath, option});
-    EXPECT_EQ(result.standardOutput.rfind(textLines("Usage: d88info [OPTIONS] IMAGE\n"), 0), 0u);
+    const ProcessResult result = runD88({"info", option});
+    EXPECT_EQ(result.standardOutput.rfind(textLines("Usage: d88 info [OPTIONS] IMAGE\n"), 0), 0u);
     for (const char* documented : {"--sectors", "--json", "--raw-names", "--help", "--version"}) {
       EXPECT_NE(result.standardOutput.find(documented), std::string::npos) << documented;
     }
     EXPECT_EQ(result.exitStatus, 0);
   }
   for (const char* option : {"--version", "-V"}) {
-    const ProcessResult result = runProcess(d88test::kInfoPath, {d88test::kInfoPath, option});
-    EXPECT_EQ(result.standardOutput, textLines("d88info 1.0.0\n"));
+    const ProcessResult result = runD88({"info", option});
+    EXPECT_EQ(result.standardOutput, textLines("d88 1.0.0\n"));
     EXPECT_EQ(result.exitStatus, 0);
   }
 }
 
 TEST_F(InfoCommandLineTest, AWrongCommandLineGivesTheUsageOnStandardError) {
   const std::string usage =
-      "Usage: d88info [OPTIONS] IMAGE\nTry 'd88info --help' for more information.\n";
+      "Usage: d88 info [OPTIONS] IMAGE\nTry 'd88 info --help' for more information.\n";
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
-      {{}, "d88info: no image given\n"},
-      {{"a.d88", "b.d88"}, "d88info: more than one image given\n"},
-      {{"--bogus", "a.d88"}, "d88info: unknown option: --bogus\n"},
-      {{"-sx", "a.d88"}, "d88info: unknown option: -sx\n"},
+      {{}, "d88: no image given\n"},
+      {{"a.d88", "b.d88"}, "d88: more than one image given\n"},
+      {{"--bogus", "a.d88"}, "d88: unknown option: --bogus\n"},
+      {{"-sx", "a.d88"}, "d88: unknown option: -sx\n"},
   };
   for (const auto& [arguments, message] : cases) {
-    std::vector<std::string> argv = {d88test::kInfoPath};
+    std::vector<std::string> argv = {"info"};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    const ProcessResult result = runProcess(d88test::kInfoPath, argv);
+    const ProcessResult result = runD88(argv);
     EXPECT_EQ(result.standardError, textLines(message + usage)) << message;
     EXPECT_EQ(result.standardOutput, "");
     EXPECT_EQ(result.exitStatus, 1);
@@ -367,29 +390,29 @@ TEST_F(InfoCommandLineTest, OptionsStandAnywhereAndTogether) {
   const Bytes image = FileSystemDisk().file({"A", 0, {1}}).build();
   const std::string path = images / "image.d88";
   ASSERT_TRUE(d88test::writeFile(path, image));
-  const ProcessResult together = runProcess(d88test::kInfoPath, {d88test::kInfoPath, "-sj", path});
+  const ProcessResult together = runD88({"info", "-sj", path});
   const ProcessResult apart =
-      runProcess(d88test::kInfoPath, {d88test::kInfoPath, path, "--json", "--sectors"});
+      runD88({"info", path, "--json", "--sectors"});
   EXPECT_EQ(together.standardOutput, apart.standardOutput);
   EXPECT_NE(together.standardOutput.find("\"tracks\": ["), std::string::npos);
   // After "--" a name that starts with a dash is the image.
-  const ProcessResult dashed = runProcess(d88test::kInfoPath, {d88test::kInfoPath, "--", "-x"});
-  EXPECT_EQ(dashed.standardError.find("d88info: -x: "), 0u) << dashed.standardError;
+  const ProcessResult dashed = runD88({"info", "--", "-x"});
+  EXPECT_EQ(dashed.standardError.find("d88: -x: "), 0u) << dashed.standardError;
   EXPECT_EQ(dashed.exitStatus, 1);
 }
 
 TEST_F(InfoCommandLineTest, AnImageThatCannotBeOpenedIsNamedWithTheReason) {
   const std::string missing = images / "missing.d88";
-  ProcessResult result = runProcess(d88test::kInfoPath, {d88test::kInfoPath, missing});
+  ProcessResult result = runD88({"info", missing});
   EXPECT_EQ(result.standardError,
-            textLines("d88info: " + missing + ": No such file or directory\n"));
+            textLines("d88: " + missing + ": No such file or directory\n"));
   EXPECT_EQ(result.exitStatus, 1);
   if (!d88test::kPosix) return;  // a pipe as a path is a POSIX matter
   d88test::ProcessOptions fromPipe;
   fromPipe.standardInput = "not an image";
-  result = runProcess(d88test::kInfoPath, {d88test::kInfoPath, "/dev/stdin"}, fromPipe);
+  result = runD88({"info", "/dev/stdin"}, fromPipe);
   EXPECT_EQ(result.standardError,
-            "d88info: /dev/stdin: cannot be read from a pipe, FIFO, socket or terminal; copy it "
+            "d88: /dev/stdin: cannot be read from a pipe, FIFO, socket or terminal; copy it "
             "to a file first\n");
   EXPECT_EQ(result.exitStatus, 1);
 }
@@ -403,7 +426,7 @@ TEST_F(InfoCommandLineTest, AReportThatCannotBeWrittenIsAFailure) {
   full.standardOutputPath = "/dev/full";
   for (const d88test::ProcessOptions& options : {closed, full}) {
     const ProcessResult result = info(image, {}, options);
-    EXPECT_EQ(result.standardError, "d88info: the report could not be written\n");
+    EXPECT_EQ(result.standardError, "d88: the report could not be written\n");
     EXPECT_EQ(result.exitStatus, 2);
   }
 }
@@ -419,10 +442,10 @@ TEST_F(InfoCommandLineTest, NamesAreDecodedOnAUtf8LocaleAndShownAsBytesElsewhere
       const std::string path = images / "image.d88";
       EXPECT_TRUE(d88test::writeFile(path, image));
       options.environment = {{"LC_ALL", locale}};
-      std::vector<std::string> argv = {d88test::kInfoPath};
+      std::vector<std::string> argv = {"info"};
       argv.insert(argv.end(), arguments.begin(), arguments.end());
       argv.push_back(path);
-      return runProcess(d88test::kInfoPath, argv, options);
+      return runD88(argv, options);
     }();
     const size_t at = result.standardOutput.find("STATUS\n") + 7;
     return result.standardOutput.substr(at, result.standardOutput.find("  ", at + 2) - at);

@@ -1,4 +1,4 @@
-// The one test fixture that runs a built program, d88extract or d88info, on an image in a fresh,
+// The one test fixture that runs a built program, d88extract or d88, on an image in a fresh,
 // empty working directory and shows what it left there.
 #pragma once
 
@@ -16,7 +16,7 @@
 namespace d88test {
 
 inline const std::string kToolPath = nativePath(D88EXTRACT_PATH);
-inline const std::string kInfoPath = nativePath(D88INFO_PATH);
+inline const std::string kD88Path = nativePath(D88_PATH);
 
 class ToolRunTest : public ::testing::Test {
  protected:
@@ -40,17 +40,25 @@ class ToolRunTest : public ::testing::Test {
     return runExtract({imagePath(image)}, options);
   }
 
-  // Runs d88info with the arguments, then the image path, in the working directory, in a UTF-8
+  // Runs d88 with exactly these arguments (the verb first) in the working directory.
+  ProcessResult runD88(const std::vector<std::string>& arguments, ProcessOptions options = {}) {
+    std::vector<std::string> argv = {kD88Path};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    options.workingDirectory = work.path().string();
+    return runProcess(kD88Path, argv, options);
+  }
+
+  // Runs d88 info with the arguments, then the image path, in the working directory, in a UTF-8
   // locale where the platform has one.
   ProcessResult info(const Bytes& image, const std::vector<std::string>& arguments = {},
                      ProcessOptions options = {}) {
     const std::string path = imagePath(image);
     options.workingDirectory = work.path().string();
     options.environment.push_back({"LC_ALL", "C.UTF-8"});
-    std::vector<std::string> argv = {kInfoPath};
+    std::vector<std::string> argv = {kD88Path, "info"};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     argv.push_back(path);
-    return runProcess(kInfoPath, argv, options);
+    return runProcess(kD88Path, argv, options);
   }
 
   // Every entry of the working directory: regular files with their bytes; anything else is

@@ -1,7 +1,7 @@
-// d88info [OPTIONS] IMAGE: shows what the disks of a D88 image hold, without writing anything.
+// d88 VERB [OPTIONS] IMAGE: works with the disks of a D88 image; `d88 info` shows what they hold.
 #include <clocale>
 
-#include "info_command.h"
+#include "d88_command.h"
 #include "process_setup.h"
 
 int main(int argc, char* argv[]) {
@@ -9,5 +9,5 @@ int main(int argc, char* argv[]) {
   const bool outputClosedAtStart = tool::prepareProcess();
   // The locale only decides how names are shown.
   std::setlocale(LC_CTYPE, "");
-  return tool::runInfo(argc, argv, outputClosedAtStart);
+  return tool::runD88(argc, argv, outputClosedAtStart);
 }
