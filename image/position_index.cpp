@@ -35,11 +35,7 @@ int32_t PositionIndex::find(int64_t position, int64_t* above) const {
     finger_ = slot;
     const Entry* first = block(slot);
     const Entry* last = first + filled_[slot];
-    const Entry* at = position > last[-1].position
-                          ? last
-                          : std::lower_bound(first, last, position, [](const Entry& e, int64_t p) {
-                              return e.position < p;
-                            });
+    const Entry* at = position > last[-1].position ? last : lowerBound(first, last, position);
     if (at != last && at->position == position) {
       found = at->index;
     } else if (at != last) {
@@ -72,36 +68,28 @@ void PositionIndex::split(int32_t slot) {
 }
 
 void PositionIndex::add(int32_t position, int32_t index) {
-  int32_t slot = std::max(slotFor(position), 0);
-  if (blocksInUse_ == 0 || position > block(slot)[filled_[slot] - 1].position) {
-    // Above every entry of its block, as the records of a walk come: appended, and where the
-    // block is full, put into a block of its own after it. Positions that rise thus fill block
-    // after block without splitting one.
-    if (blocksInUse_ == 0 || filled_[slot] == blockEntries_) {
-      slot = blocksInUse_ == 0 ? 0 : slot + 1;
-      openBlockAt(slot);
-      lowest_[slot] = position;
+  const int32_t last = blocksInUse_ - 1;
+  if (last < 0 || position > block(last)[filled_[last] - 1].position) {
+    // Above every position held, as the records of a walk past all others come: appended to
+    // the last block, and where it is full, to a new last block. Positions that rise thus fill
+    // block after block without splitting one. Only the last block may hold fewer than half.
+    if (last < 0 || filled_[last] == blockEntries_) {
+      openBlockAt(last + 1);
+      lowest_[last + 1] = position;
     }
-    block(slot)[filled_[slot]++] = Entry{position, index};
-    finger_ = slot;
+    block(blocksInUse_ - 1)[filled_[blocksInUse_ - 1]++] = Entry{position, index};
+    finger_ = blocksInUse_ - 1;
     return;
   }
-  if (filled_[slot] == blockEntries_ && position < lowest_[slot]) {
-    // Below every position held, as a walk that starts before all the others: a block of its
-    // own in front, as above.
-    openBlockAt(0);
-    lowest_[0] = position;
-    block(0)[filled_[0]++] = Entry{position, index};
-    finger_ = 0;
-    return;
-  }
+  // Anywhere else a full block splits into two halves, so that every block but the last stays
+  // at least half full, whatever the order the positions come in.
+  int32_t slot = std::max(slotFor(position), 0);
   if (filled_[slot] == blockEntries_) {
     split(slot);
     if (position >= lowest_[slot + 1]) ++slot;
   }
   Entry* first = block(slot);
-  Entry* at = std::lower_bound(first, first + filled_[slot], position,
-                               [](const Entry& e, int32_t p) { return e.position < p; });
+  Entry* at = lowerBound(first, first + filled_[slot], position);
   std::memmove(at + 1, at, static_cast<size_t>(first + filled_[slot] - at) * sizeof(Entry));
   *at = Entry{position, index};
   ++filled_[slot];

@@ -4,6 +4,7 @@
 // blocks, one inside a block.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 namespace d88 {
@@ -59,6 +60,12 @@ class PositionIndex {
   Entry* block(int32_t slot) { return entries_ + static_cast<int64_t>(order_[slot]) * blockEntries_; }
   const Entry* block(int32_t slot) const {
     return entries_ + static_cast<int64_t>(order_[slot]) * blockEntries_;
+  }
+  // The first entry in first to last whose position is not below position.
+  template <typename SortedEntry>
+  static SortedEntry* lowerBound(SortedEntry* first, SortedEntry* last, int64_t position) {
+    return std::lower_bound(first, last, position,
+                            [](const Entry& e, int64_t p) { return e.position < p; });
   }
   // Puts a new, empty block at slot in the order; the blocks from slot on move one up.
   void openBlockAt(int32_t slot);

@@ -62,6 +62,26 @@ TEST(PositionIndex, FindsEveryPositionAddedInAnyOrderAndNoOther) {
   }
 }
 
+TEST(PositionIndex, PositionsFallingIntoTheGapAfterAFullBlockStayWithinItsStorage) {
+  // A full block, a position far above it, then positions that fall one below the other into
+  // the gap between them, as walks do that each start a little before the walk before: each
+  // must find room in blocks at least half full, not in a block of its own.
+  auto index = std::make_unique<PositionIndex>();
+  int32_t k = 0;
+  for (; k < PositionIndex::kBlockEntries; ++k) index->add(16 * k, k);
+  const int32_t far = 1 << 30;
+  index->add(far, k++);
+  std::vector<int32_t> falling;
+  for (int32_t n = 0; n < 20000; ++n) falling.push_back(far - 16 * (n + 1));
+  for (const int32_t position : falling) index->add(position, k++);
+  EXPECT_EQ(index->find(0), 0);
+  EXPECT_EQ(index->find(far), PositionIndex::kBlockEntries);
+  for (size_t n = 0; n < falling.size(); ++n) {
+    ASSERT_EQ(index->find(falling[n]), PositionIndex::kBlockEntries + 1 + static_cast<int32_t>(n))
+        << n;
+  }
+}
+
 TEST(RecordTable, FindsRecordsByPositionAndKnowsWhereItsHintsStillHold) {
   auto table = std::make_unique<RecordTable>();
   for (int32_t k = 0; k < 16; ++k) table->add(1000 + 272 * k, header(static_cast<uint8_t>(k), 256));
