@@ -53,10 +53,7 @@ int32_t ImageStream::windowHolding(int64_t position) const {
 const unsigned char* ImageStream::heldAt(int64_t position, int32_t count) {
   const int32_t w = windowHolding(position);
   if (w < 0 || position + count > windows_[w].end) return nullptr;
-  recent_ = w;
-  windows_[w].lastUse = ++clock_;
-  deliveredSinceFill_ += count;
-  return bytesOf(w) + (position - windows_[w].start);
+  return use(w, position, count);
 }
 
 bool ImageStream::fill(int64_t position, int32_t count) {
@@ -99,14 +96,9 @@ int32_t ImageStream::readThroughWindows(unsigned char* destination, int32_t coun
       if (!fill(position_, 1)) break;
       w = recent_;
     }
-    const Window& window = windows_[w];
     const auto take =
-        static_cast<int32_t>(std::min<int64_t>(window.end - position_, count - delivered));
-    std::memcpy(destination + delivered, bytesOf(w) + (position_ - window.start),
-                static_cast<size_t>(take));
-    recent_ = w;
-    windows_[w].lastUse = ++clock_;
-    deliveredSinceFill_ += take;
+        static_cast<int32_t>(std::min<int64_t>(windows_[w].end - position_, count - delivered));
+    std::memcpy(destination + delivered, use(w, position_, take), static_cast<size_t>(take));
     delivered += take;
     position_ += take;
   }

@@ -53,12 +53,8 @@ class ImageStream {
   // one when none holds them; none when the file does not hold them all. Does not move the
   // position: for decoding small records in place. Valid until the next call of the stream.
   const unsigned char* view(int64_t position, int32_t count) {
-    Window& last = windows_[recent_];
-    if (position >= last.start && position + count <= last.end) {
-      last.lastUse = ++clock_;
-      deliveredSinceFill_ += count;
-      return bytesOf(recent_) + (position - last.start);
-    }
+    const Window& last = windows_[recent_];
+    if (position >= last.start && position + count <= last.end) return use(recent_, position, count);
     if (const unsigned char* held = heldAt(position, count)) return held;
     return fill(position, count) ? heldAt(position, count) : nullptr;
   }
@@ -66,13 +62,11 @@ class ImageStream {
   // Reads up to count bytes at the position into destination and moves past them. Returns the
   // number of bytes delivered: fewer than count at the end of the file or on a read error.
   int32_t read(unsigned char* destination, int32_t count) {
-    Window& last = windows_[recent_];
+    const Window& last = windows_[recent_];
     if (count <= 0 || position_ < last.start || position_ + count > last.end) {
       return readThroughWindows(destination, count);
     }
-    std::memcpy(destination, bytesOf(recent_) + (position_ - last.start), static_cast<size_t>(count));
-    last.lastUse = ++clock_;
-    deliveredSinceFill_ += count;
+    std::memcpy(destination, use(recent_, position_, count), static_cast<size_t>(count));
     position_ += count;
     return count;
   }
@@ -87,8 +81,15 @@ class ImageStream {
     uint64_t lastUse = 0;
   };
 
-  // The count bytes at position where one window holds them all; none otherwise. Counts them as
-  // delivered.
+  // The count bytes at position in window w, which holds them: the window becomes the one used
+  // last, and the bytes count as delivered.
+  const unsigned char* use(int32_t w, int64_t position, int32_t count) {
+    recent_ = w;
+    windows_[w].lastUse = ++clock_;
+    deliveredSinceFill_ += count;
+    return bytesOf(w) + (position - windows_[w].start);
+  }
+  // The count bytes at position where one window holds them all; none otherwise.
   const unsigned char* heldAt(int64_t position, int32_t count);
   int32_t readThroughWindows(unsigned char* destination, int32_t count);
   // The window holding the byte at position, or -1.
