@@ -52,13 +52,11 @@ class ToolRunTest : public ::testing::Test {
   // locale where the platform has one.
   ProcessResult info(const Bytes& image, const std::vector<std::string>& arguments = {},
                      ProcessOptions options = {}) {
-    const std::string path = imagePath(image);
-    options.workingDirectory = work.path().string();
     options.environment.push_back({"LC_ALL", "C.UTF-8"});
-    std::vector<std::string> argv = {kD88Path, "info"};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    argv.push_back(path);
-    return runProcess(kD88Path, argv, options);
+    std::vector<std::string> verbArguments = {"info"};
+    verbArguments.insert(verbArguments.end(), arguments.begin(), arguments.end());
+    verbArguments.push_back(imagePath(image));
+    return runD88(verbArguments, options);
   }
 
   // Every entry of the working directory: regular files with their bytes; anything else is
