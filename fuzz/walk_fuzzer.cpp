@@ -58,6 +58,13 @@ bool isNeighbour(const std::string& name) {
   return false;
 }
 
+// The entries of the extraction directory that a command made: all but the neighbours.
+std::set<std::string> madeEntries(const std::string& directory) {
+  std::set<std::string> names = entriesOf(directory);
+  for (const char* neighbour : kNeighbours) names.erase(neighbour);
+  return names;
+}
+
 std::string outsideFile() { return d88fuzz::scratchRoot() + "/outside"; }
 
 const std::string& extractionDirectory(const std::string& imagePath) {
@@ -178,8 +185,7 @@ std::map<std::string, off_t> expectedFiles(const std::string& imagePath, bool& n
 bool checkAndEmpty(const std::string& directory, const std::map<std::string, off_t>& expected,
                    off_t sizeLimit, bool noDescriptors) {
   bool cut = false;
-  std::set<std::string> names = entriesOf(directory);
-  for (const char* neighbour : kNeighbours) names.erase(neighbour);
+  const std::set<std::string> names = madeEntries(directory);
   if (noDescriptors) {
     if (!names.empty()) fail("a host file was written without a descriptor left for it");
     return !expected.empty();
@@ -267,9 +273,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (infoStatus != status && !neighbourNamed && !cut) {
     fail("d88 info and d88extract disagree on the status");
   }
-  std::set<std::string> left = entriesOf(directory);
-  for (const char* neighbour : kNeighbours) left.erase(neighbour);
-  if (!left.empty()) fail("d88 info wrote a file");
+  if (!madeEntries(directory).empty()) fail("d88 info wrote a file");
   if (!neighboursUnchanged(directory, imagePath)) fail("d88 info changed a neighbour");
   if (entriesOf(d88fuzz::scratchRoot()) != before) fail("d88 info changed something");
   return 0;

@@ -1,6 +1,7 @@
 #include "file_system_builder.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace d88test {
 
@@ -10,6 +11,21 @@ constexpr size_t kEntryCount = 64;
 constexpr size_t kNameSize = 8;
 constexpr size_t kClusterOffset = 14;
 }  // namespace
+
+std::string manyFilesName(int d, int j) { return "D" + std::to_string(d) + "F" + std::to_string(j); }
+
+Bytes disksOfManyFiles(int disks) {
+  constexpr int kFiles = 64;
+  std::vector<Bytes> built;
+  for (int d = 0; d < disks; ++d) {
+    FileSystemDisk disk;
+    for (int j = 0; j < kFiles; ++j) {
+      disk.file({manyFilesName(d, j), static_cast<uint8_t>(j), {static_cast<uint8_t>(j)}});
+    }
+    built.push_back(disk.build());
+  }
+  return concat(built);
+}
 
 Bytes directoryEntry(const std::string& name, uint8_t cluster) {
   Bytes entry(kEntrySize, 0);

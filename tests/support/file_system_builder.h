@@ -74,6 +74,12 @@ class FileSystemDisk {
 // A 32-byte directory entry: name bytes padded with spaces, the start cluster at byte 14.
 Bytes directoryEntry(const std::string& name, uint8_t cluster);
 
+// Disks of 64 one-byte files each: file j of disk d is "D<d>F<j>", at cluster j, holding the
+// byte j. A listing of more than one buffer.
+Bytes disksOfManyFiles(int disks);
+// The name of file j of disk d there.
+std::string manyFilesName(int d, int j);
+
 // Contents of `size` bytes that differ from one file to the next: byte i is (seed + i) mod 251.
 Bytes pattern(size_t size, uint8_t seed);
 

@@ -210,16 +210,8 @@ TEST_F(ExtractionTest, AListingThatCannotBeWrittenIsAFailure) {
   EXPECT_EQ(result.exitStatus, 2);
 
   // A listing of more than one buffer: it fails while the walk goes on, not only at the end.
-  std::vector<Bytes> disks(2);
-  for (int d = 0; d < 2; ++d) {
-    FileSystemDisk disk;
-    for (int j = 0; j < 64; ++j) {
-      disk.file({"D" + std::to_string(d) + "F" + std::to_string(j), static_cast<uint8_t>(j), {1}});
-    }
-    disks[static_cast<size_t>(d)] = disk.build();
-  }
-  const ProcessResult many = extract(concat(disks), options);
-  EXPECT_EQ(inWork("D1F63"), Bytes({1}));
+  const ProcessResult many = extract(d88test::disksOfManyFiles(2), options);
+  EXPECT_EQ(inWork("D1F63"), Bytes({63}));
   EXPECT_EQ(many.standardError, textLines(kWriteFailure));
   EXPECT_EQ(many.exitStatus, 2);
 }

@@ -168,26 +168,13 @@ struct NeighbourCase {
 
 void PrintTo(const NeighbourCase& c, std::ostream* out) { *out << c.what; }
 
-// Three disks of 64 files: a listing larger than the buffer of a pipe.
-Bytes manyFiles() {
-  std::vector<Bytes> disks;
-  for (int d = 0; d < 3; ++d) {
-    FileSystemDisk disk;
-    for (int j = 0; j < 64; ++j) {
-      disk.file({"D" + std::to_string(d) + "F" + std::to_string(j), static_cast<uint8_t>(j),
-                 {static_cast<uint8_t>(j)}});
-    }
-    disks.push_back(disk.build());
-  }
-  return d88test::concat(disks);
-}
+// Three disks of 64 files: a listing larger than the buffer of a pipe, and the files it writes.
+Bytes manyFiles() { return d88test::disksOfManyFiles(3); }
 
 Files manyFilesWritten() {
   Files files;
   for (int d = 0; d < 3; ++d) {
-    for (int j = 0; j < 64; ++j) {
-      files["D" + std::to_string(d) + "F" + std::to_string(j)] = {static_cast<uint8_t>(j)};
-    }
+    for (int j = 0; j < 64; ++j) files[d88test::manyFilesName(d, j)] = {static_cast<uint8_t>(j)};
   }
   return files;
 }
