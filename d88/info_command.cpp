@@ -7,7 +7,7 @@
 #include "disk_survey.h"
 #include "info_options.h"
 #include "info_report.h"
-#include "shift_jis.h"
+#include "locale_text.h"
 
 namespace tool {
 

@@ -1,5 +1,5 @@
-// Code page 932, Shift_JIS as Windows has it, in which the names on these disks are written:
-// decoded to UTF-8 one character at a time, by the platform's own converter.
+// Code page 932, Shift_JIS as the machines of these disks wrote it, in which the names on the
+// disks stand: decoded to UTF-8 one character at a time by a table built into the programs.
 #pragma once
 
 #include <cstdint>
@@ -14,9 +14,5 @@ constexpr int32_t kLongestUtf8Character = 4;
 // it took (1 or 2); 0 when the bytes there are no character of the code page.
 int32_t decodeShiftJis(const unsigned char* bytes, int32_t available,
                        char (&utf8)[kLongestUtf8Character], int32_t& utf8Length);
-
-// Whether the user's locale writes text as UTF-8 (on Windows: never; the console shows the bytes
-// of the active code page).
-bool localeIsUtf8();
 
 }  // namespace tool
