@@ -3,20 +3,20 @@
 #include <cstdio>
 #include <cstring>
 
+#include "extract_command.h"
 #include "info_command.h"
+#include "verb_messages.h"
 
 namespace tool {
 
 namespace {
 
-constexpr int kExitSuccess = 0;
-constexpr int kExitCannotStart = 1;
-
-constexpr const char* kUsage = "Usage: d88 VERB [OPTIONS] IMAGE\n";
+constexpr const char* kUsage = "Usage: d88 VERB [OPTIONS] IMAGE ...\n";
 constexpr const char* kHelp =
     "Works with the floppy disks stored in a D88 image file.\n"
     "\n"
     "Verbs:\n"
+    "  extract  get the files out into a folder, one folder per disk (also: x)\n"
     "  info     show what the disks of an image hold, and what is damaged, without\n"
     "           writing anything\n"
     "  help     show the help of a verb: d88 help VERB\n"
@@ -25,7 +25,6 @@ constexpr const char* kHelp =
     "  -V, --version  show the version and exit\n"
     "\n"
     "Each verb takes --help: d88 info --help.\n";
-constexpr const char* kVersion = "d88 1.0.0\n";
 constexpr const char* kTryHelp = "Try 'd88 --help' for more information.\n";
 
 bool is(const char* argument, const char* shortForm, const char* longForm) {
@@ -33,17 +32,40 @@ bool is(const char* argument, const char* shortForm, const char* longForm) {
 }
 
 int wrongVerb(const char* verb) {
-  std::fprintf(stderr, "d88: unknown verb: %s\n%s%s", verb, kUsage, kTryHelp);
+  std::fputs("d88: unknown verb: ", stderr);
+  putShown(verb, stderr);
+  std::fprintf(stderr, "\n%s%s", kUsage, kTryHelp);
   return kExitCannotStart;
+}
+
+using Verb = int (*)(int argc, char* argv[], bool outputClosedAtStart);
+
+struct VerbName {
+  const char* name;
+  Verb run;
+};
+
+constexpr VerbName kVerbs[] = {
+    {"info", runInfo},
+    {"extract", runExtract},
+    {"x", runExtract},
+};
+
+Verb verbNamed(const char* name) {
+  for (const VerbName& verb : kVerbs) {
+    if (name != nullptr && std::strcmp(name, verb.name) == 0) return verb.run;
+  }
+  return nullptr;
 }
 
 // The help of one verb, as `d88 VERB --help` shows it.
 int verbHelp(const char* verb, bool outputClosedAtStart) {
-  if (std::strcmp(verb, "info") != 0) return wrongVerb(verb);
-  char name[] = "info";
+  const Verb run = verbNamed(verb);
+  if (run == nullptr) return wrongVerb(verb != nullptr ? verb : "");
+  char name[] = "help";
   char help[] = "--help";
   char* arguments[] = {name, help, nullptr};
-  return runInfo(2, arguments, outputClosedAtStart);
+  return run(2, arguments, outputClosedAtStart);
 }
 
 }  // namespace
@@ -60,12 +82,13 @@ int runD88(int argc, char* argv[], bool outputClosedAtStart) {
     return kExitSuccess;
   }
   if (is(verb, "-V", "--version")) {
-    std::fputs(kVersion, stdout);
+    std::fputs(kVersionText, stdout);
     return kExitSuccess;
   }
   if (std::strcmp(verb, "help") == 0) return verbHelp(argv[2], outputClosedAtStart);
-  if (std::strcmp(verb, "info") == 0) return runInfo(argc - 1, argv + 1, outputClosedAtStart);
-  return wrongVerb(verb);
+  const Verb run = verbNamed(verb);
+  if (run == nullptr) return wrongVerb(verb);
+  return run(argc - 1, argv + 1, outputClosedAtStart);
 }
 
 }  // namespace tool

@@ -1,5 +1,6 @@
-// What d88extract would make of a listed file, and the words that every report uses for it: one
-// table, so that the text report, its totals and the JSON report say the same.
+// What became of a listed file, or what d88extract would make of it, and the words that every
+// verb and report uses for it: one table, so that d88 info, its totals, its JSON and d88 extract
+// say the same.
 #pragma once
 
 #include <cstdint>
@@ -7,16 +8,18 @@
 namespace tool {
 
 enum class FileStatus {
-  Ok,          // d88extract would write it whole
-  Short,       // its run stops early: d88extract would write bytesReadable of its bytes
-  Unreadable,  // its first sector is missing: d88extract would write nothing
+  Ok,          // written whole
+  Short,       // its run stops early: the bytes read are written
+  Unreadable,  // nothing of it could be read, so nothing is written
   Refused,     // d88extract would not write it here: the host refuses its name
+  Kept,        // a file of its name existed before the run and is kept as it was
+  NotWritten,  // the host refused to create or write it; followed by the reason
 };
 
 struct FileStatusWords {
   FileStatus status;
   const char* word;    // in the totals and in JSON: "ok", "short", ...
-  const char* phrase;  // in the text report's status column; "short" is followed by its counts
+  const char* phrase;  // in the text lines; "short" is followed by its counts
 };
 
 // Every status in the order of the enum, which the totals list them in.
@@ -25,6 +28,8 @@ constexpr FileStatusWords kFileStatusWords[] = {
     {FileStatus::Short, "short", "short"},
     {FileStatus::Unreadable, "unreadable", "unreadable"},
     {FileStatus::Refused, "refused", "not written: name refused"},
+    {FileStatus::Kept, "kept", "exists, kept"},
+    {FileStatus::NotWritten, "not written", "not written"},
 };
 constexpr int32_t kFileStatusCount = sizeof kFileStatusWords / sizeof kFileStatusWords[0];
 
@@ -35,7 +40,16 @@ constexpr const FileStatusWords& wordsOf(FileStatus status) {
 static_assert(wordsOf(FileStatus::Ok).status == FileStatus::Ok &&
                   wordsOf(FileStatus::Short).status == FileStatus::Short &&
                   wordsOf(FileStatus::Unreadable).status == FileStatus::Unreadable &&
-                  wordsOf(FileStatus::Refused).status == FileStatus::Refused,
+                  wordsOf(FileStatus::Refused).status == FileStatus::Refused &&
+                  wordsOf(FileStatus::Kept).status == FileStatus::Kept &&
+                  wordsOf(FileStatus::NotWritten).status == FileStatus::NotWritten,
               "the table holds every status at the place of its value");
+
+constexpr int32_t kStatusTextCapacity = 96;
+
+// The phrase of a status as a line shows it: "short: 763 of 2000 bytes" with the content bytes
+// read and the file's size, "not written: " with reason, the phrase alone otherwise.
+const char* statusText(FileStatus status, int32_t bytesRead, int32_t size, const char* reason,
+                       char (&text)[kStatusTextCapacity]);
 
 }  // namespace tool

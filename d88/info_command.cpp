@@ -8,18 +8,12 @@
 #include "info_options.h"
 #include "info_report.h"
 #include "locale_text.h"
+#include "verb_messages.h"
 
 namespace tool {
 
 namespace {
 
-// Exit statuses: every listed file would be extracted whole; the command line is wrong or the
-// image cannot be opened; some file would not be, or the report could not be written.
-constexpr int kExitSuccess = 0;
-constexpr int kExitCannotStart = 1;
-constexpr int kExitIncomplete = 2;
-
-constexpr const char* kInfoName = "d88";
 constexpr const char* kInfoUsage = "Usage: d88 info [OPTIONS] IMAGE\n";
 constexpr const char* kInfoHelp =
     "Shows what the disks of a D88 image hold, and what is damaged, without extracting or\n"
@@ -42,26 +36,6 @@ constexpr const char* kInfoHelp =
     "Exit status: 0 when every listed file would be extracted whole; 2 when some file is\n"
     "short, unreadable or would not be written here; 1 when the command line is wrong or the\n"
     "image cannot be opened.\n";
-constexpr const char* kVersion = "d88 1.0.0\n";
-// The reason given when the image is a pipe, FIFO, socket or terminal.
-constexpr const char* kNotPositionable =
-    "cannot be read from a pipe, FIFO, socket or terminal; copy it to a file first";
-
-int usageError(const InfoOptions& options) {
-  if (options.option != nullptr) {
-    std::fprintf(stderr, "%s: %s: %s\n", kInfoName, options.error, options.option);
-  } else {
-    std::fprintf(stderr, "%s: %s\n", kInfoName, options.error);
-  }
-  std::fprintf(stderr, "%sTry 'd88 info --help' for more information.\n", kInfoUsage);
-  return kExitCannotStart;
-}
-
-int openFailure(const char* path, int error) {
-  const char* reason = error == ESPIPE ? kNotPositionable : std::strerror(error);
-  std::fprintf(stderr, "%s: %s: %s\n", kInfoName, path, reason);
-  return kExitCannotStart;
-}
 
 NameStyle nameStyle(const InfoOptions& options) {
   if (options.rawNames) return NameStyle::Unchanged;
@@ -83,10 +57,12 @@ int runInfo(int argc, char* argv[], bool outputClosedAtStart) {
     return kExitSuccess;
   }
   if (options.version) {
-    std::fputs(kVersion, stdout);
+    std::fputs(kVersionText, stdout);
     return kExitSuccess;
   }
-  if (options.error != nullptr) return usageError(options);
+  if (options.error != nullptr) {
+    return usageError("info", kInfoUsage, options.error, options.option);
+  }
   errno = 0;
   if (!image.open(options.image)) return openFailure(options.image, errno != 0 ? errno : EIO);
 
@@ -109,11 +85,13 @@ int runInfo(int argc, char* argv[], bool outputClosedAtStart) {
   report.endImage();
 
   if (image.readErrorSeen()) {
-    std::fprintf(stderr, "%s: %s: a read of the image failed\n", kInfoName, options.image);
+    std::fprintf(stderr, "%s: ", kProgram);
+    putShown(options.image, stderr);
+    std::fputs(": a read of the image failed\n", stderr);
     everyFileWhole = false;
   }
   if (outputClosedAtStart || std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    std::fprintf(stderr, "%s: the report could not be written\n", kInfoName);
+    std::fprintf(stderr, "%s: the report could not be written\n", kProgram);
     return kExitIncomplete;
   }
   return everyFileWhole ? kExitSuccess : kExitIncomplete;

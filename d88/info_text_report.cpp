@@ -10,14 +10,6 @@ namespace {
 // The name column holds eight single-byte characters, or four double-byte ones, and a space.
 constexpr int32_t kNameColumns = 9;
 
-const char* statusText(const FileSurvey& file, char (&text)[64]) {
-  const char* phrase = wordsOf(file.status).phrase;
-  if (file.status != FileStatus::Short) return phrase;
-  std::snprintf(text, sizeof text, "%s %d of %d bytes", phrase, file.bytesReadable,
-                file.header.fileSize);
-  return text;
-}
-
 }  // namespace
 
 void TextReport::beginImage(const char* path, int32_t diskCount) {
@@ -63,11 +55,12 @@ void TextReport::files(const DiskSurvey& disk) {
     const FileSurvey& file = disk.files[j];
     const ShownName name = showName(file.hostName, names_);
     const int32_t padding = name.columns < kNameColumns ? kNameColumns - name.columns : 0;
-    char status[64];
+    char status[kStatusTextCapacity];
     std::fprintf(out_, "  %s%*s    %02x     %02x %5d   %04x %s\n", name.text, padding, "",
                  static_cast<unsigned>(file.start.trackIndex), static_cast<unsigned>(file.start.R),
                  file.header.fileSize, static_cast<unsigned>(file.header.memoryOffset),
-                 statusText(file, status));
+                 statusText(file.status, file.bytesReadable, file.header.fileSize, nullptr,
+                            status));
     bytes += file.header.fileSize;
     readable += file.bytesReadable;
     ++counts[static_cast<int>(file.status)];

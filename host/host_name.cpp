@@ -33,7 +33,8 @@ bool spells(const char* name, size_t length, const char* word) {
   return true;
 }
 
-// The part before the first dot names a device, whatever follows it.
+}  // namespace
+
 bool isReservedDeviceName(const char* name) {
   const char* dot = std::strchr(name, kExtensionSeparator);
   const size_t stem = dot == nullptr ? std::strlen(name) : static_cast<size_t>(dot - name);
@@ -43,8 +44,6 @@ bool isReservedDeviceName(const char* name) {
   const bool numbered = stem == 4 && name[3] >= '1' && name[3] <= '9';
   return numbered && (spells(name, 3, "COM") || spells(name, 3, "LPT"));
 }
-
-}  // namespace
 
 bool isPosixHostFileName(const char* hostName) {
   if (hostName[0] == '\0') return false;

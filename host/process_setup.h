@@ -10,6 +10,9 @@ namespace tool {
 // fail instead of ending the process. Returns whether standard output was closed.
 bool prepareProcess();
 
+// Makes standard output take bytes as they are (on Windows, without turning line ends into CR LF).
+void useBinaryStandardOutput();
+
 // Whether the stream writes to a terminal.
 bool isTerminal(std::FILE* stream);
 

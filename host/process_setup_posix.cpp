@@ -27,6 +27,8 @@ bool prepareProcess() {
   return outputClosed;
 }
 
+void useBinaryStandardOutput() {}
+
 bool isTerminal(std::FILE* stream) { return ::isatty(::fileno(stream)) == 1; }
 
 }  // namespace tool

@@ -122,7 +122,7 @@ std::vector<InfoCase> infoCases() {
        {},
        "disk 0 at offset 0: 22176 bytes, \"\", 2D, not write-protected, 5 tracks\n"
        "  NAME      TRACK SECTOR  SIZE MEMOFS STATUS\n"
-       "  LONG         04     01  2000   9000 short 763 of 2000 bytes\n"
+       "  LONG         04     01  2000   9000 short: 763 of 2000 bytes\n"
        "  1 file, 763 of 2000 bytes readable: 1 short\n",
        2},
       {"a missing first sector",

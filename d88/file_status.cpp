@@ -1,0 +1,21 @@
+#include "file_status.h"
+
+#include <cstdio>
+
+namespace tool {
+
+const char* statusText(FileStatus status, int32_t bytesRead, int32_t size, const char* reason,
+                       char (&text)[kStatusTextCapacity]) {
+  const char* phrase = wordsOf(status).phrase;
+  if (status == FileStatus::Short) {
+    std::snprintf(text, sizeof text, "%s: %d of %d bytes", phrase, bytesRead, size);
+    return text;
+  }
+  if (reason != nullptr) {
+    std::snprintf(text, sizeof text, "%s: %s", phrase, reason);
+    return text;
+  }
+  return phrase;
+}
+
+}  // namespace tool

@@ -1,0 +1,17 @@
+#include "files_of_this_run.h"
+
+namespace tool {
+
+void FilesOfThisRun::add(const d88::FileIdentity& file) {
+  if (!file.known || count == kCapacity || holds(file)) return;
+  files[count++] = file;
+}
+
+bool FilesOfThisRun::holds(const d88::FileIdentity& file) const {
+  for (int32_t k = 0; k < count; ++k) {
+    if (files[k].sameFileAs(file)) return true;
+  }
+  return false;
+}
+
+}  // namespace tool

@@ -1,0 +1,47 @@
+#include "verb_messages.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "control_bytes.h"
+
+namespace tool {
+
+namespace {
+// The reason given when the image is a pipe, FIFO, socket or terminal.
+constexpr const char* kNotPositionable =
+    "cannot be read from a pipe, FIFO, socket or terminal; copy it to a file first";
+}  // namespace
+
+int usageError(const char* verb, const char* usage, const char* error, const char* option) {
+  if (option != nullptr) {
+    std::fprintf(stderr, "%s: %s: ", kProgram, error);
+    putShown(option, stderr);
+    std::fputc('\n', stderr);
+  } else {
+    std::fprintf(stderr, "%s: %s\n", kProgram, error);
+  }
+  std::fprintf(stderr, "%sTry 'd88 %s --help' for more information.\n", usage, verb);
+  return kExitCannotStart;
+}
+
+int openFailure(const char* path, int error) {
+  const char* reason = error == ESPIPE ? kNotPositionable : std::strerror(error);
+  std::fprintf(stderr, "%s: ", kProgram);
+  putShown(path, stderr);
+  std::fprintf(stderr, ": %s\n", reason);
+  return kExitCannotStart;
+}
+
+void putShown(const char* text, std::FILE* stream) {
+  for (const char* p = text; *p != '\0'; ++p) {
+    const auto byte = static_cast<unsigned char>(*p);
+    if (isControlByte(byte)) {
+      std::fprintf(stream, "\\x%02X", byte);
+    } else {
+      std::fputc(byte, stream);
+    }
+  }
+}
+
+}  // namespace tool

@@ -1,0 +1,27 @@
+// What every verb of d88 says the same way: its messages name the program, the file and the
+// reason; a wrong command line ends with a hint at the verb's help.
+#pragma once
+
+#include <cstdio>
+
+namespace tool {
+
+constexpr int kExitSuccess = 0;
+constexpr int kExitCannotStart = 1;
+constexpr int kExitIncomplete = 2;
+
+constexpr const char* kProgram = "d88";
+constexpr const char* kVersionText = "d88 1.0.0\n";
+
+// "d88: ERROR: OPTION" (or "d88: ERROR"), the verb's usage line and where its help is; returns
+// kExitCannotStart.
+int usageError(const char* verb, const char* usage, const char* error, const char* option);
+
+// "d88: PATH: REASON" for an image that cannot be opened; returns kExitCannotStart.
+int openFailure(const char* path, int error);
+
+// Writes text with every control byte as \xNN, so that a path or pattern from the command line
+// never sends a terminal a command.
+void putShown(const char* text, std::FILE* stream);
+
+}  // namespace tool

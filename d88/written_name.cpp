@@ -1,0 +1,101 @@
+#include "written_name.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "control_bytes.h"
+#include "host_name.h"
+#include "shift_jis.h"
+
+namespace tool {
+
+namespace {
+
+constexpr char kEscape = '%';
+constexpr char kStandIn = '_';  // before a name that would mean something else, after a dot
+constexpr char kDot = '.';
+constexpr unsigned char kFirstNonAscii = 0x80;
+constexpr const char* kAlwaysRefused = "/%";
+constexpr const char* kRefusedOnWindows = "\\:*?\"<>|";
+
+void append(WrittenName& name, const char* bytes, int32_t count) {
+  std::memcpy(name.text + name.length, bytes, static_cast<size_t>(count));
+  name.length += count;
+  name.text[name.length] = '\0';
+}
+
+void appendEscape(WrittenName& name, unsigned char byte) {
+  char escape[4];
+  std::snprintf(escape, sizeof escape, "%c%02X", kEscape, byte);
+  append(name, escape, 3);
+}
+
+bool refusedAscii(unsigned char byte, HostRules rules) {
+  if (isControlByte(byte) || std::strchr(kAlwaysRefused, byte) != nullptr) return true;
+  return rules == HostRules::Windows && std::strchr(kRefusedOnWindows, byte) != nullptr;
+}
+
+// Names that mean a folder or a device rather than a file of their own.
+bool meansSomethingElse(const WrittenName& name) {
+  return name.length == 0 || std::strcmp(name.text, ".") == 0 ||
+         std::strcmp(name.text, "..") == 0 || isReservedDeviceName(name.text);
+}
+
+}  // namespace
+
+WrittenName writtenName(const char* hostName, bool rawBytes, HostRules rules) {
+  WrittenName name;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(hostName);
+  const auto size = static_cast<int32_t>(std::strlen(hostName));
+  for (int32_t i = 0; i < size;) {
+    const unsigned char byte = bytes[i];
+    if (byte < kFirstNonAscii) {
+      if (byte != 0 && !refusedAscii(byte, rules)) {
+        append(name, hostName + i, 1);
+      } else {
+        appendEscape(name, byte);
+      }
+      ++i;
+      continue;
+    }
+    if (rawBytes) {
+      // Windows names are Unicode text: a byte of no known encoding cannot stand in one.
+      if (rules == HostRules::Windows) {
+        appendEscape(name, byte);
+      } else {
+        append(name, hostName + i, 1);
+      }
+      ++i;
+      continue;
+    }
+    char utf8[kLongestUtf8Character];
+    int32_t utf8Length = 0;
+    const int32_t taken = decodeShiftJis(bytes + i, size - i, utf8, utf8Length);
+    if (taken == 0) {
+      appendEscape(name, byte);
+      ++i;
+      continue;
+    }
+    append(name, utf8, utf8Length);
+    i += taken;
+  }
+
+  if (meansSomethingElse(name)) {
+    std::memmove(name.text + 1, name.text, static_cast<size_t>(name.length) + 1);
+    name.text[0] = kStandIn;
+    ++name.length;
+  }
+  // Windows drops a dot at the end of a name, which would make it another file's name.
+  if (name.text[name.length - 1] == kDot) append(name, &kStandIn, 1);
+  return name;
+}
+
+WrittenName withSuffix(const WrittenName& name, int32_t n) {
+  WrittenName suffixed = name;
+  char suffix[12];
+  const int count = std::snprintf(suffix, sizeof suffix, "%c%d", kStandIn, n);
+  append(suffixed, suffix, count);
+  return suffixed;
+}
+
+}  // namespace tool

@@ -1,0 +1,78 @@
+// Folders that d88 extract creates files in, held open so that everything is created through
+// them: never through a path that a link could lead elsewhere. A file is written whole under a
+// temporary name in its folder, then claimed under its final name without ever replacing a file
+// unless asked; a file cut off by an error or a signal leaves no temporary file behind.
+//
+// Errors are the system's error numbers (errno values, also on Windows); 0 is success.
+#pragma once
+
+#include <cstdint>
+
+#include "file_identity.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace tool {
+
+// What a failure to open a folder because of what stands under its name reports.
+constexpr int kNotAFolder = -1;  // a link, or anything but a directory
+
+constexpr int32_t kTemporaryNameCapacity = 48;
+
+#ifdef _WIN32
+constexpr int32_t kFolderPathCapacity = 1024;  // in UTF-16 code units, terminated
+#endif
+
+struct Folder {
+#ifdef _WIN32
+  wchar_t path[kFolderPathCapacity] = {};  // ends in a backslash
+  int32_t length = 0;
+#else
+  int descriptor = -1;
+#endif
+  bool isOpen() const;
+};
+
+// A file being written under a temporary name in a folder.
+struct NewFile {
+#ifdef _WIN32
+  HANDLE handle = INVALID_HANDLE_VALUE;
+#else
+  int descriptor = -1;
+#endif
+  char temporaryName[kTemporaryNameCapacity] = {};
+  d88::FileIdentity identity;
+};
+
+// What stands under a name in a folder, looked at without following a link.
+struct NameInFolder {
+  bool exists = false;
+  bool plainFile = false;  // a regular file, not a link, directory or device
+  d88::FileIdentity identity;
+};
+
+// Makes the folder at path and every missing parent; an existing directory is fine.
+int makeFolderPath(const char* path);
+// Opens the folder at path (the user's own choice, so a link to a folder is followed).
+int openFolder(const char* path, Folder& folder);
+// Opens the folder name inside parent, making it when missing. A link or anything other than a
+// directory under the name is refused with kNotAFolder.
+int openSubfolder(const Folder& parent, const char* name, Folder& folder);
+void closeFolder(Folder& folder);
+
+// Creates a new, empty file under a temporary name of its own in folder, exclusively; until it
+// is claimed or discarded, a SIGINT, SIGTERM or SIGHUP removes it before the process ends.
+int createNewFile(const Folder& folder, NewFile& file);
+int writeNewFile(NewFile& file, const unsigned char* bytes, int32_t count);
+// Removes the file and its temporary name; nothing is left of it.
+void discardNewFile(const Folder& folder, NewFile& file);
+// Closes the file and gives it the final name. Without replace, a name that exists already is
+// never replaced: EEXIST, and the file stays under its temporary name, open or not. With
+// replace, a file under the name is replaced.
+int claimNewFile(const Folder& folder, NewFile& file, const char* name, bool replace);
+
+NameInFolder lookAt(const Folder& folder, const char* name);
+
+}  // namespace tool
