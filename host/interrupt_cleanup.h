@@ -5,11 +5,12 @@
 
 namespace tool {
 
-// The file name in the folder open as folder (a descriptor on POSIX systems; on Windows the
-// name is a full path and folder is unused) is removed on such a signal from now on.
-void removeOnInterrupt(int folder, const char* name);
+// The file is removed on such a signal from now on: name in the folder open as the descriptor
+// folder on POSIX systems, the file at the full path on Windows.
 #ifdef _WIN32
 void removeOnInterrupt(const wchar_t* path);
+#else
+void removeOnInterrupt(int folder, const char* name);
 #endif
 // No file is removed on a signal any more.
 void forgetOnInterrupt();

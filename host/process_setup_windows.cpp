@@ -24,6 +24,8 @@ bool prepareProcess() {
   return outputClosed;
 }
 
+void useBinaryStandardOutput() { ::_setmode(::_fileno(stdout), _O_BINARY); }
+
 bool isTerminal(std::FILE* stream) { return ::_isatty(::_fileno(stream)) != 0; }
 
 }  // namespace tool

@@ -1,0 +1,214 @@
+#include <windows.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cwchar>
+
+#include "interrupt_cleanup.h"
+#include "output_folder.h"
+#include "windows_file_identity.h"
+
+namespace tool {
+
+namespace {
+
+constexpr DWORD kNotPlain = FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY;
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+constexpr int kTemporaryNameAttempts = 100;
+constexpr int32_t kFullPathCapacity = kFolderPathCapacity + kTemporaryNameCapacity;
+
+// The system's reason as the errno value that says the same.
+int errorNumber(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+      return EEXIST;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return ENOSPC;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT:
+      return EACCES;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+      return ENOENT;
+    case ERROR_FILENAME_EXCED_RANGE:
+      return ENAMETOOLONG;
+    case ERROR_DIRECTORY:
+      return ENOTDIR;
+    default:
+      return EIO;
+  }
+}
+
+int lastError() { return errorNumber(::GetLastError()); }
+
+// Text in the given code page as UTF-16 into wide, after the `at` units already there.
+bool widen(UINT codePage, const char* text, wchar_t* wide, int32_t at, int32_t capacity) {
+  const int length =
+      ::MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, text, -1, wide + at, capacity - at);
+  return length > 0;
+}
+
+// The full path of name in folder (a name written as UTF-8).
+bool pathIn(const Folder& folder, const char* name, wchar_t (&path)[kFullPathCapacity]) {
+  std::wmemcpy(path, folder.path, static_cast<size_t>(folder.length));
+  return widen(CP_UTF8, name, path, folder.length, kFullPathCapacity);
+}
+
+bool isDirectory(const wchar_t* path, bool& reparsePoint) {
+  const DWORD attributes = ::GetFileAttributesW(path);
+  reparsePoint = attributes != INVALID_FILE_ATTRIBUTES &&
+                 (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool isSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+int holdFolder(const wchar_t* path, Folder& folder) {
+  const DWORD length = ::GetFullPathNameW(path, kFolderPathCapacity - 1, folder.path, nullptr);
+  if (length == 0 || length >= kFolderPathCapacity - 1) return ENAMETOOLONG;
+  folder.length = static_cast<int32_t>(length);
+  if (!isSeparator(folder.path[folder.length - 1])) folder.path[folder.length++] = L'\\';
+  folder.path[folder.length] = L'\0';
+  return 0;
+}
+
+}  // namespace
+
+bool Folder::isOpen() const { return length > 0; }
+
+int makeFolderPath(const char* path) {
+  wchar_t wide[kFolderPathCapacity];
+  if (!widen(CP_ACP, path, wide, 0, kFolderPathCapacity)) return ENAMETOOLONG;
+  // Each parent in turn, then the folder itself; a drive or a folder that exists is passed.
+  const size_t length = std::wcslen(wide);
+  if (length == 0) return ENOENT;
+  DWORD lastFailure = ERROR_SUCCESS;
+  for (size_t i = 1; i <= length; ++i) {
+    if (!isSeparator(wide[i]) && wide[i] != L'\0') continue;
+    const wchar_t kept = wide[i];
+    wide[i] = L'\0';
+    lastFailure = ::CreateDirectoryW(wide, nullptr) ? ERROR_SUCCESS : ::GetLastError();
+    wide[i] = kept;
+  }
+  bool reparsePoint = false;
+  if (isDirectory(wide, reparsePoint)) return 0;
+  return lastFailure == ERROR_SUCCESS || lastFailure == ERROR_ALREADY_EXISTS
+             ? ENOTDIR
+             : errorNumber(lastFailure);
+}
+
+int openFolder(const char* path, Folder& folder) {
+  wchar_t wide[kFolderPathCapacity];
+  if (!widen(CP_ACP, path, wide, 0, kFolderPathCapacity)) return ENAMETOOLONG;
+  bool reparsePoint = false;
+  if (!isDirectory(wide, reparsePoint)) return ENOTDIR;
+  return holdFolder(wide, folder);
+}
+
+int openSubfolder(const Folder& parent, const char* name, Folder& folder) {
+  wchar_t path[kFullPathCapacity];
+  if (!pathIn(parent, name, path)) return ENAMETOOLONG;
+  if (!::CreateDirectoryW(path, nullptr) && ::GetLastError() != ERROR_ALREADY_EXISTS) {
+    return lastError();
+  }
+  // A junction or a symbolic link could lead anywhere: only a plain directory is taken.
+  bool reparsePoint = false;
+  if (!isDirectory(path, reparsePoint) || reparsePoint) return kNotAFolder;
+  return holdFolder(path, folder);
+}
+
+void closeFolder(Folder& folder) {
+  folder.length = 0;
+  folder.path[0] = L'\0';
+}
+
+int createNewFile(const Folder& folder, NewFile& file) {
+  static unsigned serial = 0;
+  wchar_t path[kFullPathCapacity];
+  for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+    std::snprintf(file.temporaryName, sizeof file.temporaryName, ".d88-%lu-%u.part",
+                  ::GetCurrentProcessId(), serial++);
+    if (!pathIn(folder, file.temporaryName, path)) return ENAMETOOLONG;
+    removeOnInterrupt(path);
+    // Open with the right to be deleted by anyone, so that an interrupt can remove it.
+    file.handle = ::CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file.handle != INVALID_HANDLE_VALUE) break;
+    forgetOnInterrupt();
+    const DWORD error = ::GetLastError();
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return errorNumber(error);
+  }
+  if (file.handle == INVALID_HANDLE_VALUE) return EEXIST;
+  BY_HANDLE_FILE_INFORMATION information;
+  if (::GetFileInformationByHandle(file.handle, &information)) {
+    file.identity = d88::identityOf(information);
+  }
+  return 0;
+}
+
+int writeNewFile(NewFile& file, const unsigned char* bytes, int32_t count) {
+  auto left = static_cast<DWORD>(count);
+  while (left > 0) {
+    DWORD written = 0;
+    if (!::WriteFile(file.handle, bytes, left, &written, nullptr)) return lastError();
+    if (written == 0) return EIO;
+    bytes += written;
+    left -= written;
+  }
+  return 0;
+}
+
+void discardNewFile(const Folder& folder, NewFile& file) {
+  if (file.handle != INVALID_HANDLE_VALUE) ::CloseHandle(file.handle);
+  file.handle = INVALID_HANDLE_VALUE;
+  wchar_t path[kFullPathCapacity];
+  if (pathIn(folder, file.temporaryName, path)) ::DeleteFileW(path);
+  forgetOnInterrupt();
+}
+
+int claimNewFile(const Folder& folder, NewFile& file, const char* name, bool replace) {
+  if (file.handle != INVALID_HANDLE_VALUE) {
+    const bool closed = ::CloseHandle(file.handle) != 0;
+    file.handle = INVALID_HANDLE_VALUE;
+    if (!closed) return lastError();
+  }
+  wchar_t from[kFullPathCapacity];
+  wchar_t to[kFullPathCapacity];
+  if (!pathIn(folder, file.temporaryName, from) || !pathIn(folder, name, to)) {
+    return ENAMETOOLONG;
+  }
+  // Without MOVEFILE_REPLACE_EXISTING, a name that exists is never replaced.
+  if (!::MoveFileExW(from, to, replace ? MOVEFILE_REPLACE_EXISTING : 0)) return lastError();
+  forgetOnInterrupt();
+  return 0;
+}
+
+NameInFolder lookAt(const Folder& folder, const char* name) {
+  NameInFolder seen;
+  wchar_t path[kFullPathCapacity];
+  if (!pathIn(folder, name, path)) {
+    seen.exists = true;  // a name the system cannot take is never written
+    return seen;
+  }
+  // Looked at through a handle without write access that opens a link as itself.
+  const HANDLE look = ::CreateFileW(path, FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS,
+                                    nullptr);
+  if (look == INVALID_HANDLE_VALUE) {
+    const DWORD error = ::GetLastError();
+    seen.exists = error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
+    return seen;
+  }
+  seen.exists = true;
+  BY_HANDLE_FILE_INFORMATION information;
+  if (::GetFileType(look) == FILE_TYPE_DISK && ::GetFileInformationByHandle(look, &information)) {
+    seen.identity = d88::identityOf(information);
+    seen.plainFile = (information.dwFileAttributes & kNotPlain) == 0;
+  }
+  ::CloseHandle(look);
+  return seen;
+}
+
+}  // namespace tool
