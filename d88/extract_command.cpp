@@ -151,7 +151,8 @@ class Extraction {
 
   // Makes and opens the folder; false after saying why it cannot be.
   bool openTop();
-  void extractDisk(int32_t index);
+  // Extracts a disk if it is selected; false when the disks after it are all this disk again.
+  bool extractDisk(int32_t index);
   // Reports patterns and disks that matched nothing, and the summary; returns the status.
   int finish(bool outputClosedAtStart);
 
@@ -163,7 +164,8 @@ class Extraction {
   const Folder* folderOf(int32_t disk, const char*& reason);
   void writeToStandardOutput(const WrittenName& name, const FileRun& run, int32_t disk);
   void report(int32_t disk, const Outcome& outcome, const WalkedEntry& entry, const FileRun& run);
-  void diskLine(int32_t disk, const char* text, bool problem);
+  // A line about disks disk to lastDisk.
+  void diskLine(int32_t disk, int32_t lastDisk, const char* text, bool problem);
   std::FILE* lines() const { return options_.toStandardOutput ? stderr : stdout; }
   void folderLabel(int32_t disk, char (&label)[kFolderLabelCapacity]) const;
 
@@ -220,32 +222,42 @@ void Extraction::folderLabel(int32_t disk, char (&label)[kFolderLabelCapacity]) 
   if (perDiskFolders_) std::snprintf(label, sizeof label, "disk%02d/", disk);
 }
 
-void Extraction::diskLine(int32_t disk, const char* text, bool problem) {
+void Extraction::diskLine(int32_t disk, int32_t lastDisk, const char* text, bool problem) {
   if (!problem && options_.quiet) return;
   if (!problem && options_.toStandardOutput) return;
-  std::fprintf(lines(), "disk%02d: %s\n", disk, text);
+  std::fprintf(lines(), "disk%02d", disk);
+  if (lastDisk != disk) std::fprintf(lines(), " to disk%02d", lastDisk);
+  std::fprintf(lines(), ": %s\n", text);
 }
 
-void Extraction::extractDisk(int32_t index) {
-  if (options_.disks.any() && !options_.disks.test(static_cast<size_t>(index))) return;
+bool Extraction::extractDisk(int32_t index) {
   image.selectDisk(index);
   image.setSectorRange(kFirstSector, kLastSector);
   diskOffsets_[index] = image.currentDiskOffset();
-  // A disk size of 0 makes the scan find the same disk again: it is not written twice.
-  for (int32_t earlier = 0; earlier < index; ++earlier) {
-    if (diskOffsets_[earlier] != diskOffsets_[index]) continue;
+  const bool chosen = options_.disks.none() || options_.disks.test(static_cast<size_t>(index));
+  // A disk size of 0 makes the scan find the same disk again, and again up to the last disk:
+  // none of them is written twice, and one line says so.
+  if (index > 0 && diskOffsets_[index] == diskOffsets_[index - 1]) {
+    int32_t original = index - 1;
+    while (original > 0 && diskOffsets_[original - 1] == diskOffsets_[original]) --original;
     char text[64];
-    std::snprintf(text, sizeof text, "the same disk as disk%02d, not written again", earlier);
-    diskLine(index, text, false);
-    return;
+    std::snprintf(text, sizeof text, "the same disk as disk%02d, not written again", original);
+    if (options_.disks.none()) {
+      diskLine(index, image.diskCount() - 1, text, false);
+      return false;
+    }
+    if (chosen) diskLine(index, index, text, false);
+    return true;
   }
+  if (!chosen) return true;
   const DirectoryState state =
       walkDirectory(image, [&](const WalkedEntry& entry) { extractEntry(index, entry); });
   if (state == DirectoryState::Unreadable) {
-    diskLine(index, "no directory: blank or another file system", false);
+    diskLine(index, index, "no directory: blank or another file system", false);
   } else if (state == DirectoryState::Partial) {
-    diskLine(index, "the directory is cut short: only the entries read are extracted", true);
+    diskLine(index, index, "the directory is cut short: only the entries read are extracted", true);
   }
+  return true;
 }
 
 bool Extraction::selected(const WrittenName& name) {
@@ -296,9 +308,11 @@ void Extraction::extractEntry(int32_t disk, const WalkedEntry& entry) {
 
 void Extraction::writeToStandardOutput(const WrittenName& name, const FileRun& run, int32_t disk) {
   const auto count = static_cast<size_t>(run.contents);
-  if (count == 0 || std::fwrite(extractBuffer + FileHeader::kSize, 1, count, stdout) == count) {
-    return;
-  }
+  // Each file reaches the reader before the next is read: one that stops early ends the run.
+  const bool written =
+      std::fwrite(extractBuffer + FileHeader::kSize, 1, count, stdout) == count &&
+      std::fflush(stdout) == 0;
+  if (written) return;
   // The reader has gone: the files after this one have nowhere to go.
   outputFailed_ = true;
   char label[kFolderLabelCapacity];
@@ -372,11 +386,13 @@ int Extraction::finish(bool outputClosedAtStart) {
   closeFolder(disk_);
   closeFolder(top_);
   const bool flushed = std::fflush(stdout) == 0 && !std::ferror(stdout);
-  if (!flushed || (outputClosedAtStart && !options_.toStandardOutput)) {
-    if (!outputFailed_) std::fprintf(stderr, "%s: the listing could not be written\n", kProgram);
+  if (!flushed || outputClosedAtStart) {
+    if (!outputFailed_) {
+      std::fprintf(stderr, "%s: standard output: %s\n", kProgram,
+                   outputClosedAtStart ? "closed" : std::strerror(errno));
+    }
     incomplete = true;
   }
-  if (outputClosedAtStart && options_.toStandardOutput) incomplete = true;
   return incomplete ? kExitIncomplete : kExitSuccess;
 }
 
@@ -409,7 +425,9 @@ int runExtract(int argc, char* argv[], bool outputClosedAtStart) {
 
   Extraction extraction(options);
   if (!extraction.openTop()) return kExitCannotStart;
-  for (int32_t index = 0; index < image.diskCount(); ++index) extraction.extractDisk(index);
+  for (int32_t index = 0; index < image.diskCount(); ++index) {
+    if (!extraction.extractDisk(index)) break;
+  }
   return extraction.finish(outputClosedAtStart);
 }
 

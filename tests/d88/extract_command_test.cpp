@@ -1,0 +1,377 @@
+// d88 extract as a user runs it: where the files go, under which names, what is never lost or
+// replaced, and what selects them, end to end in fresh folders.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "file_system_builder.h"
+#include "platform_probe.h"
+#include "tool_run_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using d88test::Bytes;
+using d88test::concat;
+using d88test::FileSystemDisk;
+using d88test::pattern;
+using d88test::ProcessResult;
+using d88test::textLines;
+
+using Tree = std::map<std::string, Bytes>;
+
+Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+Bytes sample() {
+  const std::string bytes = d88test::readWholeFile(d88test::nativePath(SAMPLE_IMAGE_PATH));
+  return Bytes(bytes.begin(), bytes.end());
+}
+
+// A disk of one file for each name, holding the name's bytes.
+Bytes diskOf(const std::vector<std::string>& names) {
+  FileSystemDisk disk;
+  uint8_t cluster = 0;
+  for (const std::string& name : names) disk.file({name, cluster++, text(name)});
+  return disk.build();
+}
+
+// A file whose fourth sector is missing (763 of its 2,000 bytes can be read), and one whose
+// first sector is.
+Bytes damagedDisk() {
+  return FileSystemDisk()
+      .file({"LONG", 0, pattern(2000, 1)})
+      .file({"GONE", 2, text("gone")})
+      .removeSector(4, 4)
+      .removeSector(5, 1)
+      .build();
+}
+
+class ExtractTest : public d88test::ToolRunTest {
+ protected:
+  // Runs d88 extract with the arguments, then the image, in the working directory.
+  ProcessResult d88Extract(const Bytes& image, const std::vector<std::string>& arguments = {},
+                           d88test::ProcessOptions options = {}) {
+    std::vector<std::string> all = {"extract"};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    all.push_back(imagePath(image));
+    return runD88(all, options);
+  }
+
+  // Every file under the working directory by its path there as UTF-8 with "/" between the
+  // folders; anything but a regular file or a folder is named with a mark of its kind.
+  Tree tree() const {
+    Tree files;
+    for (const auto& entry : fs::recursive_directory_iterator(work.path())) {
+      const std::string name = fs::relative(entry.path(), work.path()).generic_u8string();
+      if (entry.is_symlink()) {
+        files[name + " (link)"] = {};
+      } else if (entry.is_regular_file()) {
+        files[name] = contentsOf(entry.path());
+      } else if (!entry.is_directory()) {
+        files[name + " (not a regular file)"] = {};
+      }
+    }
+    return files;
+  }
+
+  void writeWorkFile(const std::string& relative, const std::string& contents) {
+    const fs::path path = work.path() / fs::u8path(relative);
+    fs::create_directories(path.parent_path());
+    ASSERT_TRUE(d88test::writeFile(path.string(), text(contents)));
+  }
+};
+
+TEST_F(ExtractTest, TheSampleGoesIntoAFolderPerDiskWithTheContentsOfD88extract) {
+  // d88extract's files first, by the Shift_JIS bytes of their names.
+  ASSERT_EQ(extract(sample()).exitStatus, 0);
+  const std::map<std::string, Bytes> plain = workFiles();
+  for (const auto& [name, bytes] : plain) fs::remove(work.path() / d88test::pathOfName(name));
+
+  d88test::ProcessOptions options;
+  options.environment.push_back({"LC_ALL", "C"});  // names are decoded whatever the locale
+  const ProcessResult result = runD88({"extract", "-C", "out", imagePath(sample())}, options);
+  EXPECT_EQ(result.exitStatus, 0) << result.standardError;
+  EXPECT_EQ(result.standardError, "");
+  EXPECT_EQ(result.standardOutput, textLines("disk00/README  45 bytes\n"
+                                             "disk00/BYTES  4 bytes\n"
+                                             "disk00/SHORT  256 bytes\n"
+                                             "disk01/LONG  2816 bytes\n"
+                                             "disk01/データ  22 bytes\n"
+                                             "disk01/ソフト  35 bytes\n"
+                                             "6 files, 3178 bytes into out\n"));
+  const Tree files = tree();
+  const std::map<std::string, std::string> written = {
+      {"out/disk00/README", "README"},
+      {"out/disk00/BYTES", "BYTES"},
+      {"out/disk00/SHORT", "SHORT"},
+      {"out/disk01/LONG", "LONG"},
+      {"out/disk01/データ", "\x83\x66\x81\x5B\x83\x5E"},
+      {"out/disk01/ソフト", "\x83\x5C\x83\x74\x83\x67"},
+  };
+  ASSERT_EQ(files.size(), written.size());
+  for (const auto& [path, plainName] : written) {
+    ASSERT_EQ(files.count(path), 1u) << path;
+    // Where the host took d88extract's name (Windows may refuse ソフト), the bytes agree.
+    if (plain.count(plainName) != 0) {
+      EXPECT_EQ(files.at(path), plain.at(plainName)) << path;
+    }
+  }
+}
+
+TEST_F(ExtractTest, FoldersFollowTheDisksAndNothingIsLost) {
+  const Bytes twoDisks = concat({diskOf({"README", "A"}), diskOf({"README", "B"})});
+  // A disk size of 0: the scan finds the disk again and again, up to the 64th.
+  Bytes sizeZero = diskOf({"TWO"});
+  d88test::writeLe32(sizeZero, d88test::kDiskSizeOffset, 0);
+  const Bytes repeated = concat({diskOf({"ONE"}), sizeZero});
+  struct Case {
+    const char* what;
+    Bytes image;
+    std::vector<std::string> arguments;
+    Tree files;
+    std::string output;
+  };
+  const Case cases[] = {
+      {"two disks", twoDisks, {"-C", "out"},
+       {{"out/disk00/README", text("README")}, {"out/disk00/A", text("A")},
+        {"out/disk01/README", text("README")}, {"out/disk01/B", text("B")}},
+       "disk00/README  6 bytes\ndisk00/A  1 bytes\ndisk01/README  6 bytes\ndisk01/B  1 bytes\n"
+       "4 files, 14 bytes into out\n"},
+      {"flat", twoDisks, {"--flat", "-C", "out"},
+       {{"out/README", text("README")}, {"out/A", text("A")}, {"out/README_2", text("README")},
+        {"out/B", text("B")}},
+       "README  6 bytes\nA  1 bytes\nREADME_2  6 bytes, renamed, README taken\nB  1 bytes\n"
+       "4 files, 14 bytes into out\n"},
+      {"one disk selected", twoDisks, {"--disk=1", "-C", "out"},
+       {{"out/disk01/README", text("README")}, {"out/disk01/B", text("B")}},
+       "disk01/README  6 bytes\ndisk01/B  1 bytes\n2 files, 7 bytes into out\n"},
+      {"one disk", diskOf({"X", "X", "X"}), {"-C", "out"},
+       {{"out/X", text("X")}, {"out/X_2", text("X")}, {"out/X_3", text("X")}},
+       "X  1 bytes\nX_2  1 bytes, renamed, X taken\nX_3  1 bytes, renamed, X taken\n"
+       "3 files, 3 bytes into out\n"},
+      {"the folder named after the image", diskOf({"X"}), {}, {{"image/X", text("X")}},
+       "X  1 bytes\n1 file, 1 bytes into image\n"},
+      {"a folder and its parents made", diskOf({"X"}), {"--directory=a/b/c"},
+       {{"a/b/c/X", text("X")}}, "X  1 bytes\n1 file, 1 bytes into a/b/c\n"},
+      {"escaped names", diskOf({"A/B", ".", "CON", "\x01X", "50%"}), {"-C", "out"},
+       {{"out/A%2FB", text("A/B")}, {"out/_._", text(".")}, {"out/_CON", text("CON")},
+        {"out/%01X", text("\x01X")}, {"out/50%25", text("50%")}},
+       "A%2FB  3 bytes\n_._  1 bytes\n_CON  3 bytes\n%01X  2 bytes\n50%25  3 bytes\n"
+       "5 files, 12 bytes into out\n"},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(work.path());
+    fs::create_directories(work.path());
+    const ProcessResult result = d88Extract(c.image, c.arguments);
+    EXPECT_EQ(result.exitStatus, 0) << c.what << result.standardError;
+    EXPECT_EQ(result.standardOutput, textLines(c.output)) << c.what;
+    // Nothing is made outside the folder.
+    EXPECT_EQ(tree(), c.files) << c.what;
+  }
+
+  fs::remove_all(work.path());
+  fs::create_directories(work.path());
+  const ProcessResult result = d88Extract(repeated, {"-C", "out"});
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.standardOutput,
+            textLines("disk00/ONE  3 bytes\n"
+                      "disk01: no directory: blank or another file system\n"
+                      "disk02 to disk63: the same disk as disk01, not written again\n"
+                      "1 file, 3 bytes into out\n"));
+  EXPECT_EQ(tree(), (Tree{{"out/disk00/ONE", text("ONE")}}));
+  const ProcessResult chosen = d88Extract(repeated, {"--disk=1,5", "-C", "out"});
+  EXPECT_EQ(chosen.standardOutput,
+            textLines("disk01: no directory: blank or another file system\n"
+                      "disk05: the same disk as disk01, not written again\n"
+                      "0 files, 0 bytes into out\n"));
+}
+
+TEST_F(ExtractTest, NamesThatDifferOnlyInCaseKeepBothFilesWhereTheSystemFoldsCase) {
+  const ProcessResult result = d88Extract(diskOf({"README", "readme"}), {"-C", "out"});
+  EXPECT_EQ(result.exitStatus, 0);
+  // Windows takes the two spellings for one name; POSIX systems here do not.
+  const Tree expected = d88test::kPosix
+                            ? Tree{{"out/README", text("README")}, {"out/readme", text("readme")}}
+                            : Tree{{"out/README", text("README")}, {"out/readme_2", text("readme")}};
+  EXPECT_EQ(tree(), expected);
+}
+
+TEST_F(ExtractTest, DamagedFilesAreWrittenWithWhatCouldBeRead) {
+  const ProcessResult result = d88Extract(damagedDisk(), {"-C", "out"});
+  EXPECT_EQ(result.exitStatus, 2);
+  EXPECT_EQ(result.standardOutput, textLines("LONG  short: 763 of 2000 bytes\n"
+                                             "GONE  unreadable\n"
+                                             "1 file, 763 bytes into out; 2 not written whole\n"));
+  const Bytes whole = pattern(2000, 1);
+  EXPECT_EQ(tree(), (Tree{{"out/LONG", Bytes(whole.begin(), whole.begin() + 763)}}));
+
+  const ProcessResult quiet = d88Extract(concat({diskOf({"OK"}), damagedDisk()}), {"-q", "-C", "q"});
+  EXPECT_EQ(quiet.exitStatus, 2);
+  EXPECT_EQ(quiet.standardOutput, textLines("disk01/LONG  short: 763 of 2000 bytes\n"
+                                            "disk01/GONE  unreadable\n"
+                                            "2 files, 765 bytes into q; 2 not written whole\n"));
+}
+
+TEST_F(ExtractTest, AFileFromBeforeTheRunIsKeptUnlessReplacingIsAsked) {
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+    std::string output;
+    std::string readme;
+  };
+  const Case cases[] = {
+      {{}, 2, "README  exists, kept\nREADME_2  exists, kept\nNEW  3 bytes\n"
+              "1 file, 3 bytes into out; 2 not written whole\n", "old"},
+      {{"--overwrite"}, 0, "README  6 bytes\nREADME_2  6 bytes, renamed, README taken\n"
+                           "NEW  3 bytes\n3 files, 15 bytes into out\n", "README"},
+      {{"-n"}, 0, "NEW  3 bytes\n1 file, 3 bytes into out, 2 existing kept\n", "old"},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(work.path());
+    writeWorkFile("out/README", "old");
+    writeWorkFile("out/README_2", "old 2");
+    std::vector<std::string> arguments = c.arguments;
+    arguments.insert(arguments.end(), {"-C", "out"});
+    const ProcessResult result = d88Extract(diskOf({"README", "README", "NEW"}), arguments);
+    const std::string what = c.arguments.empty() ? "none" : c.arguments[0];
+    EXPECT_EQ(result.exitStatus, c.status) << what;
+    EXPECT_EQ(result.standardOutput, textLines(c.output)) << what;
+    const Tree files = tree();
+    EXPECT_EQ(files.at("out/README"), text(c.readme)) << what;
+    EXPECT_EQ(files.at("out/README_2"), text(c.readme == "old" ? "old 2" : "README")) << what;
+    EXPECT_EQ(files.size(), 3u) << what;  // no temporary file left
+  }
+}
+
+TEST_F(ExtractTest, TheImageAndTheStandardStreamsAreNeverReplaced) {
+  // The image lies in the folder under an entry's name, and so does the listing's file.
+  const Bytes image = diskOf({"IMAGE", "LISTING"});
+  ASSERT_TRUE(d88test::writeFile((work.path() / "IMAGE").string(), image));
+  d88test::ProcessOptions options;
+  options.standardOutputPath = (work.path() / "LISTING").string();
+  const ProcessResult result = runD88({"extract", "-o", "-C", ".", "IMAGE"}, options);
+  EXPECT_EQ(result.exitStatus, 2);
+  EXPECT_EQ(text(d88test::readWholeFile(work.path() / "LISTING")),
+            text(textLines("IMAGE  exists, kept: the image being read\n"
+                      "LISTING  exists, kept: the file of standard output or standard error\n"
+                      "0 files, 0 bytes into .; 2 not written whole\n")));
+  EXPECT_EQ(contentsOf(work.path() / "IMAGE"), image);
+}
+
+TEST_F(ExtractTest, AFailedWriteLeavesTheOldFileWholeAndNoTemporaryFile) {
+  SKIP_WITHOUT_POSIX("a file size limit");
+  writeWorkFile("out/BIG", "old");
+  d88test::ProcessOptions options;
+  options.fileSizeLimit = 1024;
+  const Bytes image = FileSystemDisk().file({"BIG", 0, pattern(2000, 3)}).build();
+  const ProcessResult result = d88Extract(image, {"-o", "-C", "out"}, options);
+  EXPECT_EQ(result.exitStatus, 2);
+  EXPECT_EQ(result.standardOutput, textLines("BIG  not written: File too large\n"
+                                             "0 files, 0 bytes into out; 1 not written whole\n"));
+  EXPECT_EQ(tree(), (Tree{{"out/BIG", text("old")}}));
+}
+
+#ifdef INTERRUPTING_WRITE_SHIM
+TEST_F(ExtractTest, ARunEndedBySigtermInTheMiddleOfAFileLeavesNoTemporaryFile) {
+  writeWorkFile("out/BIG", "old");
+  d88test::ProcessOptions options;
+  options.environment.push_back({"LD_PRELOAD", INTERRUPTING_WRITE_SHIM});
+  options.environment.push_back({"ASAN_OPTIONS", "verify_asan_link_order=0"});
+  const Bytes image = FileSystemDisk().file({"BIG", 0, pattern(2000, 3)}).build();
+  const ProcessResult result = d88Extract(image, {"-o", "-C", "out"}, options);
+  EXPECT_EQ(result.exitStatus, -1);  // ended by the signal
+  EXPECT_EQ(tree(), (Tree{{"out/BIG", text("old")}}));
+}
+#endif
+
+TEST_F(ExtractTest, PatternsAndDisksSelectEntries) {
+  const Bytes image = concat({diskOf({"README", "DATA.BAS", "DATA.BIN"}), diskOf({"README"})});
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+    Tree files;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{"DATA.*"}, 0, {{"out/disk00/DATA.BAS", text("DATA.BAS")},
+                       {"out/disk00/DATA.BIN", text("DATA.BIN")}}, ""},
+      {{"*.BAS", "READ?E"}, 0, {{"out/disk00/DATA.BAS", text("DATA.BAS")},
+                                {"out/disk00/README", text("README")},
+                                {"out/disk01/README", text("README")}}, ""},
+      {{"--disk=1", "README"}, 0, {{"out/disk01/README", text("README")}}, ""},
+      {{"NOPE", "*.BAS"}, 2, {{"out/disk00/DATA.BAS", text("DATA.BAS")}},
+       "d88: no entry matches NOPE\n"},
+      {{"--disk=0,5"}, 2, {{"out/disk00/README", text("README")},
+                           {"out/disk00/DATA.BAS", text("DATA.BAS")},
+                           {"out/disk00/DATA.BIN", text("DATA.BIN")}},
+       "d88: no disk 5: the image holds 2\n"},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(work.path());
+    fs::create_directories(work.path());
+    std::vector<std::string> arguments = {"extract", "-q", "-C", "out", imagePath(image)};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    const ProcessResult result = runD88(arguments);
+    EXPECT_EQ(result.exitStatus, c.status) << c.arguments[0];
+    EXPECT_EQ(result.standardError, textLines(c.error)) << c.arguments[0];
+    EXPECT_EQ(tree(), c.files) << c.arguments[0];
+  }
+}
+
+TEST_F(ExtractTest, StandardOutputTakesTheContentsAndNothingIsCreated) {
+  const Bytes image = concat({diskOf({"A", "B"}), damagedDisk()});
+  const ProcessResult both = d88Extract(image, {"-p", "--disk=0"});
+  EXPECT_EQ(both.exitStatus, 0);
+  EXPECT_EQ(both.standardOutput, "AB");  // raw bytes, one file after another
+  EXPECT_EQ(both.standardError, "");
+
+  const ProcessResult damaged = d88Extract(image, {"--stdout", "--disk=1"});
+  EXPECT_EQ(damaged.exitStatus, 2);
+  const Bytes whole = pattern(2000, 1);
+  EXPECT_EQ(text(damaged.standardOutput), Bytes(whole.begin(), whole.begin() + 763));
+  EXPECT_EQ(damaged.standardError, textLines("disk01/LONG  short: 763 of 2000 bytes\n"
+                                             "disk01/GONE  unreadable\n"));
+  EXPECT_TRUE(tree().empty());
+
+  SKIP_WITHOUT_POSIX("a pipe whose reader has gone");
+  d88test::ProcessOptions options;
+  options.brokenPipeOutput = true;
+  const ProcessResult broken = d88Extract(image, {"-p", "--disk=0"}, options);
+  EXPECT_EQ(broken.exitStatus, 2);
+  EXPECT_NE(broken.standardError.find("d88: standard output:"), std::string::npos);
+}
+
+TEST_F(ExtractTest, ADiskFolderThatIsNoFolderIsRefusedAndNothingIsWrittenThrough) {
+  const Bytes image = concat({diskOf({"A"}), diskOf({"B"}), diskOf({"C"})});
+  writeWorkFile("out/disk01", "a file");
+  writeWorkFile("elsewhere/.keep", "");
+  if (d88test::kPosix) fs::create_directory_symlink("../elsewhere", work.path() / "out/disk02");
+  const ProcessResult result = d88Extract(image, {"-C", "out"});
+  EXPECT_EQ(result.exitStatus, 2);
+  const std::string refused = "not written: a link or a file, not a folder, stands under its name";
+  std::string expected = "disk00/A  1 bytes\ndisk01/B  " + refused + "\n";
+  expected += d88test::kPosix ? "disk02/C  " + refused + "\n1 file, 1 bytes into out; 2 "
+                              : "disk02/C  1 bytes\n2 files, 2 bytes into out; 1 ";
+  EXPECT_EQ(result.standardOutput, textLines(expected + "not written whole\n"));
+  const Tree files = tree();
+  EXPECT_EQ(files.count("elsewhere/C"), 0u);
+  EXPECT_EQ(files.at("out/disk01"), text("a file"));
+}
+
+TEST_F(ExtractTest, AFolderThatCannotBeMadeEndsTheRun) {
+  writeWorkFile("out", "a file");
+  const ProcessResult result = d88Extract(diskOf({"A"}), {"-C", "out/x"});
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.standardOutput, "");
+  EXPECT_NE(result.standardError.find("d88: out/x: "), std::string::npos);
+
+  const ProcessResult missing = runD88({"extract", "missing.d88"});
+  EXPECT_EQ(missing.exitStatus, 1);
+  EXPECT_EQ(missing.standardError, textLines("d88: missing.d88: No such file or directory\n"));
+  EXPECT_EQ(tree(), (Tree{{"out", text("a file")}}));
+}
+
+}  // namespace
