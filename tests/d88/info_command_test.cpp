@@ -332,14 +332,21 @@ TEST_F(InfoCommandLineTest, TheProgramNamesItsVerbsAndRefusesOthers) {
   for (const std::vector<std::string>& arguments :
        std::vector<std::vector<std::string>>{{"--help"}, {"-h"}, {"help"}}) {
     const ProcessResult result = runD88(arguments);
-    EXPECT_EQ(result.standardOutput.rfind(textLines("Usage: d88 VERB [OPTIONS] IMAGE\n"), 0), 0u);
-    EXPECT_NE(result.standardOutput.find("info"), std::string::npos);
+    EXPECT_EQ(result.standardOutput.rfind(textLines("Usage: d88 VERB [OPTIONS] IMAGE ...\n"), 0),
+              0u);
+    EXPECT_NE(result.standardOutput.find("  info "), std::string::npos);
+    EXPECT_NE(result.standardOutput.find("  extract "), std::string::npos);
     EXPECT_EQ(result.exitStatus, 0);
   }
   EXPECT_EQ(runD88({"help", "info"}).standardOutput, runD88({"info", "--help"}).standardOutput);
+  const std::string extractHelp = runD88({"extract", "--help"}).standardOutput;
+  EXPECT_EQ(extractHelp.rfind(textLines("Usage: d88 extract [OPTIONS] IMAGE [PATTERN...]\n"), 0),
+            0u);
+  EXPECT_EQ(runD88({"help", "extract"}).standardOutput, extractHelp);
+  EXPECT_EQ(runD88({"x", "-h"}).standardOutput, extractHelp);
   EXPECT_EQ(runD88({"--version"}).standardOutput, textLines("d88 1.0.0\n"));
   const std::string usage =
-      "Usage: d88 VERB [OPTIONS] IMAGE\nTry 'd88 --help' for more information.\n";
+      "Usage: d88 VERB [OPTIONS] IMAGE ...\nTry 'd88 --help' for more information.\n";
   for (const auto& [arguments, message] :
        std::vector<std::pair<std::vector<std::string>, std::string>>{
            {{}, "d88: no verb given\n"},
