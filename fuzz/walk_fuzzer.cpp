@@ -1,9 +1,12 @@
-// Fuzzes both commands over the same walk: arbitrary bytes as an image, d88extract with the
-// listing to a null stream and the files extracted into a scratch directory, then d88 info on the
-// same image. After d88extract every entry there must be a plain file of at most 65,534 bytes,
-// of the size the companion's survey gives its name (the bytes readable of the last entry of
-// that name that is written), with no other file, and the image unchanged; d88 info must write
-// nothing at all; and nothing beside the scratch directory may change.
+// Fuzzes the commands over the same walk: arbitrary bytes as an image, d88extract with the
+// listing to a null stream and the files extracted into a scratch directory, then d88 info and
+// d88 extract on the same image. After d88extract every entry there must be a plain file of at
+// most 65,534 bytes, of the size the companion's survey gives its name (the bytes readable of
+// the last entry of that name that is written), with no other file, and the image unchanged;
+// d88 info must write nothing at all; d88 extract must write one plain file for every entry
+// that can be read, of its bytes readable, into a fresh folder, or beside the neighbours leave
+// them as they are, and never leave a temporary file; and nothing beside the scratch directory
+// may change.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -21,6 +24,7 @@
 #include <vector>
 
 #include "disk_survey.h"
+#include "extract_command.h"
 #include "fuzz_input.h"
 #include "info_command.h"
 #include "main_routine.h"
@@ -180,6 +184,59 @@ std::map<std::string, off_t> expectedFiles(const std::string& imagePath, bool& n
   return files;
 }
 
+// What d88 extract writes into a fresh folder, by the survey: a file of its bytes readable for
+// every entry that can be read (no name is refused, none is lost), except on a disk the scan
+// found again at the offset of the disk before it. Sets allWhole where every entry is whole.
+std::multiset<off_t> expectedExtraction(const std::string& imagePath, bool& allWhole) {
+  static d88::D88Image reader;
+  static tool::DiskSurvey survey;
+  std::multiset<off_t> sizes;
+  allWhole = true;
+  if (!reader.open(imagePath.c_str())) fail("the image did not open for the survey");
+  int32_t previousOffset = -1;
+  for (int32_t index = 0; index < reader.diskCount(); ++index) {
+    tool::surveyDisk(reader, index, survey);
+    if (survey.offset == previousOffset) break;
+    previousOffset = survey.offset;
+    for (int32_t j = 0; j < survey.fileCount; ++j) {
+      const tool::FileSurvey& file = survey.files[j];
+      if (file.status == tool::FileStatus::Unreadable) {
+        allWhole = false;
+        continue;
+      }
+      if (file.bytesReadable != file.header.fileSize) allWhole = false;
+      sizes.insert(file.bytesReadable);
+    }
+  }
+  reader.open();
+  return sizes;
+}
+
+// The sizes of the plain files under a folder and its disk folders; fails on anything else
+// there, a temporary file above all. Empties the folder of what d88 extract made, leaving the
+// neighbours where they stand there.
+std::multiset<off_t> takeExtraction(const std::string& folder, bool topLevel, bool neighbours) {
+  std::multiset<off_t> sizes;
+  for (const std::string& name : neighbours ? madeEntries(folder) : entriesOf(folder)) {
+    const std::string path = folder + "/" + name;
+    struct stat status;
+    if (::lstat(path.c_str(), &status) != 0) fail("an extracted entry vanished");
+    if (S_ISDIR(status.st_mode) && topLevel && name.rfind("disk", 0) == 0) {
+      const std::multiset<off_t> inside = takeExtraction(path, false, false);
+      sizes.insert(inside.begin(), inside.end());
+      if (::rmdir(path.c_str()) != 0) fail("cannot remove a disk folder");
+      continue;
+    }
+    if (!S_ISREG(status.st_mode)) fail("d88 extract made something other than a plain file");
+    if (name.size() > 5 && name.compare(name.size() - 5, 5, ".part") == 0) {
+      fail("d88 extract left a temporary file");
+    }
+    sizes.insert(status.st_size);
+    if (::unlink(path.c_str()) != 0) fail("cannot remove an extracted file");
+  }
+  return sizes;
+}
+
 // Checks the extraction against the survey, with host files cut at sizeLimit where one was set;
 // returns whether some file was cut so.
 bool checkAndEmpty(const std::string& directory, const std::map<std::string, off_t>& expected,
@@ -276,5 +333,41 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!madeEntries(directory).empty()) fail("d88 info wrote a file");
   if (!neighboursUnchanged(directory, imagePath)) fail("d88 info changed a neighbour");
   if (entriesOf(d88fuzz::scratchRoot()) != before) fail("d88 info changed something");
+
+  // d88 extract into a fresh folder, its disks in folders or flat; now and then into the folder
+  // of the neighbours, replacing what it may.
+  const bool besideNeighbours = size % 4 == 3;
+  char extract[] = "extract";
+  char quiet[] = "-q";
+  char flat[] = "--flat";
+  char overwrite[] = "--overwrite";
+  char into[] = "-C";
+  char fresh[] = "fresh";
+  char here[] = ".";
+  std::vector<char*> extractArgv = {extract, quiet, into, besideNeighbours ? here : fresh};
+  if (size % 2 == 0) extractArgv.push_back(flat);
+  if (besideNeighbours) extractArgv.push_back(overwrite);
+  extractArgv.push_back(imagePath.data());
+  const int extractArgc = static_cast<int>(extractArgv.size());
+  extractArgv.push_back(nullptr);
+  const int extractStatus = runInside(
+      directory, [&] { return tool::runExtract(extractArgc, extractArgv.data(), false); });
+  if (extractStatus != 0 && extractStatus != 2) fail("d88 extract did not run to the end");
+  if (!imageUnchanged(imagePath, data, size)) fail("d88 extract changed the image");
+  if (!neighboursUnchanged(directory, imagePath)) fail("d88 extract changed a neighbour");
+  bool allWhole = true;
+  const std::multiset<off_t> expected = expectedExtraction(imagePath, allWhole);
+  if (besideNeighbours) {
+    takeExtraction(directory, true, true);
+  } else {
+    const std::string folder = directory + "/fresh";
+    if (takeExtraction(folder, true, false) != expected) {
+      fail("d88 extract wrote other files than the survey says");
+    }
+    if (::rmdir(folder.c_str()) != 0) fail("d88 extract left something in its folder");
+    if (extractStatus != (allWhole ? 0 : 2)) fail("d88 extract's status disagrees with the survey");
+  }
+  if (!madeEntries(directory).empty()) fail("d88 extract made something beside its folder");
+  if (entriesOf(d88fuzz::scratchRoot()) != before) fail("d88 extract changed something");
   return 0;
 }
