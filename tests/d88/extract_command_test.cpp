@@ -182,6 +182,11 @@ TEST_F(ExtractTest, FoldersFollowTheDisksAndNothingIsLost) {
                       "disk02 to disk63: the same disk as disk01, not written again\n"
                       "1 file, 3 bytes into out\n"));
   EXPECT_EQ(tree(), (Tree{{"out/disk00/ONE", text("ONE")}}));
+  const ProcessResult first = d88Extract(sizeZero, {"-C", "first"});
+  EXPECT_EQ(first.standardOutput,
+            textLines("disk00: no directory: blank or another file system\n"
+                      "disk01 to disk63: the same disk as disk00, not written again\n"
+                      "0 files, 0 bytes into first\n"));
   const ProcessResult chosen = d88Extract(repeated, {"--disk=1,5", "-C", "out"});
   EXPECT_EQ(chosen.standardOutput,
             textLines("disk01: no directory: blank or another file system\n"

@@ -41,6 +41,7 @@ TEST(ShiftJis, DecodesThePublishedMappingOfCodePage932) {
       {"\xF0\x40", "undefined", 0},       // the user-defined area
       {"\x81\x7F", "undefined", 0},       // a trail byte no character has
       {"\x81\x3F", "undefined", 0},       // below the trail bytes
+      {"\x88\xFD", "undefined", 0},       // above them, where the next row starts with 院
       {"\x85\x40", "undefined", 0},       // a row the code page leaves empty
       {"\x82", "undefined", 0},           // a lead byte at the end of the name
   };
