@@ -166,7 +166,9 @@ class Extraction {
   // whose reason it stores.
   const Folder* folderOf(int32_t disk, const char*& reason);
   void writeToStandardOutput(const WrittenName& name, const FileRun& run, int32_t disk);
-  void report(int32_t disk, const Outcome& outcome, const WalkedEntry& entry, const FileRun& run);
+  // The line of an entry whose wanted name is wanted.
+  void report(int32_t disk, const WrittenName& wanted, const Outcome& outcome,
+              const WalkedEntry& entry, const FileRun& run);
   // A line about disks disk to lastDisk.
   void diskLine(int32_t disk, int32_t lastDisk, const char* text, bool problem);
   std::FILE* lines() const { return options_.toStandardOutput ? stderr : stdout; }
@@ -306,7 +308,7 @@ void Extraction::extractEntry(int32_t disk, const WalkedEntry& entry) {
   } else {
     outcome.status = FileStatus::NotWritten;
   }
-  report(disk, outcome, entry, run);
+  report(disk, name, outcome, entry, run);
 }
 
 void Extraction::writeToStandardOutput(const WrittenName& name, const FileRun& run, int32_t disk) {
@@ -324,8 +326,8 @@ void Extraction::writeToStandardOutput(const WrittenName& name, const FileRun& r
                label, name.text);
 }
 
-void Extraction::report(int32_t disk, const Outcome& outcome, const WalkedEntry& entry,
-                        const FileRun& run) {
+void Extraction::report(int32_t disk, const WrittenName& wanted, const Outcome& outcome,
+                        const WalkedEntry& entry, const FileRun& run) {
   const bool written = outcome.status == FileStatus::Ok;
   FileStatus status = outcome.status;
   // A file cut short is written too, with the bytes read.
@@ -351,7 +353,6 @@ void Extraction::report(int32_t disk, const Outcome& outcome, const WalkedEntry&
   }
   std::fprintf(lines(), "%s%s  %s", label, outcome.name.text, words);
   if (written && outcome.suffix > 1) {
-    const WrittenName wanted = writtenName(entry.hostName, options_.rawNames, kHostRules);
     std::fprintf(lines(), ", renamed, %s taken", wanted.text);
   }
   std::fputc('\n', lines());
