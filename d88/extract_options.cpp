@@ -2,17 +2,13 @@
 
 #include <cstring>
 
+#include "option_flags.h"
+
 namespace tool {
 
 namespace {
 
-struct Flag {
-  char shortName;
-  const char* longName;
-  bool ExtractOptions::*field;
-};
-
-constexpr Flag kFlags[] = {
+constexpr Flag<ExtractOptions> kFlags[] = {
     {'o', "--overwrite", &ExtractOptions::overwrite},
     {'n', "--skip-existing", &ExtractOptions::skipExisting},
     {'p', "--stdout", &ExtractOptions::toStandardOutput},
@@ -27,12 +23,6 @@ constexpr const char* kDirectoryOption = "--directory";
 constexpr const char* kDiskOption = "--disk";
 constexpr char kDirectoryLetter = 'C';
 constexpr char kListSeparator = ',';
-
-void refuse(ExtractOptions& options, const char* error, const char* option) {
-  if (options.error != nullptr) return;
-  options.error = error;
-  options.option = option;
-}
 
 // "--name=value" or "--name" (its value the next argument): the value, or none when the
 // argument is another option.
@@ -90,11 +80,7 @@ ExtractOptions parseExtractOptions(int argc, char* argv[]) {
           isValued(argument, kDiskOption, value, takesNext)) {
         valued = argument;
       } else {
-        bool known = false;
-        for (const Flag& flag : kFlags) {
-          if (std::strcmp(argument, flag.longName) == 0) known = options.*flag.field = true;
-        }
-        if (!known) refuse(options, "unknown option", argument);
+        if (!setLongFlag(options, kFlags, argument)) refuse(options, "unknown option", argument);
         continue;
       }
     } else {
@@ -109,13 +95,7 @@ ExtractOptions parseExtractOptions(int argc, char* argv[]) {
           }
           break;
         }
-        bool known = false;
-        for (const Flag& flag : kFlags) {
-          if (flag.shortName != '\0' && *letter == flag.shortName) {
-            known = options.*flag.field = true;
-          }
-        }
-        if (!known) refuse(options, "unknown option", argument);
+        if (!setShortFlag(options, kFlags, *letter)) refuse(options, "unknown option", argument);
       }
       if (valued == nullptr) continue;
     }

@@ -2,41 +2,17 @@
 
 #include <cstring>
 
+#include "option_flags.h"
+
 namespace tool {
 
 namespace {
 
-struct Flag {
-  char shortName;
-  const char* longName;
-  bool InfoOptions::*field;
-};
-
-constexpr Flag kFlags[] = {
+constexpr Flag<InfoOptions> kFlags[] = {
     {'s', "--sectors", &InfoOptions::sectors},    {'j', "--json", &InfoOptions::json},
     {'r', "--raw-names", &InfoOptions::rawNames}, {'h', "--help", &InfoOptions::help},
     {'V', "--version", &InfoOptions::version},
 };
-
-bool setLong(InfoOptions& options, const char* argument) {
-  for (const Flag& flag : kFlags) {
-    if (std::strcmp(argument, flag.longName) == 0) return options.*flag.field = true;
-  }
-  return false;
-}
-
-bool setShort(InfoOptions& options, char letter) {
-  for (const Flag& flag : kFlags) {
-    if (letter == flag.shortName) return options.*flag.field = true;
-  }
-  return false;
-}
-
-void refuse(InfoOptions& options, const char* error, const char* option) {
-  if (options.error != nullptr) return;
-  options.error = error;
-  options.option = option;
-}
 
 }  // namespace
 
@@ -54,11 +30,11 @@ InfoOptions parseInfoOptions(int argc, char* argv[]) {
     if (std::strcmp(argument, "--") == 0) {
       optionsEnded = true;
     } else if (argument[1] == '-') {
-      if (!setLong(options, argument)) refuse(options, "unknown option", argument);
+      if (!setLongFlag(options, kFlags, argument)) refuse(options, "unknown option", argument);
     } else {
       // Short options may stand together: -sj.
       for (const char* letter = argument + 1; *letter != '\0'; ++letter) {
-        if (!setShort(options, *letter)) refuse(options, "unknown option", argument);
+        if (!setShortFlag(options, kFlags, *letter)) refuse(options, "unknown option", argument);
       }
     }
   }
