@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "command_line_text.h"
 #include "d88_image.h"
 #include "extract_options.h"
 #include "file_status.h"
@@ -63,6 +64,7 @@ constexpr const char* kHelp =
     "opened or the folder cannot be made.\n";
 
 constexpr int32_t kMostPatterns = 1024;
+constexpr int32_t kPatternTextCapacity = 65536;  // all patterns as UTF-8
 constexpr int32_t kPathCapacity = 4096;
 constexpr int32_t kFolderLabelCapacity = 8;  // "disk63/"
 constexpr int32_t kLookAgainAfterRaces = 3;
@@ -72,6 +74,25 @@ constexpr const char* kNotAFolderReason = "a link or a file, not a folder, stand
 d88::D88Image image;
 FilesOfThisRun filesOfThisRun;
 GuardedFiles guarded;
+
+// The patterns as UTF-8, the encoding of the written names they are matched against.
+char patternText[kPatternTextCapacity];
+const char* patterns[kMostPatterns];
+
+// Converts the pattern operands; false when they do not fit or do not convert.
+bool takePatterns(const ExtractOptions& options) {
+  if (options.patternCount > kMostPatterns) return false;
+  int32_t used = 0;
+  for (int32_t k = 0; k < options.patternCount; ++k) {
+    char* text = patternText + used;
+    if (!commandLineTextAsUtf8(options.patterns[k], text, kPatternTextCapacity - used)) {
+      return false;
+    }
+    patterns[k] = text;
+    used += static_cast<int32_t>(std::strlen(text)) + 1;
+  }
+  return true;
+}
 
 // What became of one entry.
 struct Outcome {
@@ -269,7 +290,7 @@ bool Extraction::selected(const WrittenName& name) {
   if (options_.patternCount == 0) return true;
   bool any = false;
   for (int32_t k = 0; k < options_.patternCount; ++k) {
-    if (!matchesPattern(options_.patterns[k], name.text)) continue;
+    if (!matchesPattern(patterns[k], name.text)) continue;
     matched_.set(static_cast<size_t>(k));
     any = true;
   }
@@ -414,9 +435,7 @@ int runExtract(int argc, char* argv[], bool outputClosedAtStart) {
     return kExitSuccess;
   }
   if (options.error != nullptr) return usageError(kVerb, kUsage, options.error, options.option);
-  if (options.patternCount > kMostPatterns) {
-    return usageError(kVerb, kUsage, "too many patterns", nullptr);
-  }
+  if (!takePatterns(options)) return usageError(kVerb, kUsage, "too many patterns", nullptr);
 
   guarded = GuardedFiles();
   guarded.output = regularFileOf(1);

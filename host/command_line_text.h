@@ -1,0 +1,13 @@
+// Text from the command line as UTF-8, the encoding of the names d88 extract writes: on Windows
+// the program gets its arguments in the active ANSI code page (code page 932 on a Japanese
+// system), on POSIX systems as the user typed them, taken to be UTF-8 already.
+#pragma once
+
+#include <cstdint>
+
+namespace tool {
+
+// Writes text as terminated UTF-8 into utf8; false when it does not fit or does not convert.
+bool commandLineTextAsUtf8(const char* text, char* utf8, int32_t capacity);
+
+}  // namespace tool
