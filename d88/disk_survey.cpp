@@ -47,27 +47,69 @@ void surveyDisk(d88::D88Image& reader, int32_t index, DiskSurvey& survey) {
   });
 }
 
-bool surveyTrack(d88::D88Image& reader, int32_t index, TrackSurvey& survey) {
-  if (!reader.trackPresent(index)) return false;
-  survey.index = index;
-  const int32_t room = TrackSurvey::kMostRecords;
-  survey.records =
-      reader.readSectorIds(index, survey.ids, sizeof survey.ids) / d88::SectorId::kSize;
-  reader.readSectorHeaders(index, survey.headers, room);
-  survey.allListed = survey.records < room;
+namespace {
 
-  TrackCheck& check = survey.check;
-  check = TrackCheck();
-  const auto C = static_cast<uint8_t>(index / 2);
-  const auto H = static_cast<uint8_t>(index % 2);
-  for (int32_t k = 0; k < survey.records; ++k) {
-    const d88::D88SectorHeader& header = survey.headers[k];
+// Takes every record of a track's listing walk into its survey.
+class TrackWalk final : public d88::SectorHeaderVisitor {
+ public:
+  explicit TrackWalk(TrackSurvey& survey) : survey_(survey) {}
+
+  void record(const d88::D88SectorHeader& header) override {
+    const int32_t k = survey_.records++;
+    if (k < TrackSurvey::kMostIds) survey_.ids[survey_.idCount++] = header.id;
+    addToRuns(header.id);
+    check(header, k);
+    lastCount_ = header.sectorCount;
+  }
+
+  // The sector count of the last record walked.
+  int32_t lastCount() const { return lastCount_; }
+
+  // Closes the run the walk was in.
+  void finish() {
+    if (inRun_) addRun(current_);
+    inRun_ = false;
+  }
+
+ private:
+  void addToRuns(const d88::SectorId& id) {
+    const bool continues = inRun_ && id.C == current_.C && id.H == current_.H &&
+                           id.N == current_.N && id.R == current_.lastR + 1;
+    if (continues) {
+      ++current_.lastR;
+      return;
+    }
+    finish();
+    current_ = IdRun();
+    current_.C = id.C;
+    current_.H = id.H;
+    current_.N = id.N;
+    current_.firstR = current_.lastR = id.R;
+    inRun_ = true;
+  }
+
+  void addRun(const IdRun& run) {
+    IdRun* last = survey_.runCount > 0 ? &survey_.runs[survey_.runCount - 1] : nullptr;
+    const bool again = last != nullptr && survey_.recordsBeyondRuns == 0 && last->C == run.C &&
+                       last->H == run.H && last->N == run.N && last->firstR == run.firstR &&
+                       last->lastR == run.lastR;
+    if (again) {
+      ++last->repeats;
+    } else if (survey_.runCount < TrackSurvey::kMostRuns && survey_.recordsBeyondRuns == 0) {
+      survey_.runs[survey_.runCount++] = run;
+    } else {
+      survey_.recordsBeyondRuns += run.recordsOnce();
+    }
+  }
+
+  void check(const d88::D88SectorHeader& header, int32_t k) {
+    TrackCheck& check = survey_.check;
     const int32_t count = header.sectorCount;
     check.lowestCount = k == 0 ? count : std::min(check.lowestCount, count);
     check.highestCount = k == 0 ? count : std::max(check.highestCount, count);
-    if (header.id.C != C || header.id.H != H) {
+    if (header.id.C != survey_.index / 2 || header.id.H != survey_.index % 2) {
       ++check.foreignRecords;
-      continue;
+      return;
     }
     const uint8_t R = header.id.R;
     if (check.present[R]) check.repeated[R] = true;
@@ -75,6 +117,30 @@ bool surveyTrack(d88::D88Image& reader, int32_t index, TrackSurvey& survey) {
     if (header.id.N != kSectorSizeCode) check.otherCode[R] = true;
     if (header.dataSize != kSectorSize) check.otherSize[R] = true;
   }
+
+  TrackSurvey& survey_;
+  IdRun current_;
+  bool inRun_ = false;
+  int32_t lastCount_ = 0;
+};
+
+}  // namespace
+
+bool surveyTrack(d88::D88Image& reader, int32_t index, TrackSurvey& survey) {
+  if (!reader.trackPresent(index)) return false;
+  survey.index = index;
+  survey.records = 0;
+  survey.runCount = 0;
+  survey.recordsBeyondRuns = 0;
+  survey.idCount = 0;
+  survey.check = TrackCheck();
+  TrackWalk walk(survey);
+  reader.visitSectorHeaders(index, walk);
+  walk.finish();
+  // The walk ends at a record whose count equals the records walked, at the end of the image,
+  // or, cut, at the most records a listing takes.
+  survey.walkCut =
+      survey.records == d88::D88Image::kMostTrackRecords && walk.lastCount() != survey.records;
   return true;
 }
 

@@ -48,13 +48,28 @@ struct TrackCheck {
   bool countsDisagree() const { return lowestCount != highestCount; }
 };
 
+// A run of sector IDs in storage order: records in a row with one cylinder, head and size code
+// and consecutive sector numbers, and the same run again `repeats` times in a row.
+struct IdRun {
+  uint8_t C = 0, H = 0, N = 0;
+  uint8_t firstR = 0, lastR = 0;
+  int32_t repeats = 1;
+  int32_t recordsOnce() const { return lastR - firstR + 1; }
+};
+
+// What the survey keeps of a track: every record of its listing walk counts in its check and
+// its count; only the listing of its IDs is bounded.
 struct TrackSurvey {
-  static constexpr int32_t kMostRecords = 1024;
+  static constexpr int32_t kMostRuns = 32;  // runs of IDs shown
+  static constexpr int32_t kMostIds = 64;   // IDs listed one by one
   int32_t index = 0;
-  int32_t records = 0;    // listed, at most kMostRecords
-  bool allListed = true;  // false when the track holds more records than are listed
-  unsigned char ids[kMostRecords * d88::SectorId::kSize] = {};  // from readSectorIds
-  d88::D88SectorHeader headers[kMostRecords];
+  int32_t records = 0;   // every record of the listing walk
+  bool walkCut = false;  // the walk stopped at the most records a listing takes
+  IdRun runs[kMostRuns];
+  int32_t runCount = 0;
+  int32_t recordsBeyondRuns = 0;  // records after the runs shown
+  d88::SectorId ids[kMostIds];    // the first IDs in storage order
+  int32_t idCount = 0;
   TrackCheck check;
 };
 

@@ -117,11 +117,11 @@ void JsonReport::track(const TrackSurvey& track) {
                firstTrack_ ? "" : ",", track.index, track.index / 2, track.index % 2,
                track.records);
   firstTrack_ = false;
-  for (int32_t k = 0; k < track.records; ++k) {
-    const unsigned char* id = track.ids + k * d88::SectorId::kSize;
-    std::fprintf(out_, "%s[%d, %d, %d, %d]", k == 0 ? "" : ", ", id[0], id[1], id[2], id[3]);
+  for (int32_t k = 0; k < track.idCount; ++k) {
+    const d88::SectorId& id = track.ids[k];
+    std::fprintf(out_, "%s[%d, %d, %d, %d]", k == 0 ? "" : ", ", id.C, id.H, id.R, id.N);
   }
-  std::fputs("], \"problems\": [", out_);
+  std::fprintf(out_, "], \"idsOmitted\": %d, \"problems\": [", track.records - track.idCount);
   const char* separator = "";
   describeProblems(track, [&](const char* text) {
     std::fputs(separator, out_);

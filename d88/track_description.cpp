@@ -63,22 +63,20 @@ void describeMediaType(int32_t mediaType, char (&text)[12]) {
 }
 
 void describeIds(const TrackSurvey& track, void (*emit)(const char*, void*), void* context) {
-  for (int32_t k = 0; k < track.records;) {
-    const unsigned char* id = track.ids + k * d88::SectorId::kSize;
-    int32_t last = k;
-    while (last + 1 < track.records) {
-      const unsigned char* next = track.ids + (last + 1) * d88::SectorId::kSize;
-      const unsigned char* previous = track.ids + last * d88::SectorId::kSize;
-      const bool sameTrack = next[0] == id[0] && next[1] == id[1] && next[3] == id[3];
-      if (!sameTrack || next[2] != previous[2] + 1) break;
-      ++last;
-    }
+  for (int32_t k = 0; k < track.runCount; ++k) {
+    const IdRun& run = track.runs[k];
     Text text;
-    text.add("C%d H%d", id[0], id[1]);
-    text.add(" N%d R%d", id[3], id[2]);
-    if (last > k) text.add("-%d", track.ids[last * d88::SectorId::kSize + 2]);
+    text.add("C%d H%d", run.C, run.H);
+    text.add(" N%d R%d", run.N, run.firstR);
+    if (run.lastR > run.firstR) text.add("-%d", run.lastR);
+    if (run.repeats > 1) text.add(" x%d", run.repeats);
     emit(text.bytes, context);
-    k = last + 1;
+  }
+  if (track.recordsBeyondRuns > 0) {
+    Text more;
+    more.add(track.recordsBeyondRuns == 1 ? "... and %d more record" : "... and %d more records",
+             track.recordsBeyondRuns);
+    emit(more.bytes, context);
   }
 }
 
@@ -104,14 +102,14 @@ void describeProblems(const TrackSurvey& track, void (*emit)(const char*, void*)
     Text counts;
     counts.add("sector counts disagree: %d to %d", check.lowestCount, check.highestCount);
     emit(counts.bytes, context);
-  } else if (track.allListed && track.records != check.lowestCount && track.records > 0) {
+  } else if (track.records != check.lowestCount && track.records > 0) {
     Text counts;
     counts.add("%d records where the sector count says %d", track.records, check.lowestCount);
     emit(counts.bytes, context);
   }
-  if (!track.allListed) {
+  if (track.walkCut) {
     Text more;
-    more.add("more than %d records: only those are shown", TrackSurvey::kMostRecords);
+    more.add("the listing stops at %d records", d88::D88Image::kMostTrackRecords);
     emit(more.bytes, context);
   }
 }

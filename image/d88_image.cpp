@@ -266,4 +266,9 @@ int32_t D88Image::readSectorHeaders(int32_t trackIndex, D88SectorHeader* headers
                    [headers](const D88SectorHeader& header, int32_t n) { headers[n] = header; });
 }
 
+int32_t D88Image::visitSectorHeaders(int32_t trackIndex, SectorHeaderVisitor& visitor) {
+  return listTrack(trackIndex, kMostTrackRecords,
+                   [&visitor](const D88SectorHeader& header, int32_t) { visitor.record(header); });
+}
+
 }  // namespace d88

@@ -68,6 +68,26 @@ Bytes craftedTrack() {
   return DiskBuilder().name("CRAFTED").mediaType(0x20).track(4, track).build();
 }
 
+// Track 4 holds `records` records with the IDs that id(k) gives for the kth, each with that
+// sector count and 256 bytes of data; every other track is absent.
+Bytes trackOfRecords(int records, const std::function<d88test::SectorRecord(int k)>& id) {
+  d88test::Track track;
+  for (int k = 0; k < records; ++k) {
+    d88test::SectorRecord record = id(k);
+    record.sectorCount = static_cast<uint16_t>(records);
+    record.data = Bytes(256, static_cast<uint8_t>(k));
+    track.push_back(record);
+  }
+  return DiskBuilder().name("MANY").track(4, track).build();
+}
+
+d88test::SectorRecord sectorId(int C, int R) {
+  d88test::SectorRecord record;
+  record.C = static_cast<uint8_t>(C);
+  record.R = static_cast<uint8_t>(R);
+  return record;
+}
+
 Bytes pngFile() {
   Bytes png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
   const Bytes rest = randomBytes(1200, 7);
@@ -176,6 +196,50 @@ std::vector<InfoCase> infoCases() {
        "  track 04 (cylinder 2, head 0): 16 records, C2 H0 N1 R1-3 C2 H0 N1 R3-4 C2 H0 N1 R6 "
        "C2 H0 N2 R7 C2 H0 N1 R8-16; sector 5 missing; sector 3 repeated; sector 7 with a size "
        "code other than 1; sector 8 not holding 256 bytes\n"
+       "  no directory: blank or another file system\n",
+       0},
+      // Every record of the walk counts, however many stand before the sectors.
+      {"1,100 records of another cylinder before the sectors",
+       [] {
+         return trackOfRecords(1116, [](int k) {
+           return k < 1100 ? sectorId(9, 1) : sectorId(2, k - 1100 + 1);
+         });
+       },
+       {"--sectors"},
+       "disk 0 at offset 0: 304240 bytes, \"MANY\", 2D, not write-protected, 1 track\n"
+       "  track 04 (cylinder 2, head 0): 1116 records, C9 H0 N1 R1 x1100 C2 H0 N1 R1-16; "
+       "1100 records of another cylinder or head\n"
+       "  no directory: blank or another file system\n",
+       0},
+      {"exactly 1,024 records",
+       [] { return trackOfRecords(1024, [](int k) { return sectorId(2, k % 16 + 1); }); },
+       {"--sectors"},
+       "disk 0 at offset 0: 279216 bytes, \"MANY\", 2D, not write-protected, 1 track\n"
+       "  track 04 (cylinder 2, head 0): 1024 records, C2 H0 N1 R1-16 x64; sectors 1-16 repeated\n"
+       "  no directory: blank or another file system\n",
+       0},
+      {"1,025 records",
+       [] { return trackOfRecords(1025, [](int k) { return sectorId(2, k % 16 + 1); }); },
+       {"--sectors"},
+       "disk 0 at offset 0: 279488 bytes, \"MANY\", 2D, not write-protected, 1 track\n"
+       "  track 04 (cylinder 2, head 0): 1025 records, C2 H0 N1 R1-16 x64 C2 H0 N1 R1; "
+       "sectors 1-16 repeated\n"
+       "  no directory: blank or another file system\n",
+       0},
+      {"more runs of IDs than are shown",
+       [] { return trackOfRecords(40, [](int k) { return sectorId(2, 2 * k + 1); }); },
+       {"--sectors"},
+       "disk 0 at offset 0: 11568 bytes, \"MANY\", 2D, not write-protected, 1 track\n"
+       "  track 04 (cylinder 2, head 0): 40 records, "
+       "C2 H0 N1 R1 C2 H0 N1 R3 C2 H0 N1 R5 C2 H0 N1 R7 C2 H0 N1 R9 "
+       "C2 H0 N1 R11 C2 H0 N1 R13 C2 H0 N1 R15 C2 H0 N1 R17 C2 H0 N1 R19 "
+       "C2 H0 N1 R21 C2 H0 N1 R23 C2 H0 N1 R25 C2 H0 N1 R27 C2 H0 N1 R29 "
+       "C2 H0 N1 R31 C2 H0 N1 R33 C2 H0 N1 R35 C2 H0 N1 R37 C2 H0 N1 R39 "
+       "C2 H0 N1 R41 C2 H0 N1 R43 C2 H0 N1 R45 C2 H0 N1 R47 C2 H0 N1 R49 "
+       "C2 H0 N1 R51 C2 H0 N1 R53 C2 H0 N1 R55 C2 H0 N1 R57 C2 H0 N1 R59 "
+       "C2 H0 N1 R61 C2 H0 N1 R63"
+       " ... and 8 more records; sectors 2, 4, 6, 8, 10, 12, 14, 16 missing; sector numbers "
+       "17, 19, 21, 23, 25, 27, 29, 31, 33, 35, 37, 39, 41, 43, 45, 47, 49, 51, 53, 55, 57, 59, 61, 63, 65, 67, 69, 71, 73, 75, 77, 79 outside 1-16\n"
        "  no directory: blank or another file system\n",
        0},
   };
@@ -406,6 +470,23 @@ TEST_F(InfoCommandLineTest, OptionsStandAnywhereAndTogether) {
   const ProcessResult dashed = runD88({"info", "--", "-x"});
   EXPECT_EQ(dashed.standardError.find("d88: -x: "), 0u) << dashed.standardError;
   EXPECT_EQ(dashed.exitStatus, 1);
+}
+
+TEST_F(InfoCommandLineTest, JsonCountsEveryRecordAndBoundsOnlyTheIdsListed) {
+  const Bytes image = trackOfRecords(1116, [](int k) {
+    return k < 1100 ? sectorId(9, 1) : sectorId(2, k - 1100 + 1);
+  });
+  const ProcessResult result = info(image, {"--json", "--sectors"});
+  std::string error;
+  const std::optional<JsonValue> document = d88test::parseJson(result.standardOutput, error);
+  ASSERT_TRUE(document.has_value()) << error;
+  const JsonValue& track = (*document)["disks"].items.at(0)["tracks"].items.at(0);
+  EXPECT_EQ(track["records"].integer(), 1116);
+  ASSERT_EQ(track["ids"].items.size(), 64u);
+  EXPECT_EQ(track["ids"].items[0].items[0].integer(), 9);
+  EXPECT_EQ(track["idsOmitted"].integer(), 1116 - 64);
+  ASSERT_EQ(track["problems"].items.size(), 1u);
+  EXPECT_EQ(track["problems"].items[0].text, "1100 records of another cylinder or head");
 }
 
 TEST_F(InfoCommandLineTest, AnImageThatCannotBeOpenedIsNamedWithTheReason) {
