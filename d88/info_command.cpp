@@ -42,10 +42,10 @@ NameStyle nameStyle(const InfoOptions& options) {
   return localeIsUtf8() ? NameStyle::Decoded : NameStyle::AsBytes;
 }
 
-// The command's own reader, and fixed storage for one disk and one track at a time.
+// The command's own reader, and fixed storage for one disk and the surveys of its tracks.
 d88::D88Image image;
 DiskSurvey diskSurvey;
-TrackSurvey trackSurvey;
+TrackSurveys trackSurveys;
 
 }  // namespace
 
@@ -66,6 +66,7 @@ int runInfo(int argc, char* argv[], bool outputClosedAtStart) {
   errno = 0;
   if (!image.open(options.image)) return openFailure(options.image, errno != 0 ? errno : EIO);
 
+  trackSurveys.clear();
   JsonReport json(stdout, options.sectors);
   TextReport text(stdout, nameStyle(options));
   InfoReport& report = options.json ? static_cast<InfoReport&>(json) : text;
@@ -75,7 +76,7 @@ int runInfo(int argc, char* argv[], bool outputClosedAtStart) {
     surveyDisk(image, index, diskSurvey);
     report.disk(diskSurvey);
     for (int32_t t = 0; options.sectors && t < d88::D88DiskHeader::kTrackCount; ++t) {
-      if (surveyTrack(image, t, trackSurvey)) report.track(trackSurvey);
+      if (const TrackSurvey* track = trackSurveys.survey(image, t)) report.track(*track);
     }
     report.files(diskSurvey);
     for (int32_t j = 0; j < diskSurvey.fileCount; ++j) {

@@ -230,18 +230,22 @@ int32_t D88Image::readSectors(int32_t trackIndex, int32_t C, int32_t H, int32_t 
 
 template <typename List>
 int32_t D88Image::listTrack(int32_t trackIndex, int32_t room, List list) {
-  int64_t at = trackPosition(trackIndex);
-  if (at == kTrackAbsent) return 0;
+  int64_t next = trackPosition(trackIndex);
+  if (next == kTrackAbsent) return 0;
+  // The walk goes through the table of decoded records, as searches do: records walked before,
+  // by any walk, are not read from the file again.
+  int32_t last = RecordTable::kNone;
+  int64_t unheldBelow = 0;
   int32_t listed = 0;
   while (listed < room) {
-    D88SectorHeader header;
-    if (!readSectorHeader(at, header)) break;
-    list(header, listed);
-    at += header.dataSize;
+    const RecordTable::Record* record = recordAfter(last, next, unheldBelow);
+    if (record == nullptr) break;
+    list(RecordTable::headerOf(*record), listed);
+    next = record->next();
     ++listed;
     // A count of 0 never equals a positive number of entries, so such a record does not end the
     // listing.
-    if (listed == header.sectorCount) break;
+    if (listed == record->sectorCount) break;
   }
   return listed;
 }

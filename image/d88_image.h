@@ -114,6 +114,8 @@ class D88Image {
   // Whether track trackIndex of the current disk passes the track lookup: its table entry is
   // neither 0 nor beyond the disk's size, and it leads to a place in the file.
   bool trackPresent(int32_t trackIndex) const { return trackPosition(trackIndex) != kTrackAbsent; }
+  // Where in the file track trackIndex of the current disk starts; -1 when it is not present.
+  int64_t trackStart(int32_t trackIndex) const { return trackPosition(trackIndex); }
 
  private:
   static constexpr int64_t kTrackAbsent = -1;

@@ -40,6 +40,17 @@ class RecordTable {
     return C | (H << 8) | (R << 16) | (N << 24);
   }
   static uint32_t recordNumber(uint32_t id) { return (id >> 16) & 0xFF; }
+  // The sector header a record was decoded from.
+  static D88SectorHeader headerOf(const Record& record) {
+    D88SectorHeader header;
+    header.id.C = static_cast<uint8_t>(record.id & 0xFF);
+    header.id.H = static_cast<uint8_t>((record.id >> 8) & 0xFF);
+    header.id.R = static_cast<uint8_t>(recordNumber(record.id));
+    header.id.N = static_cast<uint8_t>(record.id >> 24);
+    header.sectorCount = record.sectorCount;
+    header.dataSize = record.dataSize;
+    return header;
+  }
   // The id with its record number R masked out: C, H and N.
   static uint32_t trackKey(uint32_t id) { return id & 0xFF00FFFFu; }
 
