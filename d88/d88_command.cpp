@@ -77,13 +77,10 @@ int runD88(int argc, char* argv[], bool outputClosedAtStart) {
   }
   const char* verb = argv[1];
   if (is(verb, "-h", "--help") || (std::strcmp(verb, "help") == 0 && argc == 2)) {
-    std::fputs(kUsage, stdout);
-    std::fputs(kHelp, stdout);
-    return kExitSuccess;
+    return writeOut(kUsage, kHelp, outputClosedAtStart);
   }
   if (is(verb, "-V", "--version")) {
-    std::fputs(kVersionText, stdout);
-    return kExitSuccess;
+    return writeOut(kVersionText, nullptr, outputClosedAtStart);
   }
   if (std::strcmp(verb, "help") == 0) return verbHelp(argv[2], outputClosedAtStart);
   const Verb run = verbNamed(verb);

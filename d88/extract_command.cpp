@@ -426,13 +426,10 @@ int Extraction::finish(bool outputClosedAtStart) {
 int runExtract(int argc, char* argv[], bool outputClosedAtStart) {
   const ExtractOptions options = parseExtractOptions(argc, argv);
   if (options.help) {
-    std::fputs(kUsage, stdout);
-    std::fputs(kHelp, stdout);
-    return kExitSuccess;
+    return writeOut(kUsage, kHelp, outputClosedAtStart);
   }
   if (options.version) {
-    std::fputs(kVersionText, stdout);
-    return kExitSuccess;
+    return writeOut(kVersionText, nullptr, outputClosedAtStart);
   }
   if (options.error != nullptr) return usageError(kVerb, kUsage, options.error, options.option);
   if (!takePatterns(options)) return usageError(kVerb, kUsage, "too many patterns", nullptr);

@@ -16,29 +16,35 @@ namespace {
 
 constexpr const char* kInfoUsage = "Usage: d88 info [OPTIONS] IMAGE\n";
 constexpr const char* kInfoHelp =
-    "Shows what the disks of a D88 image hold, and what is damaged, without extracting or\n"
-    "writing anything: every disk's header, its directory as d88extract would walk it, and\n"
-    "for every file whether d88extract would write it whole.\n"
+    "Shows what the disks of a D88 image hold, and what is damaged, without\n"
+    "extracting or writing anything: every disk's header, its directory as\n"
+    "d88extract walks it, and for every file what d88extract does with it.\n"
     "\n"
-    "  -s, --sectors    also list every present track: its records, its sector IDs in\n"
-    "                   storage order and what is wrong with it against the file system\n"
+    "  -s, --sectors    also list every present track: its records, its sector\n"
+    "                   IDs in storage order and what is wrong with it against\n"
+    "                   the file system\n"
     "  -j, --json       write one JSON document instead of text\n"
-    "  -r, --raw-names  show names as their bytes, without decoding Shift_JIS and without\n"
-    "                   showing control bytes as \\xNN\n"
+    "  -r, --raw-names  show names as their bytes, without decoding Shift_JIS\n"
     "  -h, --help       show this help and exit\n"
     "  -V, --version    show the version and exit\n"
     "\n"
-    "On a UTF-8 locale, names are decoded from Shift_JIS (code page 932); bytes that do not\n"
-    "decode, and control bytes, are shown as \\xNN. Elsewhere names are shown as their bytes,\n"
-    "control bytes as \\xNN. JSON names are always decoded, with U+FFFD for bytes that do not\n"
+    "The status of a file says what d88extract does with it: ok, written whole;\n"
+    "short: N of M bytes, the N bytes read are written; unreadable, nothing is\n"
+    "written because nothing of the file could be read; not written, with\n"
+    "d88extract's reason.\n"
+    "\n"
+    "On a UTF-8 locale, names are decoded from Shift_JIS (code page 932).\n"
+    "Control bytes, and bytes that do not decode, are shown as \\xNN; with -r\n"
+    "and on other locales names are shown as their bytes, control bytes as\n"
+    "\\xNN. JSON names are always decoded, with U+FFFD for bytes that do not\n"
     "decode, and nameBytes holds the bytes in hex.\n"
     "\n"
-    "Exit status: 0 when every listed file would be extracted whole; 2 when some file is\n"
-    "short, unreadable or would not be written here; 1 when the command line is wrong or the\n"
-    "image cannot be opened.\n";
+    "Exit status: 0 when d88extract writes every listed file whole; 2 when some\n"
+    "file is short, unreadable or not written, or the report could not be\n"
+    "written; 1 when the command line is wrong or the image cannot be opened.\n";
 
 NameStyle nameStyle(const InfoOptions& options) {
-  if (options.rawNames) return NameStyle::Unchanged;
+  if (options.rawNames) return NameStyle::AsBytes;
   return localeIsUtf8() ? NameStyle::Decoded : NameStyle::AsBytes;
 }
 
@@ -52,13 +58,10 @@ TrackSurveys trackSurveys;
 int runInfo(int argc, char* argv[], bool outputClosedAtStart) {
   const InfoOptions options = parseInfoOptions(argc, argv);
   if (options.help) {
-    std::fputs(kInfoUsage, stdout);
-    std::fputs(kInfoHelp, stdout);
-    return kExitSuccess;
+    return writeOut(kInfoUsage, kInfoHelp, outputClosedAtStart);
   }
   if (options.version) {
-    std::fputs(kVersionText, stdout);
-    return kExitSuccess;
+    return writeOut(kVersionText, nullptr, outputClosedAtStart);
   }
   if (options.error != nullptr) {
     return usageError("info", kInfoUsage, options.error, options.option);

@@ -1,7 +1,9 @@
+#include <algorithm>
 #include <cinttypes>
 
 #include "info_report.h"
 #include "track_description.h"
+#include "verb_messages.h"
 
 namespace tool {
 
@@ -13,10 +15,11 @@ constexpr int32_t kNameColumns = 9;
 }  // namespace
 
 void TextReport::beginImage(const char* path, int32_t diskCount) {
+  putShown(path, out_);
   if (diskCount == 0) {
-    std::fprintf(out_, "%s: no disk (shorter than a disk header)\n", path);
+    std::fputs(": no disk (shorter than a disk header)\n", out_);
   } else {
-    std::fprintf(out_, "%s: %d disk%s\n", path, diskCount, diskCount == 1 ? "" : "s");
+    std::fprintf(out_, ": %d disk%s\n", diskCount, diskCount == 1 ? "" : "s");
   }
 }
 
@@ -47,14 +50,19 @@ void TextReport::files(const DiskSurvey& disk) {
     std::fputs("  no directory: blank or another file system\n", out_);
     return;
   }
-  std::fprintf(out_, "  %-*s TRACK SECTOR  SIZE MEMOFS STATUS\n", kNameColumns, "NAME");
+  // The name column is as wide as the widest name shown, escapes included, and a space.
+  int32_t nameColumns = kNameColumns;
+  for (int32_t j = 0; j < disk.fileCount; ++j) {
+    nameColumns = std::max(nameColumns, showName(disk.files[j].hostName, names_).columns + 1);
+  }
+  std::fprintf(out_, "  %-*s TRACK SECTOR  SIZE MEMOFS STATUS\n", nameColumns, "NAME");
   int64_t bytes = 0;
   int64_t readable = 0;
   int32_t counts[kFileStatusCount] = {};
   for (int32_t j = 0; j < disk.fileCount; ++j) {
     const FileSurvey& file = disk.files[j];
     const ShownName name = showName(file.hostName, names_);
-    const int32_t padding = name.columns < kNameColumns ? kNameColumns - name.columns : 0;
+    const int32_t padding = nameColumns - name.columns;
     char status[kStatusTextCapacity];
     std::fprintf(out_, "  %s%*s    %02x     %02x %5d   %04x %s\n", name.text, padding, "",
                  static_cast<unsigned>(file.start.trackIndex), static_cast<unsigned>(file.start.R),

@@ -10,7 +10,6 @@ namespace tool {
 enum class NameStyle {
   Decoded,    // Shift_JIS decoded to UTF-8; undecodable and control bytes as \xNN
   AsBytes,    // the bytes as they are, control bytes as \xNN
-  Unchanged,  // the bytes as they are
   Json,       // Shift_JIS decoded to UTF-8, undecodable bytes as U+FFFD, control bytes kept
 };
 

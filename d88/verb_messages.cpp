@@ -26,11 +26,24 @@ int usageError(const char* verb, const char* usage, const char* error, const cha
 }
 
 int openFailure(const char* path, int error) {
-  const char* reason = error == ESPIPE ? kNotPositionable : std::strerror(error);
+  // A socket answers an open with "no such device or address".
+  const char* reason =
+      error == ESPIPE || error == ENXIO ? kNotPositionable : std::strerror(error);
   std::fprintf(stderr, "%s: ", kProgram);
   putShown(path, stderr);
   std::fprintf(stderr, ": %s\n", reason);
   return kExitCannotStart;
+}
+
+int writeOut(const char* first, const char* second, bool outputClosedAtStart) {
+  std::fputs(first, stdout);
+  if (second != nullptr) std::fputs(second, stdout);
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout) && !outputClosedAtStart) {
+    return kExitSuccess;
+  }
+  std::fprintf(stderr, "%s: standard output: %s\n", kProgram,
+               outputClosedAtStart ? "closed" : std::strerror(errno));
+  return kExitIncomplete;
 }
 
 void putShown(const char* text, std::FILE* stream) {

@@ -20,6 +20,11 @@ int usageError(const char* verb, const char* usage, const char* error, const cha
 // "d88: PATH: REASON" for an image that cannot be opened; returns kExitCannotStart.
 int openFailure(const char* path, int error);
 
+// Writes texts on standard output, a help or the version, and checks that they arrived: where
+// they could not be written (standard output full, or closed when the process started) says so
+// and returns kExitIncomplete, else kExitSuccess.
+int writeOut(const char* first, const char* second, bool outputClosedAtStart);
+
 // Writes text with every control byte as \xNN, so that a path or pattern from the command line
 // never sends a terminal a command.
 void putShown(const char* text, std::FILE* stream);

@@ -2,10 +2,18 @@
 // d88extract does with the same images.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#endif
+
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -516,7 +524,52 @@ TEST_F(InfoCommandLineTest, AReportThatCannotBeWrittenIsAFailure) {
     const ProcessResult result = info(image, {}, options);
     EXPECT_EQ(result.standardError, "d88: the report could not be written\n");
     EXPECT_EQ(result.exitStatus, 2);
+    // A help or a version is a report too.
+    for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+             {"--help"}, {"--version"}, {"info", "-h"}, {"extract", "-V"}, {"help", "extract"}}) {
+      const ProcessResult help = runD88(arguments, options);
+      EXPECT_EQ(help.exitStatus, 2) << arguments[0];
+      EXPECT_EQ(help.standardError.rfind("d88: standard output: ", 0), 0u) << help.standardError;
+    }
   }
+}
+
+#ifndef _WIN32
+TEST_F(InfoCommandLineTest, ASocketIsRefusedAsWhatCannotBePositioned) {
+  const std::string path = images / "socket.d88";
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(path.size(), sizeof address.sun_path);
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(listening, 0);
+  ASSERT_EQ(::bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  const ProcessResult result = runD88({"info", path});
+  ::close(listening);
+  EXPECT_EQ(result.standardError, "d88: " + path +
+                                      ": cannot be read from a pipe, FIFO, socket or terminal; "
+                                      "copy it to a file first\n");
+  EXPECT_EQ(result.exitStatus, 1);
+}
+#endif
+
+TEST_F(InfoCommandLineTest, EscapesKeepTheColumnsAndThePathIsShownEscaped) {
+  const Bytes image = FileSystemDisk()
+                          .file({"\x01\x02\x03\x04\x05\x06\x07\x08", 0, {1}})
+                          .file({"A", 1, {2}})
+                          .build();
+  const std::string path = images / "a\x1b[2J.d88";
+  ASSERT_TRUE(d88test::writeFile(path, image));
+  const ProcessResult result = runD88({"info", path});
+  std::vector<std::string> lines;
+  std::istringstream in(result.standardOutput);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_GE(lines.size(), 5u);
+  EXPECT_EQ(lines[0].find("a\\x1B[2J.d88: 1 disk"), lines[0].size() - 20) << lines[0];
+  const size_t track = lines[2].find("TRACK");
+  EXPECT_EQ(lines[3].find("    04"), track - 1) << lines[3];
+  EXPECT_EQ(lines[4].find("    04"), track - 1) << lines[4];
+  EXPECT_EQ(lines[3].rfind("  \\x01\\x02", 0), 0u) << lines[3];
 }
 
 TEST_F(InfoCommandLineTest, NamesAreDecodedOnAUtf8LocaleAndShownAsBytesElsewhere) {
@@ -540,7 +593,8 @@ TEST_F(InfoCommandLineTest, NamesAreDecodedOnAUtf8LocaleAndShownAsBytesElsewhere
   };
   EXPECT_EQ(nameLine({}, "C.UTF-8"), "  データ\\x85\\x1B");
   EXPECT_EQ(nameLine({}, "C"), "  \x83\x66\x81\x5B\x83\x5E\x85\\x1B");
-  EXPECT_EQ(nameLine({"--raw-names"}, "C.UTF-8"), "  " + name);
+  // Raw names keep every byte but the control bytes, which never reach a terminal raw.
+  EXPECT_EQ(nameLine({"--raw-names"}, "C.UTF-8"), "  \x83\x66\x81\x5B\x83\x5E\x85\\x1B");
   // JSON is decoded on every locale, with U+FFFD for what does not decode.
   const ProcessResult json = info(image, {"--json"});
   EXPECT_NE(json.standardOutput.find("\"name\": \"データ\xEF\xBF\xBD\\u001b\", \"nameBytes\": "
