@@ -138,11 +138,16 @@ void JsonReport::files(const DiskSurvey& disk) {
     const FileSurvey& file = disk.files[j];
     std::fputs(j == 0 ? "\n    {" : ",\n    {", out_);
     writeName(out_, "name", file.hostName);
-    std::fprintf(out_,
-                 ", \"track\": %d, \"sector\": %d, \"size\": %d, \"memoryOffset\": %d, "
-                 "\"bytesReadable\": %d, \"status\": \"%s\"}",
-                 file.start.trackIndex, file.start.R, file.header.fileSize,
-                 file.header.memoryOffset, file.bytesReadable, wordsOf(file.status).word);
+    std::fprintf(out_, ", \"track\": %d, \"sector\": %d", file.start.trackIndex, file.start.R);
+    // A file whose first sector cannot be read has no known size or memory offset.
+    if (file.status == FileStatus::Unreadable) {
+      std::fputs(", \"size\": null, \"memoryOffset\": null", out_);
+    } else {
+      std::fprintf(out_, ", \"size\": %d, \"memoryOffset\": %d", file.header.fileSize,
+                   file.header.memoryOffset);
+    }
+    std::fprintf(out_, ", \"bytesReadable\": %d, \"status\": \"%s\"}", file.bytesReadable,
+                 wordsOf(file.status).word);
   }
   std::fputs(disk.fileCount == 0 ? "]}" : "\n  ]}", out_);
 }

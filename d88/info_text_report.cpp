@@ -58,19 +58,33 @@ void TextReport::files(const DiskSurvey& disk) {
   std::fprintf(out_, "  %-*s TRACK SECTOR  SIZE MEMOFS STATUS\n", nameColumns, "NAME");
   int64_t bytes = 0;
   int64_t readable = 0;
+  int32_t unknown = 0;  // files of unknown size
   int32_t counts[kFileStatusCount] = {};
   for (int32_t j = 0; j < disk.fileCount; ++j) {
     const FileSurvey& file = disk.files[j];
     const ShownName name = showName(file.hostName, names_);
     const int32_t padding = nameColumns - name.columns;
     char status[kStatusTextCapacity];
-    std::fprintf(out_, "  %s%*s    %02x     %02x %5d   %04x %s\n", name.text, padding, "",
+    // A file whose first sector cannot be read has no known size or memory offset.
+    const bool known = file.status != FileStatus::Unreadable;
+    char size[12] = "-";
+    char memoryOffset[12] = "-";
+    if (known) {
+      std::snprintf(size, sizeof size, "%d", file.header.fileSize);
+      std::snprintf(memoryOffset, sizeof memoryOffset, "%04x",
+                    static_cast<unsigned>(file.header.memoryOffset));
+    }
+    std::fprintf(out_, "  %s%*s    %02x     %02x %5s   %4s %s\n", name.text, padding, "",
                  static_cast<unsigned>(file.start.trackIndex), static_cast<unsigned>(file.start.R),
-                 file.header.fileSize, static_cast<unsigned>(file.header.memoryOffset),
+                 size, memoryOffset,
                  statusText(file.status, file.bytesReadable, file.header.fileSize, nullptr,
                             status));
-    bytes += file.header.fileSize;
-    readable += file.bytesReadable;
+    if (known) {
+      bytes += file.header.fileSize;
+      readable += file.bytesReadable;
+    } else {
+      ++unknown;
+    }
     ++counts[static_cast<int>(file.status)];
   }
   if (disk.directory == DirectoryState::Partial) {
@@ -78,6 +92,7 @@ void TextReport::files(const DiskSurvey& disk) {
   }
   std::fprintf(out_, "  %d file%s, %" PRId64 " of %" PRId64 " bytes readable", disk.fileCount,
                disk.fileCount == 1 ? "" : "s", readable, bytes);
+  if (unknown > 0) std::fprintf(out_, ", %d of unknown size", unknown);
   if (counts[static_cast<int32_t>(FileStatus::Ok)] == disk.fileCount) {
     std::fputs(disk.fileCount == 0 ? "\n" : ": all ok\n", out_);
     return;

@@ -166,8 +166,8 @@ std::vector<InfoCase> infoCases() {
        "disk 0 at offset 0: 26528 bytes, \"\", 2D, not write-protected, 6 tracks\n"
        "  NAME      TRACK SECTOR  SIZE MEMOFS STATUS\n"
        "  GOOD         04     01    10   0000 ok\n"
-       "  LOST         05     01     0   0000 unreadable\n"
-       "  2 files, 10 of 10 bytes readable: 1 ok, 1 unreadable\n",
+       "  LOST         05     01     -      - unreadable\n"
+       "  2 files, 10 of 10 bytes readable, 1 of unknown size: 1 ok, 1 unreadable\n",
        2},
       {"a blank disk",
        [] { return DiskBuilder().name("BLANK").mediaType(0x10).build(); },
@@ -283,9 +283,12 @@ class InfoTest : public d88test::ToolRunTest, public ::testing::WithParamInterfa
       EXPECT_EQ(disk["writeProtected"].kind, Kind::Boolean);
       ASSERT_EQ(disk["files"].kind, Kind::Array);
       for (const JsonValue& file : disk["files"].items) {
-        for (const char* key : {"track", "sector", "size", "memoryOffset", "bytesReadable"}) {
+        for (const char* key : {"track", "sector", "bytesReadable"}) {
           EXPECT_EQ(file[key].kind, Kind::Number) << key;
         }
+        // Unknown where the first sector cannot be read.
+        const Kind known = file["status"].text == "unreadable" ? Kind::Null : Kind::Number;
+        for (const char* key : {"size", "memoryOffset"}) EXPECT_EQ(file[key].kind, known) << key;
         for (const char* key : {"name", "nameBytes", "status"}) {
           EXPECT_EQ(file[key].kind, Kind::String) << key;
         }
@@ -336,9 +339,16 @@ TEST_P(InfoTest, TheJsonDocumentSaysWhatTheTextSays) {
               lines.find("no directory") != std::string::npos);
     for (const JsonValue& file : disk["files"].items) {
       char columns[64];
-      std::snprintf(columns, sizeof columns, "    %02x     %02x %5d   %04x ",
-                    file["track"].integer(), file["sector"].integer(), file["size"].integer(),
-                    file["memoryOffset"].integer());
+      // A file of unknown size has none in either.
+      if (file["size"].kind == JsonValue::Kind::Null) {
+        EXPECT_EQ(file["memoryOffset"].kind, JsonValue::Kind::Null);
+        std::snprintf(columns, sizeof columns, "    %02x     %02x     -      - ",
+                      file["track"].integer(), file["sector"].integer());
+      } else {
+        std::snprintf(columns, sizeof columns, "    %02x     %02x %5d   %04x ",
+                      file["track"].integer(), file["sector"].integer(), file["size"].integer(),
+                      file["memoryOffset"].integer());
+      }
       const std::string status = file["status"].text;
       EXPECT_NE(lines.find(columns + std::string(status == "refused" ? "not written" : status)),
                 std::string::npos)
