@@ -8,6 +8,7 @@
 #include "d88_image.h"
 #include "file_status.h"
 #include "file_system_walk.h"
+#include "image_warnings.h"
 
 namespace tool {
 
@@ -30,6 +31,7 @@ struct DiskSurvey {
   DirectoryState directory = DirectoryState::Unreadable;
   int32_t fileCount = 0;
   FileSurvey files[kDirectoryEntryCount];
+  Warnings warnings;  // of its header against the file, which the command checks
 };
 
 // Makes disk index current (with the sector range 1 to 16, as d88extract sets it) and surveys it.

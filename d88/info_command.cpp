@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "disk_survey.h"
+#include "file_size.h"
+#include "image_warnings.h"
 #include "info_options.h"
 #include "info_report.h"
 #include "locale_text.h"
@@ -52,6 +54,7 @@ NameStyle nameStyle(const InfoOptions& options) {
 d88::D88Image image;
 DiskSurvey diskSurvey;
 TrackSurveys trackSurveys;
+Warnings imageWarnings;
 
 }  // namespace
 
@@ -74,9 +77,17 @@ int runInfo(int argc, char* argv[], bool outputClosedAtStart) {
   TextReport text(stdout, nameStyle(options));
   InfoReport& report = options.json ? static_cast<InfoReport&>(json) : text;
   bool everyFileWhole = true;
+  const int64_t fileSize = regularFileSize(options.image);
+  bool anyPlausible = false;
+  int32_t diskWarnings = 0;
+  int64_t lastDiskEnd = 0;
   report.beginImage(options.image, image.diskCount());
   for (int32_t index = 0; index < image.diskCount(); ++index) {
     surveyDisk(image, index, diskSurvey);
+    diskSurvey.warnings.clear();
+    if (checkDisk(image, fileSize, diskSurvey.warnings)) anyPlausible = true;
+    diskWarnings += diskSurvey.warnings.total();
+    lastDiskEnd = static_cast<int64_t>(diskSurvey.offset) + diskSurvey.size;
     report.disk(diskSurvey);
     for (int32_t t = 0; options.sectors && t < d88::D88DiskHeader::kTrackCount; ++t) {
       if (const TrackSurvey* track = trackSurveys.survey(image, t)) report.track(*track);
@@ -86,7 +97,11 @@ int runInfo(int argc, char* argv[], bool outputClosedAtStart) {
       if (diskSurvey.files[j].status != FileStatus::Ok) everyFileWhole = false;
     }
   }
-  report.endImage();
+  imageWarnings.clear();
+  checkImage(image.diskCount(), lastDiskEnd, fileSize, anyPlausible, imageWarnings);
+  Verdict verdict = diskWarnings + imageWarnings.total() > 0 ? Verdict::Damaged : Verdict::Sound;
+  if (!anyPlausible) verdict = Verdict::NotD88;
+  report.endImage(imageWarnings, verdict);
 
   if (image.readErrorSeen()) {
     std::fprintf(stderr, "%s: ", kProgram);
@@ -98,7 +113,7 @@ int runInfo(int argc, char* argv[], bool outputClosedAtStart) {
     std::fprintf(stderr, "%s: the report could not be written\n", kProgram);
     return kExitIncomplete;
   }
-  return everyFileWhole ? kExitSuccess : kExitIncomplete;
+  return everyFileWhole && verdict == Verdict::Sound ? kExitSuccess : kExitIncomplete;
 }
 
 }  // namespace tool

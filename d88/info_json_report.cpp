@@ -106,6 +106,7 @@ void JsonReport::disk(const DiskSurvey& disk) {
                ", \"mediaType\": %d, \"media\": \"%s\", \"writeProtected\": %s, "
                "\"tracksPresent\": %d",
                disk.mediaType, media, disk.writeProtected ? "true" : "false", disk.tracksPresent);
+  writeWarnings(disk.warnings);
   if (sectors_) std::fputs(", \"tracks\": [", out_);
   firstTrack_ = true;
 }
@@ -152,6 +153,24 @@ void JsonReport::files(const DiskSurvey& disk) {
   std::fputs(disk.fileCount == 0 ? "]}" : "\n  ]}", out_);
 }
 
-void JsonReport::endImage() { std::fputs(firstDisk_ ? "]}\n" : "\n]}\n", out_); }
+void JsonReport::writeWarnings(const Warnings& warnings) {
+  std::fputs(", \"warnings\": [", out_);
+  for (int32_t k = 0; k < warnings.count; ++k) {
+    std::fprintf(out_, "%s{\"code\": \"%s\", \"text\": ", k == 0 ? "" : ", ",
+                 warnings.items[k].code);
+    writeString(out_, warnings.items[k].text);
+    std::fputc('}', out_);
+  }
+  std::fputc(']', out_);
+}
+
+void JsonReport::endImage(const Warnings& warnings, Verdict verdict) {
+  std::fputs(firstDisk_ ? "]" : "\n]", out_);
+  writeWarnings(warnings);
+  const char* word = verdict == Verdict::Sound     ? "sound"
+                     : verdict == Verdict::Damaged ? "damaged"
+                                                   : kNotD88Code;
+  std::fprintf(out_, ", \"verdict\": \"%s\"}\n", word);
+}
 
 }  // namespace tool

@@ -1,15 +1,23 @@
 // How d88 info writes what it surveyed: as text for people or as one JSON document for scripts.
 // The command calls beginImage, then for every disk disk, track for each present track when
-// sectors are asked for, and files; then endImage.
+// sectors are asked for, and files; then endImage with the image's own warnings and its verdict.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 
 #include "disk_survey.h"
+#include "image_warnings.h"
 #include "name_text.h"
 
 namespace tool {
+
+// What the warnings of an image and of its disks say of it as a whole.
+enum class Verdict {
+  Sound,    // no warning
+  Damaged,  // some warning
+  NotD88,   // it does not look like a D88 image
+};
 
 class InfoReport {
  public:
@@ -18,7 +26,7 @@ class InfoReport {
   virtual void disk(const DiskSurvey& disk) = 0;
   virtual void track(const TrackSurvey& track) = 0;
   virtual void files(const DiskSurvey& disk) = 0;
-  virtual void endImage() = 0;
+  virtual void endImage(const Warnings& warnings, Verdict verdict) = 0;
 };
 
 // Text for people: names shown in the given style.
@@ -29,9 +37,11 @@ class TextReport final : public InfoReport {
   void disk(const DiskSurvey& disk) override;
   void track(const TrackSurvey& track) override;
   void files(const DiskSurvey& disk) override;
-  void endImage() override {}
+  void endImage(const Warnings& warnings, Verdict verdict) override;
 
  private:
+  void writeWarnings(const Warnings& warnings, const char* indent);
+
   std::FILE* out_;
   NameStyle names_;
 };
@@ -44,9 +54,11 @@ class JsonReport final : public InfoReport {
   void disk(const DiskSurvey& disk) override;
   void track(const TrackSurvey& track) override;
   void files(const DiskSurvey& disk) override;
-  void endImage() override;
+  void endImage(const Warnings& warnings, Verdict verdict) override;
 
  private:
+  void writeWarnings(const Warnings& warnings);
+
   std::FILE* out_;
   bool sectors_;
   bool firstDisk_ = true;

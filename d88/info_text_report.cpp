@@ -31,6 +31,23 @@ void TextReport::disk(const DiskSurvey& disk) {
                disk.offset, disk.size, name.text, media,
                disk.writeProtected ? "write-protected" : "not write-protected", disk.tracksPresent,
                disk.tracksPresent == 1 ? "" : "s");
+  writeWarnings(disk.warnings, "  ");
+}
+
+void TextReport::writeWarnings(const Warnings& warnings, const char* indent) {
+  for (int32_t k = 0; k < warnings.count; ++k) {
+    std::fprintf(out_, "%swarning: %s\n", indent, warnings.items[k].text);
+  }
+  if (warnings.more > 0) std::fprintf(out_, "%s... and %d more warnings\n", indent, warnings.more);
+}
+
+void TextReport::endImage(const Warnings& warnings, Verdict verdict) {
+  writeWarnings(warnings, "");
+  if (verdict == Verdict::NotD88) {
+    std::fputs("this does not look like a D88 image\n", out_);
+  } else if (verdict == Verdict::Damaged) {
+    std::fputs("the image is damaged: see the warnings above\n", out_);
+  }
 }
 
 void TextReport::track(const TrackSurvey& track) {

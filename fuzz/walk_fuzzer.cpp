@@ -326,9 +326,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       runInside(directory, [&] { return tool::runInfo(infoArgc, infoArgv.data(), false); });
   std::setlocale(LC_CTYPE, "C");
   // d88 info judges names by the host's rules, not by what stands in this folder, nor by a file
-  // size limit.
-  if (infoStatus != status && !neighbourNamed && !cut) {
-    fail("d88 info and d88extract disagree on the status");
+  // size limit; its warnings of a damaged image may make it end with status 2 where d88extract
+  // ends with 0, never the other way.
+  if (infoStatus == 0 && status != 0 && !neighbourNamed && !cut) {
+    fail("d88 info ends well where d88extract does not");
+  }
+  if (status == 2 && infoStatus != 2 && !neighbourNamed && !cut) {
+    fail("d88 info ends with another failure than d88extract");
   }
   if (!madeEntries(directory).empty()) fail("d88 info wrote a file");
   if (!neighboursUnchanged(directory, imagePath)) fail("d88 info changed a neighbour");

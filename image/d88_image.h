@@ -116,6 +116,8 @@ class D88Image {
   bool trackPresent(int32_t trackIndex) const { return trackPosition(trackIndex) != kTrackAbsent; }
   // Where in the file track trackIndex of the current disk starts; -1 when it is not present.
   int64_t trackStart(int32_t trackIndex) const { return trackPosition(trackIndex); }
+  // The current disk's track table entry for trackIndex (0 to 163) as it stands.
+  int32_t trackEntry(int32_t trackIndex) const { return trackTable[trackIndex]; }
 
  private:
   static constexpr int64_t kTrackAbsent = -1;

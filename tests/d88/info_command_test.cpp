@@ -184,8 +184,61 @@ std::vector<InfoCase> infoCases() {
        {},
        "",
        -1},
-      {"an empty file", [] { return Bytes(); }, {}, "", 0},
-      {"a file that is no D88 image", pngFile, {}, "", -1},
+      {"an empty file",
+       [] { return Bytes(); },
+       {},
+       "warning: it does not look like a D88 image: no disk header fits the file\n"
+       "this does not look like a D88 image\n",
+       2},
+      {"a file that is no D88 image", pngFile, {}, "", 2},
+      {"a text file",
+       [] {
+         const std::string text(2000, 'x');
+         return Bytes(text.begin(), text.end());
+       },
+       {},
+       "disk 0 at offset 0: 2021161080 bytes, \"xxxxxxxxxxxxxxxx\", 0x78, write-protected, 164 "
+       "tracks\n"
+       "  warning: it runs 2021159080 bytes past the end of the file\n"
+       "  warning: its media byte 0x78 is no known type\n"
+       "  warning: 163 track entries point into its header or where another track starts\n"
+       "  warning: no sector record stands behind its track table\n"
+       "  no directory: blank or another file system\n"
+       "warning: it does not look like a D88 image: no disk header fits the file\n"
+       "this does not look like a D88 image\n",
+       2},
+      {"688 zero bytes", [] { return Bytes(688, 0); }, {}, "", 2},
+      {"a last disk cut by the end of the file",
+       [] {
+         const Bytes disk = FileSystemDisk().file({"A", 0, {1}}).build();
+         return Bytes(disk.begin(), disk.end() - 100);
+       },
+       {},
+       "disk 0 at offset 0: 22448 bytes, \"\", 2D, not write-protected, 5 tracks\n"
+       "  warning: it runs 100 bytes past the end of the file\n"
+       "  NAME      TRACK SECTOR  SIZE MEMOFS STATUS\n"
+       "  A            04     01     1   0000 ok\n"
+       "  1 file, 1 of 1 bytes readable: all ok\n"
+       "the image is damaged: see the warnings above\n",
+       2},
+      {"bytes after the last disk",
+       [] { return concat({FileSystemDisk().file({"A", 0, {1}}).build(), Bytes(300, 0)}); },
+       {},
+       "disk 0 at offset 0: 22448 bytes, \"\", 2D, not write-protected, 5 tracks\n"
+       "  NAME      TRACK SECTOR  SIZE MEMOFS STATUS\n"
+       "  A            04     01     1   0000 ok\n"
+       "  1 file, 1 of 1 bytes readable: all ok\n"
+       "warning: 300 bytes after the last disk are never read\n"
+       "the image is damaged: see the warnings above\n",
+       2},
+      {"65 disks",
+       [] {
+         const Bytes blank = DiskBuilder().build();
+         return concat(std::vector<Bytes>(65, blank));
+       },
+       {},
+       "",
+       2},
       {"a refused name",
        [] {
          return FileSystemDisk().file({" X", 0, {1, 2}}).file({"OK", 2, {3}}).build();
@@ -272,6 +325,17 @@ class InfoTest : public d88test::ToolRunTest, public ::testing::WithParamInterfa
   static void checkShape(const JsonValue& document) {
     using Kind = JsonValue::Kind;
     EXPECT_EQ(document["image"].kind, Kind::String);
+    const std::string verdict = document["verdict"].text;
+    EXPECT_TRUE(verdict == "sound" || verdict == "damaged" || verdict == "not-a-d88-image")
+        << verdict;
+    const auto checkWarnings = [](const JsonValue& warnings) {
+      ASSERT_EQ(warnings.kind, Kind::Array);
+      for (const JsonValue& warning : warnings.items) {
+        EXPECT_EQ(warning["code"].kind, Kind::String);
+        EXPECT_EQ(warning["text"].kind, Kind::String);
+      }
+    };
+    checkWarnings(document["warnings"]);
     ASSERT_EQ(document["disks"].kind, Kind::Array);
     for (const JsonValue& disk : document["disks"].items) {
       for (const char* key : {"index", "offset", "size", "mediaType", "tracksPresent"}) {
@@ -281,6 +345,7 @@ class InfoTest : public d88test::ToolRunTest, public ::testing::WithParamInterfa
         EXPECT_EQ(disk[key].kind, Kind::String) << key;
       }
       EXPECT_EQ(disk["writeProtected"].kind, Kind::Boolean);
+      checkWarnings(disk["warnings"]);
       ASSERT_EQ(disk["files"].kind, Kind::Array);
       for (const JsonValue& file : disk["files"].items) {
         for (const char* key : {"track", "sector", "bytesReadable"}) {
@@ -402,7 +467,9 @@ TEST_P(InfoTest, AgreesWithWhatD88extractDoes) {
   for (const auto& [name, bytes] : workFiles()) writtenSizes[name] = bytes.size();
   EXPECT_EQ(writtenSizes, expectedSizes);
   EXPECT_EQ(extraction.exitStatus, everyFileOk ? 0 : 2);
-  EXPECT_EQ(info(image).exitStatus, extraction.exitStatus);
+  // Its warnings make d88 info end with status 2 where d88extract may end with 0.
+  const bool sound = document["verdict"].text == "sound";
+  EXPECT_EQ(info(image).exitStatus, sound ? extraction.exitStatus : 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Images, InfoTest, ::testing::ValuesIn(infoCases()),
@@ -505,6 +572,38 @@ TEST_F(InfoCommandLineTest, JsonCountsEveryRecordAndBoundsOnlyTheIdsListed) {
   EXPECT_EQ(track["idsOmitted"].integer(), 1116 - 64);
   ASSERT_EQ(track["problems"].items.size(), 1u);
   EXPECT_EQ(track["problems"].items[0].text, "1100 records of another cylinder or head");
+}
+
+TEST_F(InfoCommandLineTest, WarningsCarryStableCodesAndAVerdict) {
+  struct Case {
+    Bytes image;
+    const char* diskCode;   // of the first disk's first warning; "" for none
+    const char* imageCode;  // of the image's first warning; "" for none
+    const char* verdict;
+  };
+  const Bytes disk = FileSystemDisk().file({"A", 0, {1}}).build();
+  Bytes media = disk;
+  media[d88test::kMediaTypeOffset] = 0x11;
+  const Case cases[] = {
+      {disk, "", "", "sound"},
+      {concat({disk, Bytes(300, 0)}), "", "bytes-after-last-disk", "damaged"},
+      {Bytes(disk.begin(), disk.end() - 100), "size-beyond-file", "", "damaged"},
+      {media, "unknown-media", "", "damaged"},
+      {concat(std::vector<Bytes>(65, DiskBuilder().build())), "", "more-than-64-disks", "damaged"},
+      {Bytes(688, 0), "size-below-header", "not-a-d88-image", "not-a-d88-image"},
+  };
+  for (const Case& c : cases) {
+    const ProcessResult result = info(c.image, {"--json"});
+    std::string error;
+    const std::optional<JsonValue> document = d88test::parseJson(result.standardOutput, error);
+    ASSERT_TRUE(document.has_value()) << error;
+    EXPECT_EQ((*document)["verdict"].text, c.verdict);
+    EXPECT_EQ(result.exitStatus, std::string(c.verdict) == "sound" ? 0 : 2) << c.verdict;
+    const auto& imageWarnings = (*document)["warnings"].items;
+    EXPECT_EQ(imageWarnings.empty() ? "" : imageWarnings[0]["code"].text, c.imageCode);
+    const auto& diskWarnings = (*document)["disks"].items.at(0)["warnings"].items;
+    EXPECT_EQ(diskWarnings.empty() ? "" : diskWarnings[0]["code"].text, c.diskCode);
+  }
 }
 
 TEST_F(InfoCommandLineTest, AnImageThatCannotBeOpenedIsNamedWithTheReason) {

@@ -7,7 +7,6 @@ namespace d88test {
 
 namespace {
 constexpr size_t kNameSize = 16;
-constexpr size_t kMediaTypeOffset = 0x1B;
 constexpr size_t kSectorCountOffset = 0x04;
 constexpr size_t kDataSizeOffset = 0x0E;
 }  // namespace

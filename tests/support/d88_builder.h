@@ -15,6 +15,7 @@ namespace d88test {
 using Bytes = std::vector<uint8_t>;
 
 constexpr int32_t kDiskHeaderSize = 688;
+constexpr int32_t kMediaTypeOffset = 0x1B;   // in the disk header
 constexpr int32_t kDiskSizeOffset = 0x1C;    // in the disk header
 constexpr int32_t kTrackTableOffset = 0x20;  // in the disk header: 164 entries of 4 bytes
 constexpr int32_t kTrackEntrySize = 4;
