@@ -37,6 +37,7 @@ void surveyDisk(d88::D88Image& reader, int32_t index, DiskSurvey& survey) {
   survey.fileCount = 0;
   survey.directory = walkDirectory(reader, [&](const WalkedEntry& entry) {
     FileSurvey& file = survey.files[survey.fileCount++];
+    file = FileSurvey();  // nothing of the disk surveyed before
     std::copy(std::begin(entry.hostName), std::end(entry.hostName), std::begin(file.hostName));
     file.start = entry.start;
     file.header = entry.header;

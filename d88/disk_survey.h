@@ -18,6 +18,10 @@ struct FileSurvey {
   FileHeader header;
   int32_t bytesReadable = 0;  // content bytes d88extract would write
   FileStatus status = FileStatus::Ok;
+  const NotWrittenReason* reason = nullptr;  // with NotWritten
+  // The later entry of the same name whose file would replace this one's; -1 for none.
+  int32_t replacedByDisk = -1;
+  int32_t replacedByFile = -1;
 };
 
 struct DiskSurvey {

@@ -45,6 +45,18 @@ static_assert(wordsOf(FileStatus::Ok).status == FileStatus::Ok &&
                   wordsOf(FileStatus::NotWritten).status == FileStatus::NotWritten,
               "the table holds every status at the place of its value");
 
+// Why d88extract would not write a file it can read, as scripts and people read it.
+struct NotWrittenReason {
+  const char* code;
+  const char* phrase;
+};
+constexpr NotWrittenReason kNameRefused{"name-refused", "name refused"};
+constexpr NotWrittenReason kNotAPlainFile{"not-a-plain-file",
+                                          "a link, directory or device stands under its name"};
+constexpr NotWrittenReason kTheImage{"the-image", "the image stands under its name"};
+constexpr NotWrittenReason kFolderNotWritable{"folder-not-writable",
+                                              "the folder cannot be written"};
+
 constexpr int32_t kStatusTextCapacity = 96;
 
 // The phrase of a status as a line shows it: "short: 763 of 2000 bytes" with the content bytes

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "disk_survey.h"
+#include "extraction_here.h"
 #include "file_size.h"
 #include "image_warnings.h"
 #include "info_options.h"
@@ -22,6 +23,9 @@ constexpr const char* kInfoHelp =
     "extracting or writing anything: every disk's header, its directory as\n"
     "d88extract walks it, and for every file what d88extract does with it.\n"
     "\n"
+    "  -C, --directory=DIR\n"
+    "                   look at DIR as the folder d88extract would write into\n"
+    "                   (the current directory by default; nothing is written)\n"
     "  -s, --sectors    also list every present track: its records, its sector\n"
     "                   IDs in storage order and what is wrong with it against\n"
     "                   the file system\n"
@@ -33,7 +37,8 @@ constexpr const char* kInfoHelp =
     "The status of a file says what d88extract does with it: ok, written whole;\n"
     "short: N of M bytes, the N bytes read are written; unreadable, nothing is\n"
     "written because nothing of the file could be read; not written, with\n"
-    "d88extract's reason.\n"
+    "d88extract's reason: its name, or what stands under it in the folder. A file\n"
+    "that a later entry of the same name replaces says so.\n"
     "\n"
     "On a UTF-8 locale, names are decoded from Shift_JIS (code page 932).\n"
     "Control bytes, and bytes that do not decode, are shown as \\xNN; with -r\n"
@@ -55,6 +60,7 @@ d88::D88Image image;
 DiskSurvey diskSurvey;
 TrackSurveys trackSurveys;
 Warnings imageWarnings;
+ExtractionHere here;
 
 }  // namespace
 
@@ -72,6 +78,9 @@ int runInfo(int argc, char* argv[], bool outputClosedAtStart) {
   errno = 0;
   if (!image.open(options.image)) return openFailure(options.image, errno != 0 ? errno : EIO);
 
+  const int folderError = here.open(options.directory, image.imageIdentity());
+  if (folderError != 0) return openFailure(options.directory, folderError);
+  here.learnNames(image);
   trackSurveys.clear();
   JsonReport json(stdout, options.sectors);
   TextReport text(stdout, nameStyle(options));
@@ -84,6 +93,7 @@ int runInfo(int argc, char* argv[], bool outputClosedAtStart) {
   report.beginImage(options.image, image.diskCount());
   for (int32_t index = 0; index < image.diskCount(); ++index) {
     surveyDisk(image, index, diskSurvey);
+    here.judge(diskSurvey);
     diskSurvey.warnings.clear();
     if (checkDisk(image, fileSize, diskSurvey.warnings)) anyPlausible = true;
     diskWarnings += diskSurvey.warnings.total();
@@ -94,7 +104,8 @@ int runInfo(int argc, char* argv[], bool outputClosedAtStart) {
     }
     report.files(diskSurvey);
     for (int32_t j = 0; j < diskSurvey.fileCount; ++j) {
-      if (diskSurvey.files[j].status != FileStatus::Ok) everyFileWhole = false;
+      const FileSurvey& file = diskSurvey.files[j];
+      if (file.status != FileStatus::Ok || file.replacedByDisk >= 0) everyFileWhole = false;
     }
   }
   imageWarnings.clear();
@@ -102,6 +113,7 @@ int runInfo(int argc, char* argv[], bool outputClosedAtStart) {
   Verdict verdict = diskWarnings + imageWarnings.total() > 0 ? Verdict::Damaged : Verdict::Sound;
   if (!anyPlausible) verdict = Verdict::NotD88;
   report.endImage(imageWarnings, verdict);
+  here.close();
 
   if (image.readErrorSeen()) {
     std::fprintf(stderr, "%s: ", kProgram);

@@ -147,8 +147,24 @@ void JsonReport::files(const DiskSurvey& disk) {
       std::fprintf(out_, ", \"size\": %d, \"memoryOffset\": %d", file.header.fileSize,
                    file.header.memoryOffset);
     }
-    std::fprintf(out_, ", \"bytesReadable\": %d, \"status\": \"%s\"}", file.bytesReadable,
-                 wordsOf(file.status).word);
+    // Scripts get one word for every file d88extract would not write, and the reason's code.
+    const bool notWritten =
+        file.status == FileStatus::Refused || file.status == FileStatus::NotWritten;
+    std::fprintf(out_, ", \"bytesReadable\": %d, \"status\": \"%s\"", file.bytesReadable,
+                 notWritten ? "not-written" : wordsOf(file.status).word);
+    const NotWrittenReason* reason =
+        file.status == FileStatus::Refused ? &kNameRefused : file.reason;
+    if (reason != nullptr) {
+      std::fprintf(out_, ", \"reason\": \"%s\"", reason->code);
+    } else {
+      std::fputs(", \"reason\": null", out_);
+    }
+    if (file.replacedByDisk >= 0) {
+      std::fprintf(out_, ", \"replacedBy\": {\"disk\": %d, \"file\": %d}}", file.replacedByDisk,
+                   file.replacedByFile);
+    } else {
+      std::fputs(", \"replacedBy\": null}", out_);
+    }
   }
   std::fputs(disk.fileCount == 0 ? "]}" : "\n  ]}", out_);
 }

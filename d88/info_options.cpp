@@ -14,6 +14,9 @@ constexpr Flag<InfoOptions> kFlags[] = {
     {'V', "--version", &InfoOptions::version},
 };
 
+constexpr const char* kDirectoryOption = "--directory";
+constexpr char kDirectoryLetter = 'C';
+
 }  // namespace
 
 InfoOptions parseInfoOptions(int argc, char* argv[]) {
@@ -27,8 +30,15 @@ InfoOptions parseInfoOptions(int argc, char* argv[]) {
       if (images++ == 0) options.image = argument;
       continue;
     }
+    const char* value = nullptr;
     if (std::strcmp(argument, "--") == 0) {
       optionsEnded = true;
+    } else if (takesValue(argc, argv, i, kDirectoryOption, kDirectoryLetter, value)) {
+      if (value == nullptr || *value == '\0') {
+        refuse(options, "option needs a folder", argument);
+      } else {
+        options.directory = value;
+      }
     } else if (argument[1] == '-') {
       if (!setLongFlag(options, kFlags, argument)) refuse(options, "unknown option", argument);
     } else {

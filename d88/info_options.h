@@ -6,6 +6,7 @@ namespace tool {
 
 struct InfoOptions {
   const char* image = nullptr;
+  const char* directory = ".";  // -C, --directory: where d88extract would write the files
   bool sectors = false;   // -s, --sectors
   bool json = false;      // -j, --json
   bool rawNames = false;  // -r, --raw-names

@@ -75,7 +75,8 @@ void TextReport::files(const DiskSurvey& disk) {
   std::fprintf(out_, "  %-*s TRACK SECTOR  SIZE MEMOFS STATUS\n", nameColumns, "NAME");
   int64_t bytes = 0;
   int64_t readable = 0;
-  int32_t unknown = 0;  // files of unknown size
+  int32_t unknown = 0;   // files of unknown size
+  int32_t replaced = 0;  // files a later entry replaces
   int32_t counts[kFileStatusCount] = {};
   for (int32_t j = 0; j < disk.fileCount; ++j) {
     const FileSurvey& file = disk.files[j];
@@ -91,11 +92,17 @@ void TextReport::files(const DiskSurvey& disk) {
       std::snprintf(memoryOffset, sizeof memoryOffset, "%04x",
                     static_cast<unsigned>(file.header.memoryOffset));
     }
-    std::fprintf(out_, "  %s%*s    %02x     %02x %5s   %4s %s\n", name.text, padding, "",
+    std::fprintf(out_, "  %s%*s    %02x     %02x %5s   %4s %s", name.text, padding, "",
                  static_cast<unsigned>(file.start.trackIndex), static_cast<unsigned>(file.start.R),
                  size, memoryOffset,
-                 statusText(file.status, file.bytesReadable, file.header.fileSize, nullptr,
-                            status));
+                 statusText(file.status, file.bytesReadable, file.header.fileSize,
+                            file.reason != nullptr ? file.reason->phrase : nullptr, status));
+    if (file.replacedByDisk >= 0) {
+      std::fprintf(out_, ", replaced by disk %d entry %d", file.replacedByDisk,
+                   file.replacedByFile);
+      ++replaced;
+    }
+    std::fputc('\n', out_);
     if (known) {
       bytes += file.header.fileSize;
       readable += file.bytesReadable;
@@ -110,7 +117,8 @@ void TextReport::files(const DiskSurvey& disk) {
   std::fprintf(out_, "  %d file%s, %" PRId64 " of %" PRId64 " bytes readable", disk.fileCount,
                disk.fileCount == 1 ? "" : "s", readable, bytes);
   if (unknown > 0) std::fprintf(out_, ", %d of unknown size", unknown);
-  if (counts[static_cast<int32_t>(FileStatus::Ok)] == disk.fileCount) {
+  if (replaced > 0) std::fprintf(out_, ", %d replaced", replaced);
+  if (counts[static_cast<int32_t>(FileStatus::Ok)] == disk.fileCount && replaced == 0) {
     std::fputs(disk.fileCount == 0 ? "\n" : ": all ok\n", out_);
     return;
   }

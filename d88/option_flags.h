@@ -40,4 +40,26 @@ void refuse(Options& options, const char* error, const char* option) {
   options.option = option;
 }
 
+// Whether argv[i] is the option that takes a value, by its long name ("--name=VALUE" or
+// "--name VALUE") or its letter standing alone or first ("-xVALUE" or "-x VALUE"); the value is
+// set from the next argument where it needs one (i moves on to it), and is none where the
+// command line ends first.
+inline bool takesValue(int argc, char* argv[], int& i, const char* longName, char letter,
+                       const char*& value) {
+  const char* argument = argv[i];
+  const size_t length = std::strlen(longName);
+  const bool isLong = std::strncmp(argument, longName, length) == 0 &&
+                      (argument[length] == '=' || argument[length] == '\0');
+  const bool isShort = argument[0] == '-' && argument[1] == letter;
+  if (!isLong && !isShort) return false;
+  const char* attached = isLong ? (argument[length] == '=' ? argument + length + 1 : nullptr)
+                                : (argument[2] != '\0' ? argument + 2 : nullptr);
+  if (attached != nullptr) {
+    value = attached;
+  } else {
+    value = i + 1 < argc ? argv[++i] : nullptr;
+  }
+  return true;
+}
+
 }  // namespace tool

@@ -74,5 +74,12 @@ void discardNewFile(const Folder& folder, NewFile& file);
 int claimNewFile(const Folder& folder, NewFile& file, const char* name, bool replace);
 
 NameInFolder lookAt(const Folder& folder, const char* name);
+// The same for a name in the bytes d88extract gives the system as they are (on Windows, in the
+// active ANSI code page), not as UTF-8.
+NameInFolder lookAtHostName(const Folder& folder, const char* hostName);
+
+// Whether the user may make new files in the folder, as far as the system tells without making
+// one (on Windows: always taken as yes).
+bool folderWritable(const Folder& folder);
 
 }  // namespace tool

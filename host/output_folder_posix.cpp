@@ -148,4 +148,12 @@ NameInFolder lookAt(const Folder& folder, const char* name) {
   return seen;
 }
 
+NameInFolder lookAtHostName(const Folder& folder, const char* hostName) {
+  return lookAt(folder, hostName);
+}
+
+bool folderWritable(const Folder& folder) {
+  return ::faccessat(folder.descriptor, ".", W_OK | X_OK, AT_EACCESS) == 0;
+}
+
 }  // namespace tool

@@ -185,13 +185,39 @@ int claimNewFile(const Folder& folder, NewFile& file, const char* name, bool rep
   return 0;
 }
 
+namespace {
+
+NameInFolder lookAtPath(const wchar_t* path);
+
+}  // namespace
+
 NameInFolder lookAt(const Folder& folder, const char* name) {
-  NameInFolder seen;
   wchar_t path[kFullPathCapacity];
   if (!pathIn(folder, name, path)) {
+    NameInFolder seen;
     seen.exists = true;  // a name the system cannot take is never written
     return seen;
   }
+  return lookAtPath(path);
+}
+
+NameInFolder lookAtHostName(const Folder& folder, const char* hostName) {
+  wchar_t path[kFullPathCapacity];
+  std::wmemcpy(path, folder.path, static_cast<size_t>(folder.length));
+  if (!widen(CP_ACP, hostName, path, folder.length, kFullPathCapacity)) {
+    NameInFolder seen;
+    seen.exists = true;
+    return seen;
+  }
+  return lookAtPath(path);
+}
+
+bool folderWritable(const Folder&) { return true; }
+
+namespace {
+
+NameInFolder lookAtPath(const wchar_t* path) {
+  NameInFolder seen;
   // Looked at through a handle without write access that opens a link as itself.
   const HANDLE look = ::CreateFileW(path, FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
                                     FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS,
@@ -210,5 +236,7 @@ NameInFolder lookAt(const Folder& folder, const char* name) {
   ::CloseHandle(look);
   return seen;
 }
+
+}  // namespace
 
 }  // namespace tool

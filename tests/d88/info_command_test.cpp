@@ -143,8 +143,15 @@ std::vector<InfoCase> infoCases() {
                         FileSystemDisk().file({"SAME", 2, pattern(20, 2)}).build()});
        },
        {},
-       "",
-       0},
+       "disk 0 at offset 0: 22448 bytes, \"\", 2D, not write-protected, 5 tracks\n"
+       "  NAME      TRACK SECTOR  SIZE MEMOFS STATUS\n"
+       "  SAME         04     01   300   0000 ok, replaced by disk 1 entry 0\n"
+       "  1 file, 300 of 300 bytes readable, 1 replaced: 1 ok\n"
+       "disk 1 at offset 22448: 26800 bytes, \"\", 2D, not write-protected, 6 tracks\n"
+       "  NAME      TRACK SECTOR  SIZE MEMOFS STATUS\n"
+       "  SAME         05     01    20   0000 ok\n"
+       "  1 file, 20 of 20 bytes readable: all ok\n",
+       2},
       {"a damaged file",
        damagedFile,
        {},
@@ -415,7 +422,7 @@ TEST_P(InfoTest, TheJsonDocumentSaysWhatTheTextSays) {
                       file["memoryOffset"].integer());
       }
       const std::string status = file["status"].text;
-      EXPECT_NE(lines.find(columns + std::string(status == "refused" ? "not written" : status)),
+      EXPECT_NE(lines.find(columns + std::string(status == "not-written" ? "not written" : status)),
                 std::string::npos)
           << columns << status;
     }
@@ -468,7 +475,8 @@ TEST_P(InfoTest, AgreesWithWhatD88extractDoes) {
   EXPECT_EQ(writtenSizes, expectedSizes);
   EXPECT_EQ(extraction.exitStatus, everyFileOk ? 0 : 2);
   // Its warnings make d88 info end with status 2 where d88extract may end with 0.
-  const bool sound = document["verdict"].text == "sound";
+  bool sound = document["verdict"].text == "sound";
+  for (const JsonValue* file : files) sound = sound && (*file)["replacedBy"].kind == JsonValue::Kind::Null;
   EXPECT_EQ(info(image).exitStatus, sound ? extraction.exitStatus : 2);
 }
 
@@ -572,6 +580,70 @@ TEST_F(InfoCommandLineTest, JsonCountsEveryRecordAndBoundsOnlyTheIdsListed) {
   EXPECT_EQ(track["idsOmitted"].integer(), 1116 - 64);
   ASSERT_EQ(track["problems"].items.size(), 1u);
   EXPECT_EQ(track["problems"].items[0].text, "1100 records of another cylinder or head");
+}
+
+TEST_F(InfoCommandLineTest, HereIsTheFolderTheFilesWouldGoTo) {
+  const Bytes image =
+      FileSystemDisk().file({"DIR", 0, {1}}).file({"IMAGE", 2, {2}}).file({"A", 4, {3}})
+          .file({"A", 6, {4}}).file({"LINK", 8, {5}}).build();
+  const fs::path folder = work.path() / "out";
+  fs::create_directories(folder / "DIR");
+  ASSERT_TRUE(d88test::writeFile((folder / "IMAGE").string(), image));
+  if (d88test::kPosix) fs::create_symlink("A", folder / "LINK");
+  const ProcessResult result = runD88({"info", "-C", folder.string(), (folder / "IMAGE").string()});
+  EXPECT_EQ(result.exitStatus, 2);
+  const std::string notPlain = "not written: a link, directory or device stands under its name";
+  for (const std::string& line :
+       {"  DIR          04     01     1   0000 " + notPlain,
+        std::string("  IMAGE        05     01     1   0000 not written: the image stands under its name"),
+        std::string("  A            06     01     1   0000 ok, replaced by disk 0 entry 3"),
+        std::string("  A            07     01     1   0000 ok\n")}) {
+    EXPECT_NE(result.standardOutput.find(textLines(line)), std::string::npos) << line;
+  }
+  if (d88test::kPosix) {
+    EXPECT_NE(result.standardOutput.find("  LINK         08     01     1   0000 " + notPlain),
+              std::string::npos);
+  }
+  // JSON gives the reasons' codes and what replaces a file.
+  const ProcessResult json = runD88({"info", "--json", "--directory=" + folder.string(),
+                                     (folder / "IMAGE").string()});
+  std::string error;
+  const std::optional<JsonValue> document = d88test::parseJson(json.standardOutput, error);
+  ASSERT_TRUE(document.has_value()) << error;
+  const auto& files = (*document)["disks"].items.at(0)["files"].items;
+  ASSERT_EQ(files.size(), 5u);
+  EXPECT_EQ(files[0]["status"].text, "not-written");
+  EXPECT_EQ(files[0]["reason"].text, "not-a-plain-file");
+  EXPECT_EQ(files[1]["reason"].text, "the-image");
+  EXPECT_EQ(files[2]["replacedBy"]["disk"].integer(), 0);
+  EXPECT_EQ(files[2]["replacedBy"]["file"].integer(), 3);
+  EXPECT_EQ(files[3]["replacedBy"].kind, JsonValue::Kind::Null);
+  EXPECT_EQ(files[3]["reason"].kind, JsonValue::Kind::Null);
+  // The folder itself must be there to be looked at.
+  const ProcessResult missing = runD88({"info", "-C", "missing", (folder / "IMAGE").string()});
+  EXPECT_EQ(missing.exitStatus, 1);
+  EXPECT_EQ(missing.standardError, textLines("d88: missing: No such file or directory\n"));
+}
+
+TEST_F(InfoCommandLineTest, AFolderThatTakesNoNewFilesIsNamedAsTheReason) {
+  SKIP_WITHOUT_POSIX("permissions of POSIX systems");
+  const std::string path = images / "image.d88";
+  ASSERT_TRUE(d88test::writeFile(path, FileSystemDisk().file({"NEW", 0, {1}}).build()));
+  d88test::changeMode(work.path(), 0555);
+  d88test::ProcessOptions options;
+  options.unprivileged = true;
+  const std::vector<std::string> entered = {work.path().string(), images.path().string()};
+  if (!d88test::canRunUnprivileged(d88test::kD88Path, entered)) {
+    d88test::changeMode(work.path(), 0755);
+    GTEST_SKIP() << "an unprivileged child cannot run the built program here";
+  }
+  const ProcessResult result = runD88({"info", path}, options);
+  d88test::changeMode(work.path(), 0755);
+  EXPECT_NE(result.standardOutput.find("  NEW          04     01     1   0000 not written: the "
+                                       "folder cannot be written\n"),
+            std::string::npos)
+      << result.standardOutput;
+  EXPECT_EQ(result.exitStatus, 2);
 }
 
 TEST_F(InfoCommandLineTest, WarningsCarryStableCodesAndAVerdict) {

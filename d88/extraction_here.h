@@ -1,0 +1,41 @@
+// What d88extract would meet in the folder it extracts into, looked at without writing: what
+// stands there under the names of the entries, whether the folder takes new files, and which
+// entries a later entry of the same name would replace.
+#pragma once
+
+#include <cstdint>
+
+#include "disk_survey.h"
+#include "extract_options.h"
+#include "file_identity.h"
+#include "output_folder.h"
+
+namespace tool {
+
+class ExtractionHere {
+ public:
+  // Opens the folder for looking; 0, or the system's error number.
+  int open(const char* directory, const d88::FileIdentity& image);
+  void close() { closeFolder(folder_); }
+
+  // Learns the name of every entry of every disk, and whether d88extract writes its file.
+  void learnNames(d88::D88Image& reader);
+
+  // Gives every file of the surveyed disk that d88extract would write whole or in part what
+  // it would meet here: not written, with the reason, or replaced by a later entry.
+  void judge(DiskSurvey& survey) const;
+
+ private:
+  // Why d88extract would not write a file of this name here; none when it would.
+  const NotWrittenReason* refusalHere(const char* hostName) const;
+
+  Folder folder_;
+  bool writable_ = true;
+  d88::FileIdentity image_;
+  int32_t disks_ = 0;
+  int32_t entries_[kMostDisks] = {};
+  char names_[kMostDisks][kDirectoryEntryCount][kHostNameCapacity] = {};
+  bool writes_[kMostDisks][kDirectoryEntryCount] = {};
+};
+
+}  // namespace tool
