@@ -50,6 +50,18 @@ constexpr const char* kInfoHelp =
     "file is short, unreadable or not written, or the report could not be\n"
     "written; 1 when the command line is wrong or the image cannot be opened.\n";
 
+// The JSON document of an image or folder that cannot be opened, with a code for scripts.
+void writeOpenError(const char* path, int error) {
+  const char* code = "cannot-open";
+  if (error == ENOENT) code = "not-found";
+  if (error == EACCES) code = "permission-denied";
+  if (error == EISDIR) code = "is-a-directory";
+  if (error == ESPIPE || error == ENXIO) code = "not-positionable";
+  char text[512];
+  std::snprintf(text, sizeof text, "%s: %s", path, std::strerror(error));
+  writeJsonError(stdout, code, text);
+}
+
 NameStyle nameStyle(const InfoOptions& options) {
   if (options.rawNames) return NameStyle::AsBytes;
   return localeIsUtf8() ? NameStyle::Decoded : NameStyle::AsBytes;
@@ -76,13 +88,20 @@ int runInfo(int argc, char* argv[], bool outputClosedAtStart) {
     return usageError("info", kInfoUsage, options.error, options.option);
   }
   errno = 0;
-  if (!image.open(options.image)) return openFailure(options.image, errno != 0 ? errno : EIO);
+  if (!image.open(options.image)) {
+    const int error = errno != 0 ? errno : EIO;
+    if (options.json) writeOpenError(options.image, error);
+    return openFailure(options.image, error);
+  }
 
   const int folderError = here.open(options.directory, image.imageIdentity());
-  if (folderError != 0) return openFailure(options.directory, folderError);
+  if (folderError != 0) {
+    if (options.json) writeOpenError(options.directory, folderError);
+    return openFailure(options.directory, folderError);
+  }
   here.learnNames(image);
   trackSurveys.clear();
-  JsonReport json(stdout, options.sectors);
+  JsonReport json(stdout);
   TextReport text(stdout, nameStyle(options));
   InfoReport& report = options.json ? static_cast<InfoReport&>(json) : text;
   bool everyFileWhole = true;

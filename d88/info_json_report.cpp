@@ -88,26 +88,35 @@ const char* directoryText(DirectoryState state) {
 
 }  // namespace
 
+void writeJsonError(std::FILE* out, const char* code, const char* text) {
+  std::fprintf(out, "{\"version\": %d, \"error\": {\"code\": \"%s\", \"text\": ", kJsonVersion,
+               code);
+  writeString(out, text);
+  std::fputs("}}\n", out);
+}
+
 void JsonReport::beginImage(const char* path, int32_t) {
-  std::fputs("{\"image\": ", out_);
+  std::fprintf(out_, "{\"version\": %d, \"image\": ", kJsonVersion);
   writeString(out_, path);
   std::fputs(", \"disks\": [", out_);
   firstDisk_ = true;
 }
 
 void JsonReport::disk(const DiskSurvey& disk) {
-  char media[12];
-  describeMediaType(disk.mediaType, media);
+  const char* media = mediaName(disk.mediaType);
   std::fprintf(out_, "%s\n  {\"index\": %d, \"offset\": %d, \"size\": %d, ", firstDisk_ ? "" : ",",
                disk.index, disk.offset, disk.size);
   firstDisk_ = false;
   writeName(out_, "name", disk.name);
+  // The byte under two keys: mediaType as it always was, mediaByte beside the name.
   std::fprintf(out_,
-               ", \"mediaType\": %d, \"media\": \"%s\", \"writeProtected\": %s, "
-               "\"tracksPresent\": %d",
-               disk.mediaType, media, disk.writeProtected ? "true" : "false", disk.tracksPresent);
+               ", \"mediaType\": %d, \"mediaByte\": %d, \"media\": \"%s\", "
+               "\"writeProtected\": %s, \"tracksPresent\": %d",
+               disk.mediaType, disk.mediaType, media != nullptr ? media : "unknown",
+               disk.writeProtected ? "true" : "false", disk.tracksPresent);
   writeWarnings(disk.warnings);
-  if (sectors_) std::fputs(", \"tracks\": [", out_);
+  // Tracks are listed with --sectors; the key is always there.
+  std::fputs(", \"tracks\": [", out_);
   firstTrack_ = true;
 }
 
@@ -120,20 +129,22 @@ void JsonReport::track(const TrackSurvey& track) {
   firstTrack_ = false;
   for (int32_t k = 0; k < track.idCount; ++k) {
     const d88::SectorId& id = track.ids[k];
-    std::fprintf(out_, "%s[%d, %d, %d, %d]", k == 0 ? "" : ", ", id.C, id.H, id.R, id.N);
+    std::fprintf(out_, "%s{\"c\": %d, \"h\": %d, \"r\": %d, \"n\": %d}", k == 0 ? "" : ", ",
+                 id.C, id.H, id.R, id.N);
   }
   std::fprintf(out_, "], \"idsOmitted\": %d, \"problems\": [", track.records - track.idCount);
   const char* separator = "";
-  describeProblems(track, [&](const char* text) {
-    std::fputs(separator, out_);
+  describeProblems(track, [&](const char* code, const char* text) {
+    std::fprintf(out_, "%s{\"code\": \"%s\", \"text\": ", separator, code);
     writeString(out_, text);
+    std::fputc('}', out_);
     separator = ", ";
   });
   std::fputs("]}", out_);
 }
 
 void JsonReport::files(const DiskSurvey& disk) {
-  if (sectors_) std::fputs(firstTrack_ ? "]" : "\n  ]", out_);
+  std::fputs(firstTrack_ ? "]" : "\n  ]", out_);
   std::fprintf(out_, ", \"directory\": \"%s\", \"files\": [", directoryText(disk.directory));
   for (int32_t j = 0; j < disk.fileCount; ++j) {
     const FileSurvey& file = disk.files[j];

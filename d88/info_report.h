@@ -46,10 +46,17 @@ class TextReport final : public InfoReport {
   NameStyle names_;
 };
 
+// The version of the JSON document: raised when a key changes its name or meaning.
+constexpr int kJsonVersion = 1;
+
 // One JSON document for scripts: tracks listed when sectors are.
+// Where the image or the folder cannot be opened, the document that says why: {"version": 1,
+// "error": {"code", "text"}}.
+void writeJsonError(std::FILE* out, const char* code, const char* text);
+
 class JsonReport final : public InfoReport {
  public:
-  JsonReport(std::FILE* out, bool sectors) : out_(out), sectors_(sectors) {}
+  explicit JsonReport(std::FILE* out) : out_(out) {}
   void beginImage(const char* path, int32_t diskCount) override;
   void disk(const DiskSurvey& disk) override;
   void track(const TrackSurvey& track) override;
@@ -60,7 +67,6 @@ class JsonReport final : public InfoReport {
   void writeWarnings(const Warnings& warnings);
 
   std::FILE* out_;
-  bool sectors_;
   bool firstDisk_ = true;
   bool firstTrack_ = true;
 };

@@ -58,7 +58,7 @@ void TextReport::track(const TrackSurvey& track) {
     std::fprintf(out_, "%s%s", separator, text);
     separator = " ";
   });
-  describeProblems(track, [&](const char* text) { std::fprintf(out_, "; %s", text); });
+  describeProblems(track, [&](const char*, const char* text) { std::fprintf(out_, "; %s", text); });
   std::fputc('\n', out_);
 }
 

@@ -40,24 +40,31 @@ void addRanges(Text& text, const std::bitset<256>& set) {
   }
 }
 
-void emitSet(const std::bitset<256>& set, const char* single, const char* plural, const char* what,
-             void (*emit)(const char*, void*), void* context) {
+using Emit = void (*)(const char* code, const char* text, void* context);
+
+void emitSet(const std::bitset<256>& set, const char* code, const char* single,
+             const char* plural, const char* what, Emit emit, void* context) {
   if (set.none()) return;
   Text text;
   text.add(set.count() == 1 ? single : plural, 0);
   addRanges(text, set);
   text.add(what, 0);
-  emit(text.bytes, context);
+  emit(code, text.bytes, context);
 }
 
 }  // namespace
 
-void describeMediaType(int32_t mediaType, char (&text)[12]) {
+const char* mediaName(int32_t mediaType) {
   for (const MediaName& media : kMediaNames) {
-    if (media.code == mediaType) {
-      std::snprintf(text, sizeof text, "%s", media.name);
-      return;
-    }
+    if (media.code == mediaType) return media.name;
+  }
+  return nullptr;
+}
+
+void describeMediaType(int32_t mediaType, char (&text)[12]) {
+  if (const char* name = mediaName(mediaType)) {
+    std::snprintf(text, sizeof text, "%s", name);
+    return;
   }
   std::snprintf(text, sizeof text, "0x%02x", static_cast<unsigned>(mediaType));
 }
@@ -80,37 +87,40 @@ void describeIds(const TrackSurvey& track, void (*emit)(const char*, void*), voi
   }
 }
 
-void describeProblems(const TrackSurvey& track, void (*emit)(const char*, void*), void* context) {
+void describeProblems(const TrackSurvey& track, Emit emit, void* context) {
   const TrackCheck& check = track.check;
   std::bitset<256> missing;
   for (int R = kFirstSector; R <= kLastSector; ++R) missing[R] = !check.present[R];
-  emitSet(missing, "sector ", "sectors ", " missing", emit, context);
-  emitSet(check.repeated, "sector ", "sectors ", " repeated", emit, context);
-  emitSet(check.otherCode, "sector ", "sectors ", " with a size code other than 1", emit, context);
-  emitSet(check.otherSize, "sector ", "sectors ", " not holding 256 bytes", emit, context);
+  emitSet(missing, "sectors-missing", "sector ", "sectors ", " missing", emit, context);
+  emitSet(check.repeated, "sectors-repeated", "sector ", "sectors ", " repeated", emit, context);
+  emitSet(check.otherCode, "size-codes-other-than-1", "sector ", "sectors ",
+          " with a size code other than 1", emit, context);
+  emitSet(check.otherSize, "sectors-not-256-bytes", "sector ", "sectors ",
+          " not holding 256 bytes", emit, context);
   std::bitset<256> outside = check.present;
   for (int R = kFirstSector; R <= kLastSector; ++R) outside[R] = false;
-  emitSet(outside, "sector number ", "sector numbers ", " outside 1-16", emit, context);
-  Text text;
+  emitSet(outside, "sector-numbers-outside-1-16", "sector number ", "sector numbers ",
+          " outside 1-16", emit, context);
   if (check.foreignRecords > 0) {
+    Text text;
     text.add(check.foreignRecords == 1 ? "%d record of another cylinder or head"
                                        : "%d records of another cylinder or head",
              check.foreignRecords);
-    emit(text.bytes, context);
+    emit("records-of-another-cylinder-or-head", text.bytes, context);
   }
   if (check.countsDisagree()) {
     Text counts;
     counts.add("sector counts disagree: %d to %d", check.lowestCount, check.highestCount);
-    emit(counts.bytes, context);
+    emit("sector-counts-disagree", counts.bytes, context);
   } else if (track.records != check.lowestCount && track.records > 0) {
     Text counts;
     counts.add("%d records where the sector count says %d", track.records, check.lowestCount);
-    emit(counts.bytes, context);
+    emit("records-not-the-sector-count", counts.bytes, context);
   }
   if (track.walkCut) {
     Text more;
     more.add("the listing stops at %d records", d88::D88Image::kMostTrackRecords);
-    emit(more.bytes, context);
+    emit("listing-stops", more.bytes, context);
   }
 }
 

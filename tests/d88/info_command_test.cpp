@@ -331,6 +331,7 @@ class InfoTest : public d88test::ToolRunTest, public ::testing::WithParamInterfa
 
   static void checkShape(const JsonValue& document) {
     using Kind = JsonValue::Kind;
+    EXPECT_EQ(document["version"].integer(), 1);
     EXPECT_EQ(document["image"].kind, Kind::String);
     const std::string verdict = document["verdict"].text;
     EXPECT_TRUE(verdict == "sound" || verdict == "damaged" || verdict == "not-a-d88-image")
@@ -352,7 +353,9 @@ class InfoTest : public d88test::ToolRunTest, public ::testing::WithParamInterfa
         EXPECT_EQ(disk[key].kind, Kind::String) << key;
       }
       EXPECT_EQ(disk["writeProtected"].kind, Kind::Boolean);
+      EXPECT_EQ(disk["mediaByte"].integer(), disk["mediaType"].integer());
       checkWarnings(disk["warnings"]);
+      EXPECT_EQ(disk["tracks"].kind, Kind::Array);  // empty without --sectors
       ASSERT_EQ(disk["files"].kind, Kind::Array);
       for (const JsonValue& file : disk["files"].items) {
         for (const char* key : {"track", "sector", "bytesReadable"}) {
@@ -576,10 +579,15 @@ TEST_F(InfoCommandLineTest, JsonCountsEveryRecordAndBoundsOnlyTheIdsListed) {
   const JsonValue& track = (*document)["disks"].items.at(0)["tracks"].items.at(0);
   EXPECT_EQ(track["records"].integer(), 1116);
   ASSERT_EQ(track["ids"].items.size(), 64u);
-  EXPECT_EQ(track["ids"].items[0].items[0].integer(), 9);
+  const JsonValue& first = track["ids"].items[0];
+  EXPECT_EQ(first["c"].integer(), 9);
+  EXPECT_EQ(first["h"].integer(), 0);
+  EXPECT_EQ(first["r"].integer(), 1);
+  EXPECT_EQ(first["n"].integer(), 1);
   EXPECT_EQ(track["idsOmitted"].integer(), 1116 - 64);
   ASSERT_EQ(track["problems"].items.size(), 1u);
-  EXPECT_EQ(track["problems"].items[0].text, "1100 records of another cylinder or head");
+  EXPECT_EQ(track["problems"].items[0]["code"].text, "records-of-another-cylinder-or-head");
+  EXPECT_EQ(track["problems"].items[0]["text"].text, "1100 records of another cylinder or head");
 }
 
 TEST_F(InfoCommandLineTest, HereIsTheFolderTheFilesWouldGoTo) {
@@ -676,6 +684,18 @@ TEST_F(InfoCommandLineTest, WarningsCarryStableCodesAndAVerdict) {
     const auto& diskWarnings = (*document)["disks"].items.at(0)["warnings"].items;
     EXPECT_EQ(diskWarnings.empty() ? "" : diskWarnings[0]["code"].text, c.diskCode);
   }
+}
+
+TEST_F(InfoCommandLineTest, JsonSaysWhyAnImageCannotBeOpened) {
+  const ProcessResult result = runD88({"info", "--json", "missing.d88"});
+  EXPECT_EQ(result.exitStatus, 1);
+  std::string error;
+  const std::optional<JsonValue> document = d88test::parseJson(result.standardOutput, error);
+  ASSERT_TRUE(document.has_value()) << error;
+  EXPECT_EQ((*document)["version"].integer(), 1);
+  EXPECT_EQ((*document)["error"]["code"].text, "not-found");
+  EXPECT_EQ((*document)["error"]["text"].text, "missing.d88: No such file or directory");
+  EXPECT_EQ(result.standardError, textLines("d88: missing.d88: No such file or directory\n"));
 }
 
 TEST_F(InfoCommandLineTest, AnImageThatCannotBeOpenedIsNamedWithTheReason) {
