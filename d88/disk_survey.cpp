@@ -45,6 +45,12 @@ void surveyDisk(d88::D88Image& reader, int32_t index, DiskSurvey& survey) {
     const FileRun run = readFileRun(reader, entry);
     file.bytesReadable = run.contents;
     file.status = statusOf(run, entry.hostName);
+    if (!run.whole) {
+      // Without its header, the run wanted is at least its first sector.
+      const int32_t wanted =
+          entry.firstSectorRead ? FileHeader::kSize + entry.header.fileSize : kSectorSize;
+      file.stop = whereRunStops(reader, entry.start, wanted);
+    }
   });
 }
 

@@ -9,6 +9,7 @@
 #include "file_status.h"
 #include "file_system_walk.h"
 #include "image_warnings.h"
+#include "run_stop.h"
 
 namespace tool {
 
@@ -22,6 +23,7 @@ struct FileSurvey {
   // The later entry of the same name whose file would replace this one's; -1 for none.
   int32_t replacedByDisk = -1;
   int32_t replacedByFile = -1;
+  RunStop stop;  // where a run that is not whole stops, and why
 };
 
 struct DiskSurvey {

@@ -170,6 +170,14 @@ void JsonReport::files(const DiskSurvey& disk) {
     } else {
       std::fputs(", \"reason\": null", out_);
     }
+    if (file.stop.stopped) {
+      std::fprintf(out_, ", \"stop\": {\"track\": %d, \"sector\": %d, \"code\": \"%s\", \"text\": ",
+                   file.stop.trackIndex, file.stop.R, file.stop.code);
+      writeString(out_, file.stop.text);
+      std::fputc('}', out_);
+    } else {
+      std::fputs(", \"stop\": null", out_);
+    }
     if (file.replacedByDisk >= 0) {
       std::fprintf(out_, ", \"replacedBy\": {\"disk\": %d, \"file\": %d}}", file.replacedByDisk,
                    file.replacedByFile);

@@ -97,6 +97,7 @@ void TextReport::files(const DiskSurvey& disk) {
                  size, memoryOffset,
                  statusText(file.status, file.bytesReadable, file.header.fileSize,
                             file.reason != nullptr ? file.reason->phrase : nullptr, status));
+    if (file.stop.stopped) std::fprintf(out_, "; %s", file.stop.text);
     if (file.replacedByDisk >= 0) {
       std::fprintf(out_, ", replaced by disk %d entry %d", file.replacedByDisk,
                    file.replacedByFile);

@@ -180,24 +180,41 @@ void D88Image::walkUntil(TrackNote& note, uint32_t key, int32_t R) {
   note.ended = ended;
 }
 
-int32_t D88Image::readSector(int32_t trackIndex, int32_t C, int32_t H, int32_t R, int32_t N,
-                             unsigned char* buffer, int32_t limit) {
-  if (limit <= 0) return 0;
+D88Image::SectorPlace D88Image::findSector(int32_t trackIndex, int32_t C, int32_t H, int32_t R,
+                                            int32_t N) {
+  SectorPlace place;
   const int64_t start = trackPosition(trackIndex);
-  if (start == kTrackAbsent) return 0;
+  if (start == kTrackAbsent) return place;
+  place.trackPresent = true;
   // An ID value outside 0 to 255 matches no record.
   for (const int32_t value : {C, H, R, N}) {
-    if (value < 0 || value > kLargestIdByte) return 0;
+    if (value < 0 || value > kLargestIdByte) return place;
   }
-
   const uint32_t key = RecordTable::packId(C, H, 0, N);
   TrackNote& note = notes.of(trackIndex, start, key);
   walkUntil(note, key, R);
   const int32_t header = note.header[R];
-  if (header == TrackNote::kAbsent) return 0;
+  if (header == TrackNote::kAbsent) return place;
+  place.found = true;
+  place.dataPosition = static_cast<int64_t>(header) + D88SectorHeader::kSize;
+  place.dataSize = note.dataSize[R];
+  return place;
+}
+
+int32_t D88Image::readSector(int32_t trackIndex, int32_t C, int32_t H, int32_t R, int32_t N,
+                             unsigned char* buffer, int32_t limit) {
+  if (limit <= 0) return 0;
+  const SectorPlace place = findSector(trackIndex, C, H, R, N);
+  if (!place.found) return 0;
   // Only the bytes the file actually holds count as the sector's data.
-  if (!file.seek(static_cast<int64_t>(header) + D88SectorHeader::kSize)) return 0;
-  return file.read(buffer, std::min<int32_t>(note.dataSize[R], limit));
+  if (!file.seek(place.dataPosition)) return 0;
+  return file.read(buffer, std::min<int32_t>(place.dataSize, limit));
+}
+
+bool D88Image::firstRecordHidesTrack(int32_t trackIndex) {
+  int64_t at = trackPosition(trackIndex);
+  D88SectorHeader header;
+  return at != kTrackAbsent && readSectorHeader(at, header) && header.sectorCount == 0;
 }
 
 int32_t D88Image::readSectors(int32_t trackIndex, int32_t C, int32_t H, int32_t R, int32_t N,

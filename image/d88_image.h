@@ -71,6 +71,8 @@ class D88Image {
   // The sector numbers that steer a run: after `last` a run continues at `first` of the next
   // track. Taken as they are.
   void setSectorRange(int32_t first, int32_t last);
+  int32_t firstSectorOfRange() const { return firstSector; }
+  int32_t lastSectorOfRange() const { return lastSector; }
 
   // Finds the sector with ID (C, H, R, N) on track trackIndex and copies up to limit bytes of its
   // data into buffer. Returns the number of data bytes delivered; 0 when none. It gives what a
@@ -88,6 +90,21 @@ class D88Image {
   // index starts elsewhere, or a search of another cylinder, head or size code on it.
   int32_t readSector(int32_t trackIndex, int32_t C, int32_t H, int32_t R, int32_t N,
                      unsigned char* buffer, int32_t limit);
+
+  // Where the search of readSector finds the sector (C, H, R, N) of track trackIndex: whether
+  // the track is present, whether the sector is found, and where its data lies in the file and
+  // how many bytes its header gives it. The same search as readSector, at the same cost.
+  struct SectorPlace {
+    bool trackPresent = false;
+    bool found = false;
+    int64_t dataPosition = 0;
+    int32_t dataSize = 0;
+  };
+  SectorPlace findSector(int32_t trackIndex, int32_t C, int32_t H, int32_t R, int32_t N);
+
+  // Whether the first record of a present track has a sector count of 0, which ends every search
+  // before it matches a record: no sector of the track can be found.
+  bool firstRecordHidesTrack(int32_t trackIndex);
 
   // Reads length bytes of consecutive sectors of size code N, from (C, H, R) on, in chunks of
   // 128 << N bytes. Returns length when the run was read whole, else the bytes of the whole

@@ -157,7 +157,8 @@ std::vector<InfoCase> infoCases() {
        {},
        "disk 0 at offset 0: 22176 bytes, \"\", 2D, not write-protected, 5 tracks\n"
        "  NAME      TRACK SECTOR  SIZE MEMOFS STATUS\n"
-       "  LONG         04     01  2000   9000 short: 763 of 2000 bytes\n"
+       "  LONG         04     01  2000   9000 short: 763 of 2000 bytes; sector 4 is missing from "
+       "track 04\n"
        "  1 file, 763 of 2000 bytes readable: 1 short\n",
        2},
       {"a missing first sector",
@@ -173,7 +174,7 @@ std::vector<InfoCase> infoCases() {
        "disk 0 at offset 0: 26528 bytes, \"\", 2D, not write-protected, 6 tracks\n"
        "  NAME      TRACK SECTOR  SIZE MEMOFS STATUS\n"
        "  GOOD         04     01    10   0000 ok\n"
-       "  LOST         05     01     -      - unreadable\n"
+       "  LOST         05     01     -      - unreadable; sector 1 is missing from track 05\n"
        "  2 files, 10 of 10 bytes readable, 1 of unknown size: 1 ok, 1 unreadable\n",
        2},
       {"a blank disk",
@@ -684,6 +685,58 @@ TEST_F(InfoCommandLineTest, WarningsCarryStableCodesAndAVerdict) {
     const auto& diskWarnings = (*document)["disks"].items.at(0)["warnings"].items;
     EXPECT_EQ(diskWarnings.empty() ? "" : diskWarnings[0]["code"].text, c.diskCode);
   }
+}
+
+// Where a short or unreadable file's run stops, and why, in the file's line and in JSON.
+TEST_F(InfoCommandLineTest, AShortFileSaysWhereItsRunStopsAndWhy) {
+  const Bytes twoTracks = FileSystemDisk().file({"LONG", 0, pattern(5000, 1)}).build();
+  const auto trackAt = [&](const Bytes& image, int t) {
+    return static_cast<size_t>(image[d88test::kTrackTableOffset + 4 * t]) |
+           static_cast<size_t>(image[d88test::kTrackTableOffset + 4 * t + 1]) << 8 |
+           static_cast<size_t>(image[d88test::kTrackTableOffset + 4 * t + 2]) << 16;
+  };
+  const size_t record = d88test::kSectorHeaderSize + 256;
+  Bytes noEntry = twoTracks;
+  d88test::writeLe32(noEntry, d88test::kTrackTableOffset + 4 * 5, 0);
+  Bytes beyond = twoTracks;
+  d88test::writeLe32(beyond, d88test::kTrackTableOffset + 4 * 5, 0x7FFFFFF0);
+  Bytes hidden = twoTracks;
+  d88test::writeLe16(hidden, trackAt(hidden, 4) + 4, 0);  // the first record's sector count
+  Bytes shortSector = twoTracks;
+  d88test::writeLe16(shortSector, trackAt(shortSector, 4) + record + 0x0E, 128);
+  const Bytes cut(twoTracks.begin(),
+                  twoTracks.begin() + static_cast<long>(trackAt(twoTracks, 4) + 2 * record + 100));
+  struct Case {
+    Bytes image;
+    const char* code;
+    int track;
+    int sector;
+    const char* text;
+  };
+  const Case cases[] = {
+      {noEntry, "track-without-entry", 5, 1, "track 05 has no entry"},
+      {beyond, "track-beyond-disk", 5, 1, "track 05 lies beyond the disk's size"},
+      {hidden, "track-hidden", 4, 1,
+       "the first record of track 04 has a sector count of 0, which hides it"},
+      {shortSector, "sector-short", 4, 2, "sector 2 of track 04 holds 128 bytes, not 256"},
+      {cut, "image-ends", 4, 3, "the image ends inside sector 3 of track 04"},
+  };
+  for (const Case& c : cases) {
+    const ProcessResult text = info(c.image);
+    EXPECT_NE(text.standardOutput.find(std::string("; ") + c.text + "\n"), std::string::npos)
+        << c.code << "\n" << text.standardOutput;
+    const ProcessResult result = info(c.image, {"--json"});
+    std::string error;
+    const std::optional<JsonValue> document = d88test::parseJson(result.standardOutput, error);
+    ASSERT_TRUE(document.has_value()) << error;
+    const JsonValue& stop = (*document)["disks"].items.at(0)["files"].items.at(0)["stop"];
+    EXPECT_EQ(stop["code"].text, c.code);
+    EXPECT_EQ(stop["track"].integer(), c.track) << c.code;
+    EXPECT_EQ(stop["sector"].integer(), c.sector) << c.code;
+    EXPECT_EQ(stop["text"].text, c.text);
+  }
+  const ProcessResult whole = info(twoTracks, {"--json"});
+  EXPECT_NE(whole.standardOutput.find("\"stop\": null"), std::string::npos);
 }
 
 TEST_F(InfoCommandLineTest, JsonSaysWhyAnImageCannotBeOpened) {

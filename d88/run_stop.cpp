@@ -1,0 +1,77 @@
+#include "run_stop.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace tool {
+
+namespace {
+
+RunStop stopAt(int32_t trackIndex, int32_t R, const char* code, const char* format,
+               int32_t first = 0, int32_t second = 0, int32_t third = 0) {
+  RunStop stop;
+  stop.stopped = true;
+  stop.trackIndex = trackIndex;
+  stop.R = R;
+  stop.code = code;
+  std::snprintf(stop.text, sizeof stop.text, format, first, second, third);
+  return stop;
+}
+
+// Why a track the run needs is not present.
+RunStop absentTrack(const d88::D88Image& reader, int32_t t, int32_t R) {
+  if (t >= d88::D88DiskHeader::kTrackCount) {
+    return stopAt(t, R, "past-last-track", "the run goes on past the last track, %02x", t - 1);
+  }
+  const int32_t entry = reader.trackEntry(t);
+  if (entry == 0) return stopAt(t, R, "track-without-entry", "track %02x has no entry", t);
+  if (entry > reader.currentDiskSize()) {
+    return stopAt(t, R, "track-beyond-disk", "track %02x lies beyond the disk's size", t);
+  }
+  return stopAt(t, R, "track-before-image", "track %02x points before the image's start", t);
+}
+
+}  // namespace
+
+RunStop whereRunStops(d88::D88Image& reader, const ClusterLocation& start, int32_t wanted) {
+  int32_t t = start.trackIndex;
+  int32_t C = start.C;
+  int32_t H = start.H;
+  int32_t R = start.R;
+  const int32_t first = reader.firstSectorOfRange();
+  const int32_t last = reader.lastSectorOfRange();
+  unsigned char data[kSectorSize];
+  for (int32_t total = 0; total < wanted;) {
+    const int32_t step = std::min(kSectorSize, wanted - total);
+    const d88::D88Image::SectorPlace place = reader.findSector(t, C, H, R, kSectorSizeCode);
+    if (!place.trackPresent) return absentTrack(reader, t, R);
+    if (!place.found) {
+      if (reader.firstRecordHidesTrack(t)) {
+        return stopAt(t, R, "track-hidden",
+                      "the first record of track %02x has a sector count of 0, which hides it",
+                      t);
+      }
+      return stopAt(t, R, "sector-missing", "sector %d is missing from track %02x", R, t);
+    }
+    if (place.dataSize < step) {
+      return stopAt(t, R, "sector-short", "sector %d of track %02x holds %d bytes, not 256", R, t,
+                    place.dataSize);
+    }
+    if (reader.readSector(t, C, H, R, kSectorSizeCode, data, step) < step) {
+      return stopAt(t, R, "image-ends", "the image ends inside sector %d of track %02x", R, t);
+    }
+    total += step;
+    // On from the last sector of the range to the first of the next track, as the walk goes.
+    if (R == last) {
+      ++t;
+      C += H;
+      H = 1 - H;
+      R = first;
+    } else {
+      ++R;
+    }
+  }
+  return RunStop();
+}
+
+}  // namespace tool
