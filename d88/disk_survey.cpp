@@ -112,6 +112,7 @@ class TrackWalk final : public d88::SectorHeaderVisitor {
   void check(const d88::D88SectorHeader& header, int32_t k) {
     TrackCheck& check = survey_.check;
     const int32_t count = header.sectorCount;
+    if (k == 0 && count == 0) check.hidden = true;
     check.lowestCount = k == 0 ? count : std::min(check.lowestCount, count);
     check.highestCount = k == 0 ? count : std::max(check.highestCount, count);
     if (header.id.C != survey_.index / 2 || header.id.H != survey_.index % 2) {
@@ -149,6 +150,20 @@ bool surveyTrack(d88::D88Image& reader, int32_t index, TrackSurvey& survey) {
   survey.walkCut =
       survey.records == d88::D88Image::kMostTrackRecords && walk.lastCount() != survey.records;
   return true;
+}
+
+void surveyAbsentTracks(const d88::D88Image& reader, AbsentTracks& absent) {
+  absent.count = 0;
+  for (int32_t t = 0; t < d88::D88DiskHeader::kTrackCount; ++t) {
+    const TrackAbsence* absence = absenceOf(reader, t);
+    if (absence == nullptr) continue;
+    AbsentTracks::Run* last = absent.count > 0 ? &absent.runs[absent.count - 1] : nullptr;
+    if (last != nullptr && last->absence == absence && last->last == t - 1) {
+      last->last = t;
+      continue;
+    }
+    absent.runs[absent.count++] = {t, t, absence};
+  }
 }
 
 void TrackSurveys::clear() {

@@ -26,6 +26,20 @@ struct FileSurvey {
   RunStop stop;  // where a run that is not whole stops, and why
 };
 
+// The absent tracks of a disk in runs of one reason: "tracks 50-a3 absent: no entry".
+struct AbsentTracks {
+  struct Run {
+    int32_t first = 0;
+    int32_t last = 0;
+    const TrackAbsence* absence = nullptr;
+  };
+  Run runs[d88::D88DiskHeader::kTrackCount];
+  int32_t count = 0;
+};
+
+// Gathers the absent tracks of the current disk.
+void surveyAbsentTracks(const d88::D88Image& reader, AbsentTracks& absent);
+
 struct DiskSurvey {
   int32_t index = 0;
   int32_t offset = 0;  // of its header in the file
@@ -37,7 +51,8 @@ struct DiskSurvey {
   DirectoryState directory = DirectoryState::Unreadable;
   int32_t fileCount = 0;
   FileSurvey files[kDirectoryEntryCount];
-  Warnings warnings;  // of its header against the file, which the command checks
+  Warnings warnings;     // of its header against the file, which the command checks
+  AbsentTracks absent;   // gathered where tracks are listed
 };
 
 // Makes disk index current (with the sector range 1 to 16, as d88extract sets it) and surveys it.
@@ -53,6 +68,7 @@ struct TrackCheck {
   int32_t foreignRecords = 0;  // records with another cylinder or head
   int32_t lowestCount = 0;     // the sector counts the records claim
   int32_t highestCount = 0;
+  bool hidden = false;  // the first record's sector count of 0 ends every search on the track
   bool countsDisagree() const { return lowestCount != highestCount; }
 };
 

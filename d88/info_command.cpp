@@ -113,6 +113,8 @@ int runInfo(int argc, char* argv[], bool outputClosedAtStart) {
   for (int32_t index = 0; index < image.diskCount(); ++index) {
     surveyDisk(image, index, diskSurvey);
     here.judge(diskSurvey);
+    diskSurvey.absent.count = 0;
+    if (options.sectors) surveyAbsentTracks(image, diskSurvey.absent);
     diskSurvey.warnings.clear();
     if (checkDisk(image, fileSize, diskSurvey.warnings)) anyPlausible = true;
     diskWarnings += diskSurvey.warnings.total();

@@ -145,6 +145,13 @@ void JsonReport::track(const TrackSurvey& track) {
 
 void JsonReport::files(const DiskSurvey& disk) {
   std::fputs(firstTrack_ ? "]" : "\n  ]", out_);
+  std::fputs(", \"absentTracks\": [", out_);
+  for (int32_t k = 0; k < disk.absent.count; ++k) {
+    const AbsentTracks::Run& run = disk.absent.runs[k];
+    std::fprintf(out_, "%s{\"first\": %d, \"last\": %d, \"code\": \"%s\"}", k == 0 ? "" : ", ",
+                 run.first, run.last, run.absence->code);
+  }
+  std::fputc(']', out_);
   std::fprintf(out_, ", \"directory\": \"%s\", \"files\": [", directoryText(disk.directory));
   for (int32_t j = 0; j < disk.fileCount; ++j) {
     const FileSurvey& file = disk.files[j];

@@ -63,6 +63,15 @@ void TextReport::track(const TrackSurvey& track) {
 }
 
 void TextReport::files(const DiskSurvey& disk) {
+  for (int32_t k = 0; k < disk.absent.count; ++k) {
+    const AbsentTracks::Run& run = disk.absent.runs[k];
+    if (run.first == run.last) {
+      std::fprintf(out_, "  track %02x absent: %s\n", run.first, run.absence->phrase);
+    } else {
+      std::fprintf(out_, "  tracks %02x-%02x absent: %s\n", run.first, run.last,
+                   run.absence->phrase);
+    }
+  }
   if (disk.directory == DirectoryState::Unreadable) {
     std::fputs("  no directory: blank or another file system\n", out_);
     return;

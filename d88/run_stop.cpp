@@ -18,20 +18,32 @@ RunStop stopAt(int32_t trackIndex, int32_t R, const char* code, const char* form
   return stop;
 }
 
+constexpr TrackAbsence kNoEntry{"track-without-entry", "no entry"};
+constexpr TrackAbsence kBeyondDisk{"track-beyond-disk", "beyond the disk's size"};
+constexpr TrackAbsence kBeforeImage{"track-before-image", "before the image's start"};
+
 // Why a track the run needs is not present.
 RunStop absentTrack(const d88::D88Image& reader, int32_t t, int32_t R) {
   if (t >= d88::D88DiskHeader::kTrackCount) {
     return stopAt(t, R, "past-last-track", "the run goes on past the last track, %02x", t - 1);
   }
-  const int32_t entry = reader.trackEntry(t);
-  if (entry == 0) return stopAt(t, R, "track-without-entry", "track %02x has no entry", t);
-  if (entry > reader.currentDiskSize()) {
-    return stopAt(t, R, "track-beyond-disk", "track %02x lies beyond the disk's size", t);
+  const TrackAbsence* absence = absenceOf(reader, t);
+  if (absence == &kNoEntry) return stopAt(t, R, absence->code, "track %02x has no entry", t);
+  if (absence == &kBeyondDisk) {
+    return stopAt(t, R, absence->code, "track %02x lies beyond the disk's size", t);
   }
-  return stopAt(t, R, "track-before-image", "track %02x points before the image's start", t);
+  return stopAt(t, R, kBeforeImage.code, "track %02x points before the image's start", t);
 }
 
 }  // namespace
+
+const TrackAbsence* absenceOf(const d88::D88Image& reader, int32_t trackIndex) {
+  if (reader.trackPresent(trackIndex)) return nullptr;
+  const int32_t entry = reader.trackEntry(trackIndex);
+  if (entry == 0) return &kNoEntry;
+  if (entry > reader.currentDiskSize()) return &kBeyondDisk;
+  return &kBeforeImage;
+}
 
 RunStop whereRunStops(d88::D88Image& reader, const ClusterLocation& start, int32_t wanted) {
   int32_t t = start.trackIndex;

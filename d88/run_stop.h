@@ -18,6 +18,14 @@ struct RunStop {
   char text[kTextCapacity] = {};
 };
 
+// Why a track of the current disk is absent: its code for scripts and its words; none when it
+// is present.
+struct TrackAbsence {
+  const char* code;
+  const char* phrase;
+};
+const TrackAbsence* absenceOf(const d88::D88Image& reader, int32_t trackIndex);
+
 // Follows the run of `wanted` bytes from start on, as the walk reads it, to its first sector that
 // the image does not deliver whole: a track that is absent (no entry, beyond the disk's size,
 // before the image's start, past the last track), hidden by a first record whose sector count is

@@ -117,6 +117,10 @@ void describeProblems(const TrackSurvey& track, Emit emit, void* context) {
     counts.add("%d records where the sector count says %d", track.records, check.lowestCount);
     emit("records-not-the-sector-count", counts.bytes, context);
   }
+  if (check.hidden) {
+    emit("hidden-by-count-0", "its first record's sector count of 0 ends every search on it",
+         context);
+  }
   if (track.walkCut) {
     Text more;
     more.add("the listing stops at %d records", d88::D88Image::kMostTrackRecords);

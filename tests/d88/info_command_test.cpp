@@ -265,6 +265,8 @@ std::vector<InfoCase> infoCases() {
        "  track 04 (cylinder 2, head 0): 16 records, C2 H0 N1 R1-3 C2 H0 N1 R3-4 C2 H0 N1 R6 "
        "C2 H0 N2 R7 C2 H0 N1 R8-16; sector 5 missing; sector 3 repeated; sector 7 with a size "
        "code other than 1; sector 8 not holding 256 bytes\n"
+       "  tracks 00-03 absent: no entry\n"
+       "  tracks 05-a3 absent: no entry\n"
        "  no directory: blank or another file system\n",
        0},
       // Every record of the walk counts, however many stand before the sectors.
@@ -278,6 +280,8 @@ std::vector<InfoCase> infoCases() {
        "disk 0 at offset 0: 304240 bytes, \"MANY\", 2D, not write-protected, 1 track\n"
        "  track 04 (cylinder 2, head 0): 1116 records, C9 H0 N1 R1 x1100 C2 H0 N1 R1-16; "
        "1100 records of another cylinder or head\n"
+       "  tracks 00-03 absent: no entry\n"
+       "  tracks 05-a3 absent: no entry\n"
        "  no directory: blank or another file system\n",
        0},
       {"exactly 1,024 records",
@@ -285,6 +289,8 @@ std::vector<InfoCase> infoCases() {
        {"--sectors"},
        "disk 0 at offset 0: 279216 bytes, \"MANY\", 2D, not write-protected, 1 track\n"
        "  track 04 (cylinder 2, head 0): 1024 records, C2 H0 N1 R1-16 x64; sectors 1-16 repeated\n"
+       "  tracks 00-03 absent: no entry\n"
+       "  tracks 05-a3 absent: no entry\n"
        "  no directory: blank or another file system\n",
        0},
       {"1,025 records",
@@ -293,6 +299,8 @@ std::vector<InfoCase> infoCases() {
        "disk 0 at offset 0: 279488 bytes, \"MANY\", 2D, not write-protected, 1 track\n"
        "  track 04 (cylinder 2, head 0): 1025 records, C2 H0 N1 R1-16 x64 C2 H0 N1 R1; "
        "sectors 1-16 repeated\n"
+       "  tracks 00-03 absent: no entry\n"
+       "  tracks 05-a3 absent: no entry\n"
        "  no directory: blank or another file system\n",
        0},
       {"more runs of IDs than are shown",
@@ -309,6 +317,8 @@ std::vector<InfoCase> infoCases() {
        "C2 H0 N1 R61 C2 H0 N1 R63"
        " ... and 8 more records; sectors 2, 4, 6, 8, 10, 12, 14, 16 missing; sector numbers "
        "17, 19, 21, 23, 25, 27, 29, 31, 33, 35, 37, 39, 41, 43, 45, 47, 49, 51, 53, 55, 57, 59, 61, 63, 65, 67, 69, 71, 73, 75, 77, 79 outside 1-16\n"
+       "  tracks 00-03 absent: no entry\n"
+       "  tracks 05-a3 absent: no entry\n"
        "  no directory: blank or another file system\n",
        0},
   };
@@ -706,25 +716,37 @@ TEST_F(InfoCommandLineTest, AShortFileSaysWhereItsRunStopsAndWhy) {
   d88test::writeLe16(shortSector, trackAt(shortSector, 4) + record + 0x0E, 128);
   const Bytes cut(twoTracks.begin(),
                   twoTracks.begin() + static_cast<long>(trackAt(twoTracks, 4) + 2 * record + 100));
+  Bytes before = twoTracks;
+  d88test::writeLe32(before, d88test::kTrackTableOffset + 4 * 5, -100);
   struct Case {
     Bytes image;
     const char* code;
     int track;
     int sector;
     const char* text;
+    const char* sectorsLine;  // what --sectors says of the track
   };
   const Case cases[] = {
-      {noEntry, "track-without-entry", 5, 1, "track 05 has no entry"},
-      {beyond, "track-beyond-disk", 5, 1, "track 05 lies beyond the disk's size"},
+      {noEntry, "track-without-entry", 5, 1, "track 05 has no entry",
+       "  tracks 05-a3 absent: no entry\n"},
+      {beyond, "track-beyond-disk", 5, 1, "track 05 lies beyond the disk's size",
+       "  track 05 absent: beyond the disk's size\n"},
+      {before, "track-before-image", 5, 1, "track 05 points before the image's start",
+       "  track 05 absent: before the image's start\n"},
       {hidden, "track-hidden", 4, 1,
-       "the first record of track 04 has a sector count of 0, which hides it"},
-      {shortSector, "sector-short", 4, 2, "sector 2 of track 04 holds 128 bytes, not 256"},
-      {cut, "image-ends", 4, 3, "the image ends inside sector 3 of track 04"},
+       "the first record of track 04 has a sector count of 0, which hides it",
+       "; its first record's sector count of 0 ends every search on it"},
+      {shortSector, "sector-short", 4, 2, "sector 2 of track 04 holds 128 bytes, not 256",
+       "; sector 2 not holding 256 bytes"},
+      {cut, "image-ends", 4, 3, "the image ends inside sector 3 of track 04", ""},
   };
   for (const Case& c : cases) {
     const ProcessResult text = info(c.image);
     EXPECT_NE(text.standardOutput.find(std::string("; ") + c.text + "\n"), std::string::npos)
         << c.code << "\n" << text.standardOutput;
+    const ProcessResult sectors = info(c.image, {"--sectors"});
+    EXPECT_NE(sectors.standardOutput.find(textLines(c.sectorsLine)), std::string::npos)
+        << c.code << "\n" << sectors.standardOutput;
     const ProcessResult result = info(c.image, {"--json"});
     std::string error;
     const std::optional<JsonValue> document = d88test::parseJson(result.standardOutput, error);
