@@ -499,6 +499,33 @@ INSTANTIATE_TEST_SUITE_P(Images, InfoTest, ::testing::ValuesIn(infoCases()),
 
 class InfoCommandLineTest : public d88test::ToolRunTest {};
 
+// The tests' JSON reader takes what the standard takes and nothing else, so that a document the
+// tests accept is one any script can read.
+TEST(JsonReader, RejectsWhatTheStandardRejects) {
+  const std::pair<std::string, bool> cases[] = {
+      {"[0, -1, 10, 1.5, -0.25e+3, 2E-2, 1e5]", true},
+      {"[01]", false},
+      {"[1.]", false},
+      {"[.5]", false},
+      {"[+1]", false},
+      {"[1e]", false},
+      {"[-]", false},
+      {"[\"\\u00e9 \\uD83D\\uDE00 \\u001f\"]", true},
+      {"[\"\\u12G4\"]", false},
+      {"[\"\\u12\"]", false},
+      {"[\"\\uD83D\"]", false},
+      {"[\"\xFF\"]", false},
+      {"[\"\xC0\xAF\"]", false},
+      {"[\"\xE3\x83\x87\"]", true},
+      {"[\"\x01\"]", false},
+      {"[\"\\x\"]", false},
+  };
+  for (const auto& [document, valid] : cases) {
+    std::string error;
+    EXPECT_EQ(d88test::parseJson(document, error).has_value(), valid) << document << " " << error;
+  }
+}
+
 TEST_F(InfoCommandLineTest, TheProgramNamesItsVerbsAndRefusesOthers) {
   for (const std::vector<std::string>& arguments :
        std::vector<std::vector<std::string>>{{"--help"}, {"-h"}, {"help"}}) {

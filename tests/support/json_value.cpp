@@ -51,25 +51,102 @@ class Parser {
     return parseNumber(value);
   }
 
+  bool digitAt() const { return at_ < text_.size() && text_[at_] >= '0' && text_[at_] <= '9'; }
+  bool charAt(char c) const { return at_ < text_.size() && text_[at_] == c; }
+
+  // -? (0 | [1-9][0-9]*) (. [0-9]+)? ([eE] [+-]? [0-9]+)?, as the standard has it.
   bool parseNumber(JsonValue& value) {
     const size_t start = at_;
-    if (at_ < text_.size() && text_[at_] == '-') ++at_;
-    while (at_ < text_.size() &&
-           std::string("0123456789.eE+-").find(text_[at_]) != std::string::npos) {
+    if (charAt('-')) ++at_;
+    if (!digitAt()) return fail("expected a value");
+    if (charAt('0')) {
       ++at_;
+    } else {
+      while (digitAt()) ++at_;
     }
-    if (at_ == start) return fail("expected a value");
+    if (charAt('.')) {
+      ++at_;
+      if (!digitAt()) return fail("a fraction without digits");
+      while (digitAt()) ++at_;
+    }
+    if (charAt('e') || charAt('E')) {
+      ++at_;
+      if (charAt('+') || charAt('-')) ++at_;
+      if (!digitAt()) return fail("an exponent without digits");
+      while (digitAt()) ++at_;
+    }
     value.kind = JsonValue::Kind::Number;
     value.number = std::strtod(text_.substr(start, at_ - start).c_str(), nullptr);
     return true;
   }
 
+  // Four hex digits after \u.
+  bool parseHex(unsigned& code) {
+    if (at_ + 4 > text_.size()) return fail("a short \\u escape");
+    code = 0;
+    for (int k = 0; k < 4; ++k) {
+      const char h = text_[at_++];
+      const int digit = h >= '0' && h <= '9'   ? h - '0'
+                        : h >= 'a' && h <= 'f' ? h - 'a' + 10
+                        : h >= 'A' && h <= 'F' ? h - 'A' + 10
+                                               : -1;
+      if (digit < 0) return fail("a \\u escape with a byte that is no hex digit");
+      code = code * 16 + static_cast<unsigned>(digit);
+    }
+    return true;
+  }
+
+  static void appendUtf8(std::string& out, unsigned code) {
+    if (code < 0x80) {
+      out += static_cast<char>(code);
+    } else if (code < 0x800) {
+      out += static_cast<char>(0xC0 | (code >> 6));
+      out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+      out += static_cast<char>(0xE0 | (code >> 12));
+      out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (code >> 18));
+      out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+  }
+
+  // The length of the well-formed UTF-8 character at at_, or 0.
+  size_t utf8Length() const {
+    const auto byte = [&](size_t k) {
+      return at_ + k < text_.size() ? static_cast<unsigned char>(text_[at_ + k]) : 0u;
+    };
+    const unsigned first = byte(0);
+    size_t length = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC2 ? 2 : 0;
+    if (first > 0xF4) length = 0;
+    unsigned code = first & (0x7F >> length);
+    for (size_t k = 1; k < length; ++k) {
+      if ((byte(k) & 0xC0) != 0x80) return 0;
+      code = (code << 6) | (byte(k) & 0x3F);
+    }
+    const unsigned lowest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (length == 0 || code < lowest[length] || code > 0x10FFFF) return 0;
+    if (code >= 0xD800 && code <= 0xDFFF) return 0;
+    return length;
+  }
+
   bool parseString(std::string& out) {
     ++at_;  // the opening quote
     while (at_ < text_.size()) {
-      const auto c = static_cast<unsigned char>(text_[at_++]);
-      if (c == '"') return true;
+      const auto c = static_cast<unsigned char>(text_[at_]);
+      if (c == '"') return ++at_, true;
       if (c < 0x20) return fail("a control byte in a string");
+      if (c >= 0x80) {
+        const size_t length = utf8Length();
+        if (length == 0) return fail("a byte that is not UTF-8 in a string");
+        out += text_.substr(at_, length);
+        at_ += length;
+        continue;
+      }
+      ++at_;
       if (c != '\\') {
         out += static_cast<char>(c);
         continue;
@@ -80,24 +157,25 @@ class Parser {
       const std::string meaning = "\"\\/\b\f\n\r\t";
       if (simple.find(e) != std::string::npos) {
         out += meaning[simple.find(e)];
-      } else if (e == 'u' && at_ + 4 <= text_.size()) {
-        const auto code =
-            static_cast<unsigned>(std::strtoul(text_.substr(at_, 4).c_str(), nullptr, 16));
-        at_ += 4;
-        if (code >= 0xD800 && code <= 0xDFFF) return fail("a surrogate escape");
-        if (code < 0x80) {
-          out += static_cast<char>(code);
-        } else if (code < 0x800) {
-          out += static_cast<char>(0xC0 | (code >> 6));
-          out += static_cast<char>(0x80 | (code & 0x3F));
-        } else {
-          out += static_cast<char>(0xE0 | (code >> 12));
-          out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-          out += static_cast<char>(0x80 | (code & 0x3F));
-        }
-      } else {
-        return fail("a bad escape");
+        continue;
       }
+      if (e != 'u') return fail("a bad escape");
+      unsigned code = 0;
+      if (!parseHex(code)) return false;
+      if (code >= 0xD800 && code <= 0xDBFF) {
+        // A surrogate pair: the high one and then the low one.
+        unsigned low = 0;
+        if (!(charAt('\\') && at_ + 1 < text_.size() && text_[at_ + 1] == 'u')) {
+          return fail("a lone surrogate escape");
+        }
+        at_ += 2;
+        if (!parseHex(low)) return false;
+        if (low < 0xDC00 || low > 0xDFFF) return fail("a lone surrogate escape");
+        code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+      } else if (code >= 0xDC00 && code <= 0xDFFF) {
+        return fail("a lone surrogate escape");
+      }
+      appendUtf8(out, code);
     }
     return fail("an unterminated string");
   }
