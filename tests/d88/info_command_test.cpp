@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "file_system_builder.h"
+#include "json_schema.h"
 #include "json_value.h"
 #include "platform_probe.h"
 #include "tool_run_fixture.h"
@@ -43,6 +44,23 @@ std::string shown(const std::string& utf8, const std::string& shiftJis) {
 
 // ソフト holds the byte 0x5C, which Windows reads as a backslash unless its code page is 932.
 bool softwareNameRefused() { return !d88test::kPosix && !d88test::isLeadByteHere(0x83); }
+
+// A document d88 info wrote, parsed, and checked against the schema of its version.
+std::optional<JsonValue> infoDocument(const std::string& output, std::string& error) {
+  std::optional<JsonValue> document = d88test::parseJson(output, error);
+  if (!document) return document;
+  static const JsonValue schema = [] {
+    std::string schemaError;
+    const std::optional<JsonValue> parsed =
+        d88test::parseJson(d88test::readWholeFile(d88test::nativePath(INFO_SCHEMA_PATH)),
+                           schemaError);
+    EXPECT_TRUE(parsed.has_value()) << "the schema: " << schemaError;
+    return parsed.value_or(JsonValue());
+  }();
+  std::string misfit;
+  EXPECT_TRUE(d88test::fitsSchema(*document, schema, misfit)) << misfit << "\n" << output;
+  return document;
+}
 
 Bytes sample() {
   const std::string bytes = d88test::readWholeFile(d88test::nativePath(SAMPLE_IMAGE_PATH));
@@ -333,7 +351,7 @@ class InfoTest : public d88test::ToolRunTest, public ::testing::WithParamInterfa
     withJson.push_back("--json");
     const ProcessResult result = info(image, withJson);
     std::string error;
-    const std::optional<JsonValue> document = d88test::parseJson(result.standardOutput, error);
+    const std::optional<JsonValue> document = infoDocument(result.standardOutput, error);
     EXPECT_TRUE(document.has_value()) << error << "\n" << result.standardOutput;
     if (!document) return {};
     checkShape(*document);
@@ -612,7 +630,7 @@ TEST_F(InfoCommandLineTest, JsonCountsEveryRecordAndBoundsOnlyTheIdsListed) {
   });
   const ProcessResult result = info(image, {"--json", "--sectors"});
   std::string error;
-  const std::optional<JsonValue> document = d88test::parseJson(result.standardOutput, error);
+  const std::optional<JsonValue> document = infoDocument(result.standardOutput, error);
   ASSERT_TRUE(document.has_value()) << error;
   const JsonValue& track = (*document)["disks"].items.at(0)["tracks"].items.at(0);
   EXPECT_EQ(track["records"].integer(), 1116);
@@ -654,7 +672,7 @@ TEST_F(InfoCommandLineTest, HereIsTheFolderTheFilesWouldGoTo) {
   const ProcessResult json = runD88({"info", "--json", "--directory=" + folder.string(),
                                      (folder / "IMAGE").string()});
   std::string error;
-  const std::optional<JsonValue> document = d88test::parseJson(json.standardOutput, error);
+  const std::optional<JsonValue> document = infoDocument(json.standardOutput, error);
   ASSERT_TRUE(document.has_value()) << error;
   const auto& files = (*document)["disks"].items.at(0)["files"].items;
   ASSERT_EQ(files.size(), 5u);
@@ -713,7 +731,7 @@ TEST_F(InfoCommandLineTest, WarningsCarryStableCodesAndAVerdict) {
   for (const Case& c : cases) {
     const ProcessResult result = info(c.image, {"--json"});
     std::string error;
-    const std::optional<JsonValue> document = d88test::parseJson(result.standardOutput, error);
+    const std::optional<JsonValue> document = infoDocument(result.standardOutput, error);
     ASSERT_TRUE(document.has_value()) << error;
     EXPECT_EQ((*document)["verdict"].text, c.verdict);
     EXPECT_EQ(result.exitStatus, std::string(c.verdict) == "sound" ? 0 : 2) << c.verdict;
@@ -776,7 +794,7 @@ TEST_F(InfoCommandLineTest, AShortFileSaysWhereItsRunStopsAndWhy) {
         << c.code << "\n" << sectors.standardOutput;
     const ProcessResult result = info(c.image, {"--json"});
     std::string error;
-    const std::optional<JsonValue> document = d88test::parseJson(result.standardOutput, error);
+    const std::optional<JsonValue> document = infoDocument(result.standardOutput, error);
     ASSERT_TRUE(document.has_value()) << error;
     const JsonValue& stop = (*document)["disks"].items.at(0)["files"].items.at(0)["stop"];
     EXPECT_EQ(stop["code"].text, c.code);
@@ -792,7 +810,7 @@ TEST_F(InfoCommandLineTest, JsonSaysWhyAnImageCannotBeOpened) {
   const ProcessResult result = runD88({"info", "--json", "missing.d88"});
   EXPECT_EQ(result.exitStatus, 1);
   std::string error;
-  const std::optional<JsonValue> document = d88test::parseJson(result.standardOutput, error);
+  const std::optional<JsonValue> document = infoDocument(result.standardOutput, error);
   ASSERT_TRUE(document.has_value()) << error;
   EXPECT_EQ((*document)["version"].integer(), 1);
   EXPECT_EQ((*document)["error"]["code"].text, "not-found");
