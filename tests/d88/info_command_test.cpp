@@ -806,6 +806,87 @@ TEST_F(InfoCommandLineTest, AShortFileSaysWhereItsRunStopsAndWhy) {
   EXPECT_NE(whole.standardOutput.find("\"stop\": null"), std::string::npos);
 }
 
+// Behaviours each pinned by the smallest image that shows them.
+TEST_F(InfoCommandLineTest, SmallCasesThatNothingElsePins) {
+  const auto text = [&](const Bytes& image, const std::vector<std::string>& arguments = {}) {
+    return info(image, arguments).standardOutput;
+  };
+  const auto has = [](const std::string& output, const std::string& part) {
+    return output.find(textLines(part)) != std::string::npos;
+  };
+  // A write-protect byte of 0x10 is write-protection.
+  Bytes writeProtected = FileSystemDisk().file({"A", 0, {1}}).build();
+  writeProtected[0x1A] = 0x10;
+  EXPECT_TRUE(has(text(writeProtected), ", 2D, write-protected, "));
+  EXPECT_TRUE(has(text(writeProtected, {"--json"}), "\"writeProtected\": true"));
+
+  // A directory cut short before its end mark: partial, with its line.
+  FileSystemDisk nineEntries;
+  for (int k = 0; k < 9; ++k) nineEntries.file({"F" + std::to_string(k), 0, {1}});
+  const Bytes cutDirectory = nineEntries.removeSector(d88test::kDirectoryTrack, 5).build();
+  const std::string partial = text(cutDirectory);
+  EXPECT_TRUE(has(partial, "  the directory is cut short: only the entries read are listed\n"))
+      << partial;
+  EXPECT_TRUE(has(text(cutDirectory, {"--json"}), "\"directory\": \"partial\""));
+
+  // On --sectors: the right cylinder and the other head is another cylinder or head; two
+  // missing sectors in a row are a range; a missing sector 16 is named.
+  d88test::Track track = d88test::standardTrack(4);
+  track.erase(track.begin() + 15);  // sector 16
+  track.erase(track.begin() + 4, track.begin() + 6);  // sectors 5 and 6
+  track[0].H = 1;                                     // sector 1 of the other head
+  const std::string sectors = text(DiskBuilder().track(4, track).build(), {"--sectors"});
+  EXPECT_TRUE(has(sectors, "; sectors 1, 5-6, 16 missing; 1 record of another cylinder or head"))
+      << sectors;
+
+  // Names: 0x1F is a control byte, 9F 40 is one character, and code page 932 is no plain
+  // Shift_JIS: 87 40, 81 60 and FA 40 decode as its own.
+  const Bytes names = FileSystemDisk()
+                          .file({"A\x1F", 0, {1}})
+                          .file({"\x9F\x40", 2, {2}})
+                          .file({"\x87\x40\x81\x60\xFA\x40", 4, {3}})
+                          .build();
+  if (d88test::kPosix) {
+    const std::string shown = text(names);
+    EXPECT_TRUE(has(shown, "  A\\x1F ")) << shown;
+    EXPECT_TRUE(has(shown, "  \u6A97 ")) << shown;
+    EXPECT_TRUE(has(shown, "  \u2460\uFF5E\u2170 ")) << shown;
+  }
+  const std::string json = text(names, {"--json"});
+  EXPECT_TRUE(has(json, "\"name\": \"A\\u001f\"")) << json;
+  EXPECT_TRUE(has(json, "\"name\": \"\u6A97\"")) << json;
+  EXPECT_TRUE(has(json, "\"name\": \"\u2460\uFF5E\u2170\"")) << json;
+
+  // A refused name whose first sector is missing is unreadable: nothing would be read.
+  const Bytes refusedAndLost =
+      FileSystemDisk().entry(d88test::directoryEntry(".", 2)).file({"A", 0, {1}}).build();
+  EXPECT_TRUE(has(text(refusedAndLost), "  .            05     01     -      - unreadable"))
+      << text(refusedAndLost);
+
+  // JSON stays valid for every byte of a name and of the image's path.
+  const Bytes quoted = FileSystemDisk().file({"\"\\", 0, {1}}).build();
+  EXPECT_TRUE(has(text(quoted, {"--json"}), "\"name\": \"\\\"\\\\\""));
+  for (const std::string& path : {std::string("a\"b\\c.d88"), std::string("\xC0\xAF\xFF.d88")}) {
+    if (!d88test::kPosix && path[0] != 'a') continue;  // Windows takes no such names
+    if (!d88test::kPosix && path.find('"') != std::string::npos) continue;
+    const std::string file = images / path;
+    ASSERT_TRUE(d88test::writeFile(file, quoted));
+    const ProcessResult result = runD88({"info", "--json", file});
+    std::string error;
+    const std::optional<JsonValue> document = infoDocument(result.standardOutput, error);
+    ASSERT_TRUE(document.has_value()) << error << result.standardOutput;
+    const std::string expected = path[0] == 'a' ? path : "\uFFFD\uFFFD\uFFFD.d88";
+    EXPECT_NE((*document)["image"].text.find(expected), std::string::npos);
+  }
+}
+
+TEST_F(InfoCommandLineTest, ADirectoryAsTheImageIsRefused) {
+  const ProcessResult result = runD88({"info", images.path().string()});
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.standardError,
+            textLines("d88: " + images.path().string() + ": Is a directory\n"));
+}
+
 TEST_F(InfoCommandLineTest, JsonSaysWhyAnImageCannotBeOpened) {
   const ProcessResult result = runD88({"info", "--json", "missing.d88"});
   EXPECT_EQ(result.exitStatus, 1);
