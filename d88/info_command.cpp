@@ -46,9 +46,13 @@ constexpr const char* kInfoHelp =
     "\\xNN. JSON names are always decoded, with U+FFFD for bytes that do not\n"
     "decode, and nameBytes holds the bytes in hex.\n"
     "\n"
-    "Exit status: 0 when d88extract writes every listed file whole; 2 when some\n"
-    "file is short, unreadable or not written, or the report could not be\n"
-    "written; 1 when the command line is wrong or the image cannot be opened.\n";
+    "Where the image is not what it claims (a disk's size beyond the file, bytes\n"
+    "no disk holds, or no D88 image at all), warnings say so, and a last line.\n"
+    "\n"
+    "Exit status: 0 when d88extract writes every listed file whole and nothing\n"
+    "is warned of; 2 when some file is short, unreadable, not written or\n"
+    "replaced, a warning was given, or the report could not be written; 1 when\n"
+    "the command line is wrong or the image or folder cannot be opened.\n";
 
 // The JSON document of an image or folder that cannot be opened, with a code for scripts.
 void writeOpenError(const char* path, int error) {
