@@ -761,6 +761,8 @@ TEST_F(InfoCommandLineTest, AShortFileSaysWhereItsRunStopsAndWhy) {
   d88test::writeLe16(shortSector, trackAt(shortSector, 4) + record + 0x0E, 128);
   const Bytes cut(twoTracks.begin(),
                   twoTracks.begin() + static_cast<long>(trackAt(twoTracks, 4) + 2 * record + 100));
+  const Bytes secondTrackGap =
+      FileSystemDisk().file({"LONG", 0, pattern(5000, 1)}).removeSector(5, 3).build();
   Bytes before = twoTracks;
   d88test::writeLe32(before, d88test::kTrackTableOffset + 4 * 5, -100);
   struct Case {
@@ -784,6 +786,8 @@ TEST_F(InfoCommandLineTest, AShortFileSaysWhereItsRunStopsAndWhy) {
       {shortSector, "sector-short", 4, 2, "sector 2 of track 04 holds 128 bytes, not 256",
        "; sector 2 not holding 256 bytes"},
       {cut, "image-ends", 4, 3, "the image ends inside sector 3 of track 04", ""},
+      {secondTrackGap, "sector-missing", 5, 3, "sector 3 is missing from track 05",
+       "; sector 3 missing"},
   };
   for (const Case& c : cases) {
     const ProcessResult text = info(c.image);
