@@ -69,7 +69,7 @@ bool checkDisk(d88::D88Image& reader, int64_t fileSize, Warnings& warnings) {
     if (fileSize < 0 || start + d88::D88SectorHeader::kSize <= fileSize) ++backed;
   }
   if (beyond > 0) {
-    warnings.add("tracks-beyond-size", "%lld track entries point beyond its size", beyond);
+    warnings.add("tracks-outside-disk", "%lld track entries point outside the disk", beyond);
     plausible = false;
   }
   if (overlapping > 0) {

@@ -102,6 +102,7 @@ int makeFolderPath(const char* path) {
 int openFolder(const char* path, Folder& folder) {
   wchar_t wide[kFolderPathCapacity];
   if (!widen(CP_ACP, path, wide, 0, kFolderPathCapacity)) return ENAMETOOLONG;
+  if (::GetFileAttributesW(wide) == INVALID_FILE_ATTRIBUTES) return lastError();
   bool reparsePoint = false;
   if (!isDirectory(wide, reparsePoint)) return ENOTDIR;
   return holdFolder(wide, folder);

@@ -10,7 +10,14 @@ namespace d88 {
 
 std::FILE* openPositionableFile(const char* path, FileIdentity& identity) {
   std::FILE* file = std::fopen(path, "rb");
-  if (file == nullptr) return nullptr;
+  if (file == nullptr) {
+    // The C library says "permission denied" of a directory; it is one.
+    const DWORD attributes = ::GetFileAttributesA(path);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      errno = EISDIR;
+    }
+    return nullptr;
+  }
   // Only a file on a disk can be positioned; a pipe or a console cannot.
   const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(file)));
   BY_HANDLE_FILE_INFORMATION information;

@@ -791,7 +791,8 @@ TEST_F(InfoCommandLineTest, AShortFileSaysWhereItsRunStopsAndWhy) {
   };
   for (const Case& c : cases) {
     const ProcessResult text = info(c.image);
-    EXPECT_NE(text.standardOutput.find(std::string("; ") + c.text + "\n"), std::string::npos)
+    EXPECT_NE(text.standardOutput.find(textLines(std::string("; ") + c.text + "\n")),
+              std::string::npos)
         << c.code << "\n" << text.standardOutput;
     const ProcessResult sectors = info(c.image, {"--sectors"});
     EXPECT_NE(sectors.standardOutput.find(textLines(c.sectorsLine)), std::string::npos)
@@ -964,14 +965,17 @@ TEST_F(InfoCommandLineTest, EscapesKeepTheColumnsAndThePathIsShownEscaped) {
                           .file({"\x01\x02\x03\x04\x05\x06\x07\x08", 0, {1}})
                           .file({"A", 1, {2}})
                           .build();
-  const std::string path = images / "a\x1b[2J.d88";
+  // Windows takes no control byte in a file name.
+  const std::string name = d88test::kPosix ? "a\x1b[2J.d88" : "a[2J.d88";
+  const std::string path = images / name;
   ASSERT_TRUE(d88test::writeFile(path, image));
   const ProcessResult result = runD88({"info", path});
   std::vector<std::string> lines;
   std::istringstream in(result.standardOutput);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  for (std::string line; std::getline(in, line);) lines.push_back(d88test::withoutCarriageReturn(line));
   ASSERT_GE(lines.size(), 5u);
-  EXPECT_EQ(lines[0].find("a\\x1B[2J.d88: 1 disk"), lines[0].size() - 20) << lines[0];
+  const std::string shown = d88test::kPosix ? "a\\x1B[2J.d88: 1 disk" : "a[2J.d88: 1 disk";
+  EXPECT_EQ(lines[0].find(shown), lines[0].size() - shown.size()) << lines[0];
   const size_t track = lines[2].find("TRACK");
   EXPECT_EQ(lines[3].find("    04"), track - 1) << lines[3];
   EXPECT_EQ(lines[4].find("    04"), track - 1) << lines[4];
