@@ -48,8 +48,9 @@ void ExtractionHere::learnNames(d88::D88Image& reader) {
     entries_[disk] = 0;
     walkDirectory(reader, [&](const WalkedEntry& entry) {
       std::memcpy(names_[disk][entry.index], entry.hostName, kHostNameCapacity);
+      refusals_[disk][entry.index] = refusalHere(entry.hostName);
       writes_[disk][entry.index] = entry.firstSectorRead && isHostFileName(entry.hostName) &&
-                                   refusalHere(entry.hostName) == nullptr;
+                                   refusals_[disk][entry.index] == nullptr;
       entries_[disk] = entry.index + 1;
     });
   }
@@ -59,7 +60,8 @@ void ExtractionHere::judge(DiskSurvey& survey) const {
   for (int32_t j = 0; j < survey.fileCount; ++j) {
     FileSurvey& file = survey.files[j];
     if (file.status != FileStatus::Ok && file.status != FileStatus::Short) continue;
-    if (const NotWrittenReason* reason = refusalHere(file.hostName)) {
+    // The walk meets the entries of a disk in the order it met them when learning them.
+    if (const NotWrittenReason* reason = refusals_[survey.index][j]) {
       file.status = FileStatus::NotWritten;
       file.reason = reason;
       continue;

@@ -18,7 +18,8 @@ class ExtractionHere {
   int open(const char* directory, const d88::FileIdentity& image);
   void close() { closeFolder(folder_); }
 
-  // Learns the name of every entry of every disk, and whether d88extract writes its file.
+  // Learns the name of every entry of every disk, what stands under it in the folder, and
+  // whether d88extract writes its file.
   void learnNames(d88::D88Image& reader);
 
   // Gives every file of the surveyed disk that d88extract would write whole or in part what
@@ -36,6 +37,8 @@ class ExtractionHere {
   int32_t entries_[kMostDisks] = {};
   char names_[kMostDisks][kDirectoryEntryCount][kHostNameCapacity] = {};
   bool writes_[kMostDisks][kDirectoryEntryCount] = {};
+  // What stands in the folder under each entry's name, looked at once.
+  const NotWrittenReason* refusals_[kMostDisks][kDirectoryEntryCount] = {};
 };
 
 }  // namespace tool

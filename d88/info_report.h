@@ -49,11 +49,11 @@ class TextReport final : public InfoReport {
 // The version of the JSON document: raised when a key changes its name or meaning.
 constexpr int kJsonVersion = 1;
 
-// One JSON document for scripts: tracks listed when sectors are.
 // Where the image or the folder cannot be opened, the document that says why: {"version": 1,
 // "error": {"code", "text"}}.
 void writeJsonError(std::FILE* out, const char* code, const char* text);
 
+// One JSON document for scripts, every key always there: tracks listed when sectors are.
 class JsonReport final : public InfoReport {
  public:
   explicit JsonReport(std::FILE* out) : out_(out) {}
