@@ -136,12 +136,8 @@ class TrackWalk final : public d88::SectorHeaderVisitor {
 
 bool surveyTrack(d88::D88Image& reader, int32_t index, TrackSurvey& survey) {
   if (!reader.trackPresent(index)) return false;
+  survey = TrackSurvey();
   survey.index = index;
-  survey.records = 0;
-  survey.runCount = 0;
-  survey.recordsBeyondRuns = 0;
-  survey.idCount = 0;
-  survey.check = TrackCheck();
   TrackWalk walk(survey);
   reader.visitSectorHeaders(index, walk);
   walk.finish();

@@ -50,8 +50,6 @@ RunStop whereRunStops(d88::D88Image& reader, const ClusterLocation& start, int32
   int32_t C = start.C;
   int32_t H = start.H;
   int32_t R = start.R;
-  const int32_t first = reader.firstSectorOfRange();
-  const int32_t last = reader.lastSectorOfRange();
   unsigned char data[kSectorSize];
   for (int32_t total = 0; total < wanted;) {
     const int32_t step = std::min(kSectorSize, wanted - total);
@@ -73,15 +71,7 @@ RunStop whereRunStops(d88::D88Image& reader, const ClusterLocation& start, int32
       return stopAt(t, R, "image-ends", "the image ends inside sector %d of track %02x", R, t);
     }
     total += step;
-    // On from the last sector of the range to the first of the next track, as the walk goes.
-    if (R == last) {
-      ++t;
-      C += H;
-      H = 1 - H;
-      R = first;
-    } else {
-      ++R;
-    }
+    reader.stepRun(t, C, H, R);
   }
   return RunStop();
 }

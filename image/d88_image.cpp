@@ -229,20 +229,24 @@ int32_t D88Image::readSectors(int32_t trackIndex, int32_t C, int32_t H, int32_t 
     const int32_t step = std::min(chunk, length - total);
     if (readSector(trackIndex, C, H, R, N, buffer + total, step) < step) break;
     total += step;
-    if (R == lastSector) {
-      ++trackIndex;
-      if (H == 0) {
-        H = 1;
-      } else {
-        H = 0;
-        ++C;
-      }
-      R = firstSector;
-    } else {
-      ++R;
-    }
+    stepRun(trackIndex, C, H, R);
   }
   return total;
+}
+
+void D88Image::stepRun(int32_t& trackIndex, int32_t& C, int32_t& H, int32_t& R) const {
+  if (R != lastSector) {
+    ++R;
+    return;
+  }
+  ++trackIndex;
+  if (H == 0) {
+    H = 1;
+  } else {
+    H = 0;
+    ++C;
+  }
+  R = firstSector;
 }
 
 template <typename List>

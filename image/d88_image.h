@@ -71,8 +71,10 @@ class D88Image {
   // The sector numbers that steer a run: after `last` a run continues at `first` of the next
   // track. Taken as they are.
   void setSectorRange(int32_t first, int32_t last);
-  int32_t firstSectorOfRange() const { return firstSector; }
-  int32_t lastSectorOfRange() const { return lastSector; }
+  // The sector after (trackIndex, C, H, R) in a run: the next sector number, or after the last
+  // one of the range the first one of the next track index (head 1 of the cylinder, or head 0
+  // of the next cylinder).
+  void stepRun(int32_t& trackIndex, int32_t& C, int32_t& H, int32_t& R) const;
 
   // Finds the sector with ID (C, H, R, N) on track trackIndex and copies up to limit bytes of its
   // data into buffer. Returns the number of data bytes delivered; 0 when none. It gives what a
