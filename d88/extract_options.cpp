@@ -24,20 +24,6 @@ constexpr const char* kDiskOption = "--disk";
 constexpr char kDirectoryLetter = 'C';
 constexpr char kListSeparator = ',';
 
-// "--name=value" or "--name" (its value the next argument): the value, or none when the
-// argument is another option.
-bool isValued(const char* argument, const char* name, const char*& value, bool& takesNext) {
-  const size_t length = std::strlen(name);
-  if (std::strncmp(argument, name, length) != 0) return false;
-  if (argument[length] == '=') {
-    value = argument + length + 1;
-    return true;
-  }
-  if (argument[length] != '\0') return false;
-  takesNext = true;
-  return true;
-}
-
 // "0,3,12": disk indexes from 0 to 63.
 bool parseDisks(const char* list, std::bitset<kMostDisks>& disks) {
   if (*list == '\0') return false;
@@ -73,40 +59,27 @@ ExtractOptions parseExtractOptions(int argc, char* argv[]) {
       continue;
     }
     const char* value = nullptr;
-    bool takesNext = false;
-    const char* valued = nullptr;  // the option that takes the value
-    if (argument[1] == '-') {
-      if (isValued(argument, kDirectoryOption, value, takesNext) ||
-          isValued(argument, kDiskOption, value, takesNext)) {
-        valued = argument;
-      } else {
-        if (!setLongFlag(options, kFlags, argument)) refuse(options, "unknown option", argument);
-        continue;
-      }
-    } else {
+    bool isDirectory = takesLongValue(argc, argv, i, kDirectoryOption, value);
+    const bool isDisk = !isDirectory && takesLongValue(argc, argv, i, kDiskOption, value);
+    if (!isDirectory && !isDisk && argument[1] == '-') {
+      if (!setLongFlag(options, kFlags, argument)) refuse(options, "unknown option", argument);
+      continue;
+    }
+    if (!isDirectory && !isDisk) {
       // Short options may stand together (-oq); -C takes the rest, or the next argument.
       for (const char* letter = argument + 1; *letter != '\0'; ++letter) {
         if (*letter == kDirectoryLetter) {
-          valued = kDirectoryOption;
-          if (letter[1] != '\0') {
-            value = letter + 1;
-          } else {
-            takesNext = true;
-          }
+          value = valueAfter(argc, argv, i, letter + 1);
+          isDirectory = true;
           break;
         }
         if (!setShortFlag(options, kFlags, *letter)) refuse(options, "unknown option", argument);
       }
-      if (valued == nullptr) continue;
+      if (!isDirectory) continue;
     }
-    if (takesNext) {
-      if (i + 1 >= argc) {
-        refuse(options, "option needs a value", argument);
-        continue;
-      }
-      value = argv[++i];
-    }
-    if (std::strncmp(valued, kDiskOption, std::strlen(kDiskOption)) == 0) {
+    if (value == nullptr) {
+      refuse(options, "option needs a value", argument);
+    } else if (isDisk) {
       if (!parseDisks(value, options.disks)) refuse(options, "invalid disk list", argument);
     } else if (*value == '\0') {
       refuse(options, "empty folder name", argument);

@@ -17,6 +17,14 @@ constexpr Flag<InfoOptions> kFlags[] = {
 constexpr const char* kDirectoryOption = "--directory";
 constexpr char kDirectoryLetter = 'C';
 
+void setDirectory(InfoOptions& options, const char* value, const char* argument) {
+  if (value == nullptr || *value == '\0') {
+    refuse(options, "option needs a folder", argument);
+  } else {
+    options.directory = value;
+  }
+}
+
 }  // namespace
 
 InfoOptions parseInfoOptions(int argc, char* argv[]) {
@@ -33,17 +41,17 @@ InfoOptions parseInfoOptions(int argc, char* argv[]) {
     const char* value = nullptr;
     if (std::strcmp(argument, "--") == 0) {
       optionsEnded = true;
-    } else if (takesValue(argc, argv, i, kDirectoryOption, kDirectoryLetter, value)) {
-      if (value == nullptr || *value == '\0') {
-        refuse(options, "option needs a folder", argument);
-      } else {
-        options.directory = value;
-      }
+    } else if (takesLongValue(argc, argv, i, kDirectoryOption, value)) {
+      setDirectory(options, value, argument);
     } else if (argument[1] == '-') {
       if (!setLongFlag(options, kFlags, argument)) refuse(options, "unknown option", argument);
     } else {
-      // Short options may stand together: -sj.
+      // Short options may stand together (-sj); -C takes the rest, or the next argument.
       for (const char* letter = argument + 1; *letter != '\0'; ++letter) {
+        if (*letter == kDirectoryLetter) {
+          setDirectory(options, valueAfter(argc, argv, i, letter + 1), argument);
+          break;
+        }
         if (!setShortFlag(options, kFlags, *letter)) refuse(options, "unknown option", argument);
       }
     }

@@ -40,25 +40,27 @@ void refuse(Options& options, const char* error, const char* option) {
   options.option = option;
 }
 
-// Whether argv[i] is the option that takes a value, by its long name ("--name=VALUE" or
-// "--name VALUE") or its letter standing alone or first ("-xVALUE" or "-x VALUE"); the value is
-// set from the next argument where it needs one (i moves on to it), and is none where the
-// command line ends first.
-inline bool takesValue(int argc, char* argv[], int& i, const char* longName, char letter,
-                       const char*& value) {
+// The value of an option whose name ends just before rest: rest itself where it holds any
+// ("-CDIR"), else the next argument ("-C DIR"), i moving on to it; none where the command line
+// ends first.
+inline const char* valueAfter(int argc, char* argv[], int& i, const char* rest) {
+  if (*rest != '\0') return rest;
+  return i + 1 < argc ? argv[++i] : nullptr;
+}
+
+// Whether argv[i] is the long option longName that takes a value, as "--name=VALUE" (the value
+// may be empty) or "--name VALUE"; sets value as valueAfter does.
+inline bool takesLongValue(int argc, char* argv[], int& i, const char* longName,
+                           const char*& value) {
   const char* argument = argv[i];
   const size_t length = std::strlen(longName);
-  const bool isLong = std::strncmp(argument, longName, length) == 0 &&
-                      (argument[length] == '=' || argument[length] == '\0');
-  const bool isShort = argument[0] == '-' && argument[1] == letter;
-  if (!isLong && !isShort) return false;
-  const char* attached = isLong ? (argument[length] == '=' ? argument + length + 1 : nullptr)
-                                : (argument[2] != '\0' ? argument + 2 : nullptr);
-  if (attached != nullptr) {
-    value = attached;
-  } else {
-    value = i + 1 < argc ? argv[++i] : nullptr;
+  if (std::strncmp(argument, longName, length) != 0) return false;
+  if (argument[length] == '=') {
+    value = argument + length + 1;
+    return true;
   }
+  if (argument[length] != '\0') return false;
+  value = valueAfter(argc, argv, i, argument + length);
   return true;
 }
 
