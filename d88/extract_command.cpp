@@ -237,9 +237,7 @@ bool Extraction::openTop() {
   int error = makeFolderPath(topPath_);
   if (error == 0) error = openFolder(topPath_, top_);
   if (error == 0) return true;
-  std::fprintf(stderr, "%s: ", kProgram);
-  putShown(topPath_, stderr);
-  std::fprintf(stderr, ": %s\n", std::strerror(error));
+  openFailure(topPath_, error);
   return false;
 }
 
@@ -395,9 +393,7 @@ int Extraction::finish(bool outputClosedAtStart) {
     incomplete = true;
   }
   if (image.readErrorSeen()) {
-    std::fprintf(stderr, "%s: ", kProgram);
-    putShown(options_.image, stderr);
-    std::fputs(": a read of the image failed\n", stderr);
+    complain(options_.image, "a read of the image failed");
     incomplete = true;
   }
   if (!options_.toStandardOutput && (!options_.quiet || notWhole_ > 0)) {
@@ -410,12 +406,10 @@ int Extraction::finish(bool outputClosedAtStart) {
   }
   closeFolder(disk_);
   closeFolder(top_);
-  const bool flushed = std::fflush(stdout) == 0 && !std::ferror(stdout);
-  if (!flushed || outputClosedAtStart) {
-    if (!outputFailed_) {
-      std::fprintf(stderr, "%s: standard output: %s\n", kProgram,
-                   outputClosedAtStart ? "closed" : std::strerror(errno));
-    }
+  // A reader that stopped early was named already.
+  if (outputFailed_) {
+    std::fflush(stdout);
+  } else if (!flushStandardOutput(outputClosedAtStart)) {
     incomplete = true;
   }
   return incomplete ? kExitIncomplete : kExitSuccess;

@@ -141,9 +141,7 @@ int runInfo(int argc, char* argv[], bool outputClosedAtStart) {
   here.close();
 
   if (image.readErrorSeen()) {
-    std::fprintf(stderr, "%s: ", kProgram);
-    putShown(options.image, stderr);
-    std::fputs(": a read of the image failed\n", stderr);
+    complain(options.image, "a read of the image failed");
     everyFileWhole = false;
   }
   if (outputClosedAtStart || std::fflush(stdout) != 0 || std::ferror(stdout)) {

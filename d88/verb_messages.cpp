@@ -27,23 +27,26 @@ int usageError(const char* verb, const char* usage, const char* error, const cha
 
 int openFailure(const char* path, int error) {
   // A socket answers an open with "no such device or address".
-  const char* reason =
-      error == ESPIPE || error == ENXIO ? kNotPositionable : std::strerror(error);
+  complain(path, error == ESPIPE || error == ENXIO ? kNotPositionable : std::strerror(error));
+  return kExitCannotStart;
+}
+
+void complain(const char* path, const char* text) {
   std::fprintf(stderr, "%s: ", kProgram);
   putShown(path, stderr);
-  std::fprintf(stderr, ": %s\n", reason);
-  return kExitCannotStart;
+  std::fprintf(stderr, ": %s\n", text);
+}
+
+bool flushStandardOutput(bool outputClosedAtStart) {
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout) && !outputClosedAtStart) return true;
+  complain("standard output", outputClosedAtStart ? "closed" : std::strerror(errno));
+  return false;
 }
 
 int writeOut(const char* first, const char* second, bool outputClosedAtStart) {
   std::fputs(first, stdout);
   if (second != nullptr) std::fputs(second, stdout);
-  if (std::fflush(stdout) == 0 && !std::ferror(stdout) && !outputClosedAtStart) {
-    return kExitSuccess;
-  }
-  std::fprintf(stderr, "%s: standard output: %s\n", kProgram,
-               outputClosedAtStart ? "closed" : std::strerror(errno));
-  return kExitIncomplete;
+  return flushStandardOutput(outputClosedAtStart) ? kExitSuccess : kExitIncomplete;
 }
 
 void putShown(const char* text, std::FILE* stream) {

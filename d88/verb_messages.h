@@ -17,8 +17,16 @@ constexpr const char* kVersionText = "d88 1.0.0\n";
 // kExitCannotStart.
 int usageError(const char* verb, const char* usage, const char* error, const char* option);
 
-// "d88: PATH: REASON" for an image that cannot be opened; returns kExitCannotStart.
+// "d88: PATH: REASON" for an image or folder that cannot be opened or made; returns
+// kExitCannotStart.
 int openFailure(const char* path, int error);
+
+// "d88: PATH: TEXT", the path shown with putShown.
+void complain(const char* path, const char* text);
+
+// Flushes standard output; where what was written there did not all arrive (the device full,
+// or the stream closed when the process started), says so and returns false.
+bool flushStandardOutput(bool outputClosedAtStart);
 
 // Writes texts on standard output, a help or the version, and checks that they arrived: where
 // they could not be written (standard output full, or closed when the process started) says so
