@@ -50,10 +50,11 @@ bool widen(UINT codePage, const char* text, wchar_t* wide, int32_t at, int32_t c
   return length > 0;
 }
 
-// The full path of name in folder (a name written as UTF-8).
-bool pathIn(const Folder& folder, const char* name, wchar_t (&path)[kFullPathCapacity]) {
+// The full path of name in folder (a name written as UTF-8, or in the given code page).
+bool pathIn(const Folder& folder, const char* name, wchar_t (&path)[kFullPathCapacity],
+            UINT codePage = CP_UTF8) {
   std::wmemcpy(path, folder.path, static_cast<size_t>(folder.length));
-  return widen(CP_UTF8, name, path, folder.length, kFullPathCapacity);
+  return widen(codePage, name, path, folder.length, kFullPathCapacity);
 }
 
 bool isDirectory(const wchar_t* path, bool& reparsePoint) {
@@ -188,37 +189,30 @@ int claimNewFile(const Folder& folder, NewFile& file, const char* name, bool rep
 
 namespace {
 
-NameInFolder lookAtPath(const wchar_t* path);
+// What stands under name, in the code page given, in folder.
+NameInFolder lookAtName(const Folder& folder, const char* name, UINT codePage);
 
 }  // namespace
 
 NameInFolder lookAt(const Folder& folder, const char* name) {
-  wchar_t path[kFullPathCapacity];
-  if (!pathIn(folder, name, path)) {
-    NameInFolder seen;
-    seen.exists = true;  // a name the system cannot take is never written
-    return seen;
-  }
-  return lookAtPath(path);
+  return lookAtName(folder, name, CP_UTF8);
 }
 
 NameInFolder lookAtHostName(const Folder& folder, const char* hostName) {
-  wchar_t path[kFullPathCapacity];
-  std::wmemcpy(path, folder.path, static_cast<size_t>(folder.length));
-  if (!widen(CP_ACP, hostName, path, folder.length, kFullPathCapacity)) {
-    NameInFolder seen;
-    seen.exists = true;
-    return seen;
-  }
-  return lookAtPath(path);
+  return lookAtName(folder, hostName, CP_ACP);
 }
 
 bool folderWritable(const Folder&) { return true; }
 
 namespace {
 
-NameInFolder lookAtPath(const wchar_t* path) {
+NameInFolder lookAtName(const Folder& folder, const char* name, UINT codePage) {
   NameInFolder seen;
+  wchar_t path[kFullPathCapacity];
+  if (!pathIn(folder, name, path, codePage)) {
+    seen.exists = true;  // a name the system cannot take is never written
+    return seen;
+  }
   // Looked at through a handle without write access that opens a link as itself.
   const HANDLE look = ::CreateFileW(path, FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
                                     FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS,
