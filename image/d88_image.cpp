@@ -25,6 +25,7 @@ bool D88Image::open(const char* path) {
   file.close();
   records.clear();
   notes.clear();
+  starts.clear();
   foundDisks = 0;
   currentMediaType = -1;
   if (path == nullptr) return true;
@@ -42,10 +43,19 @@ bool D88Image::open(const char* path) {
     if (!file.seek(offset)) break;
     diskOffsets[foundDisks] = static_cast<int32_t>(offset);
     if (file.read(header, D88DiskHeader::kSize) < D88DiskHeader::kSize) break;
+    noteTrackStarts(decodeDiskHeader(header), offset);
     offset += readLe32(header + D88DiskHeader::kDiskSizeOffset);
     ++foundDisks;
   }
+  starts.seal();
   return true;
+}
+
+void D88Image::noteTrackStarts(const D88DiskHeader& header, int64_t offset) {
+  for (const int32_t entry : header.trackTable) {
+    const int64_t position = trackPosition(offset, header.diskSize, entry);
+    if (position != kTrackAbsent) starts.addStart(static_cast<int32_t>(position));
+  }
 }
 
 void D88Image::clearCurrentDisk() {
@@ -93,9 +103,12 @@ void D88Image::setSectorRange(int32_t first, int32_t last) {
 int64_t D88Image::trackPosition(int32_t trackIndex) const {
   if (!file.isOpen()) return kTrackAbsent;
   if (trackIndex < 0 || trackIndex >= D88DiskHeader::kTrackCount) return kTrackAbsent;
-  const int32_t entry = trackTable[trackIndex];
-  if (entry == 0 || entry > diskSize) return kTrackAbsent;
-  const int64_t position = static_cast<int64_t>(diskOffset) + entry;
+  return trackPosition(diskOffset, diskSize, trackTable[trackIndex]);
+}
+
+int64_t D88Image::trackPosition(int64_t offset, int32_t size, int32_t entry) {
+  if (entry == 0 || entry > size) return kTrackAbsent;
+  const int64_t position = offset + entry;
   if (position < 0 || position > ImageStream::kLargestPosition) return kTrackAbsent;
   return position;
 }
@@ -143,9 +156,23 @@ void D88Image::walkUntil(TrackNote& note, uint32_t key, int32_t R) {
   // The table holds no record from the walk's position up to here: a walk's positions only rise,
   // and it adds records only where it has been, so it need not look there.
   int64_t unheldBelow = 0;
+  StartLandings::Walk landings(starts, key, next);
   const RecordTable::Record* record = recordAfter(last, next, unheldBelow);
   int32_t held = records.size();
   while (record != nullptr) {
+    int32_t skipped = 0;
+    int64_t landing = 0;
+    if (record->position >= landings.nextStart() &&
+        landings.arrive(record->position, examined, skipped, landing)) {
+      // An earlier walk passed this start: none of the records up to the landing matches or
+      // ends this walk, so it counts them and goes on there.
+      examined += skipped;
+      last = RecordTable::kNone;
+      record = recordAfter(last, landing, unheldBelow);
+      held = records.size();
+      continue;
+    }
+    landings.meet(*record, examined);
     ++examined;
     if (record->sectorCount == 0) break;
     next = record->next();

@@ -11,6 +11,7 @@
 #include "image_stream.h"
 #include "reader_limits.h"
 #include "record_table.h"
+#include "start_landings.h"
 #include "track_notes.h"
 
 namespace d88 {
@@ -144,6 +145,10 @@ class D88Image {
   void clearCurrentDisk();
   // File position of the first sector header of a track, or kTrackAbsent.
   int64_t trackPosition(int32_t trackIndex) const;
+  // Where the track table entry of the disk at offset, of that size, leads, or kTrackAbsent.
+  static int64_t trackPosition(int64_t offset, int32_t size, int32_t entry);
+  // Notes where the tracks of the disk whose header lies at offset start.
+  void noteTrackStarts(const D88DiskHeader& header, int64_t offset);
   // Reads the sector header at file position `at` and moves `at` past it; false when the file
   // cannot deliver all 16 bytes. Walks read one for every record they decode.
   bool readSectorHeader(int64_t& at, D88SectorHeader& header) {
@@ -183,6 +188,7 @@ class D88Image {
   RecordTable records;
   RecordTable::Record uncached = {};  // the record last decoded that the table did not take
   TrackNotes notes;
+  StartLandings starts;  // where the tracks of every disk start, and where walks from there land
 };
 
 }  // namespace d88

@@ -224,6 +224,87 @@ TEST_F(ReaderReferenceTest, AHeaderCutByTheEndOfTheFileEndsTheWalk) {
   EXPECT_EQ(run(4, 2, 0, 1, 1, 16 * 256), 15 * 256);
 }
 
+// One run of records on track 4: ten records of size code 2 (R 100 to 109, 16 bytes each) and
+// then sectors 1 to 16, all of cylinder 2, head 0. Tracks 6, 8 and 10 start at its fourth,
+// seventh and tenth record, track 12 at its first, so that a walk from one start passes the
+// others; the searches of each case run in order, each compared with the plain walk.
+struct Search {
+  int32_t t;
+  int32_t R;
+  int32_t N;
+};
+
+// A record of the run, by its place in it, given another count or size code.
+struct Change {
+  int place;
+  uint16_t count;
+  uint8_t N;
+};
+
+struct SharedRunCase {
+  const char* what;
+  std::vector<Change> changes;
+  std::vector<Search> searches;
+};
+
+void PrintTo(const SharedRunCase& c, std::ostream* out) { *out << c.what; }
+
+class SharedRunTest : public ReaderReferenceTest,
+                      public ::testing::WithParamInterface<SharedRunCase> {};
+
+TEST_P(SharedRunTest, ASearchFromAStartThatAnotherWalkPassedFindsWhatThePlainWalkFinds) {
+  const SharedRunCase& c = GetParam();
+  constexpr int kLeading = 10;
+  constexpr int32_t kLeadingRecordSize = d88test::kSectorHeaderSize + 16;
+  Track track;
+  for (int k = 0; k < kLeading; ++k) {
+    track.push_back(record(static_cast<uint8_t>(100 + k), 0xFFFF, 2, 16));
+  }
+  for (uint8_t R = 1; R <= 16; ++R) track.push_back(record(R, 0xFFFF));
+  for (const Change& change : c.changes) {
+    track[static_cast<size_t>(change.place)].sectorCount = change.count;
+    track[static_cast<size_t>(change.place)].N = change.N;
+  }
+  auto at = [](int place) { return d88test::kDiskHeaderSize + kLeadingRecordSize * place; };
+  openBoth(DiskBuilder()
+               .track(4, track)
+               .trackOffset(6, at(3))
+               .trackOffset(8, at(6))
+               .trackOffset(10, at(9))
+               .trackOffset(12, at(0))
+               .build());
+  selectBoth(0);
+  for (const Search& search : c.searches) {
+    SCOPED_TRACE("track " + std::to_string(search.t) + ", R " + std::to_string(search.R));
+    sector(search.t, 2, 0, search.R, search.N, 256);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Starts, SharedRunTest,
+    ::testing::Values(
+        SharedRunCase{"later starts after the first walk", {},
+                      {{4, 1, 1}, {6, 1, 1}, {8, 16, 1}, {10, 5, 1}, {12, 1, 1}}},
+        SharedRunCase{"an earlier start after a later one", {},
+                      {{8, 1, 1}, {6, 1, 1}, {4, 2, 1}, {12, 3, 1}, {10, 16, 1}}},
+        SharedRunCase{"a count that ends the walk from an earlier start only",
+                      {{5, 4, 2}},
+                      {{6, 1, 1}, {4, 1, 1}, {12, 1, 1}, {8, 1, 1}, {6, 2, 1}}},
+        SharedRunCase{"a count beyond a landing that a walk took, and an earlier start",
+                      {{8, 7, 2}},
+                      {{8, 1, 1}, {6, 1, 1}, {4, 1, 1}, {12, 1, 1}}},
+        SharedRunCase{"a count that ends every walk passing it", {{7, 1, 2}},
+                      {{8, 1, 1}, {6, 1, 1}, {4, 1, 1}, {10, 1, 1}}},
+        SharedRunCase{"a count of 0 between two starts", {{4, 0, 2}},
+                      {{8, 1, 1}, {6, 1, 1}, {4, 1, 1}, {12, 1, 1}}},
+        SharedRunCase{"a size code sought after the walks that passed the starts", {},
+                      {{6, 1, 1}, {4, 1, 1}, {4, 105, 2}, {12, 107, 2}, {8, 1, 1}, {6, 108, 2}}},
+        SharedRunCase{"a landing taken by a walk that teaches the starts it passed", {{5, 0xFFFF, 3}},
+                      {{6, 1, 1}, {10, 1, 3}, {4, 1, 1}, {12, 105, 3}, {8, 1, 3}}},
+        SharedRunCase{"records of another size code from several starts", {},
+                      {{6, 1, 1}, {4, 102, 2}, {12, 1, 1}, {10, 109, 2}, {8, 107, 2}}}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
+
 // The limits a reader is compared under: the product's, the smallest, and some between, so
 // that the small crafted images fill the table, split the index and span the windows.
 struct LimitsCase {

@@ -1,0 +1,105 @@
+// What walks over an image's records learn at the places where its tracks start, so that a
+// search does not walk again records that no search matches. For a start that a walk passed it
+// keeps where the first record lies after it whose cylinder, head and size code some search had
+// sought by then, how many records before it, and how many records a walk may already have
+// examined on arriving there and still pass them all without its count ending it. A search from
+// that start, or a walk passing through it, lands on that record at once. These are facts about
+// the file's bytes from that start on, whatever track or disk points there, valid until the file
+// is closed; fixed storage.
+#pragma once
+
+#include <cstdint>
+
+#include "d88_records.h"
+#include "record_table.h"
+
+namespace d88 {
+
+class StartLandings {
+ public:
+  static constexpr int32_t kNone = -1;
+  static constexpr int32_t kMostStarts = 64 * D88DiskHeader::kTrackCount;  // every track of 64 disks
+  static constexpr int32_t kMostKeys = 1024;     // cylinder, head and size code sought
+  static constexpr int32_t kMostPending = 4096;  // starts a walk passed before its next landing
+
+  StartLandings() = default;
+  StartLandings(const StartLandings&) = delete;
+  StartLandings& operator=(const StartLandings&) = delete;
+
+  // Forgets every start, key and landing: for another file.
+  void clear();
+  // Notes where a track starts; then seal() once every start is noted.
+  void addStart(int32_t position);
+  void seal();
+
+  // One walk's dealings with the landings, from where it resumes, seeking key (C, H and N
+  // packed by RecordTable::trackKey). Positions only rise along a walk.
+  class Walk {
+   public:
+    Walk(StartLandings& landings, uint32_t key, int64_t from);
+
+    // The lowest position at which arrive() has anything to do.
+    int64_t nextStart() const { return nextStart_; }
+    // The walk reaches the record at position, not below nextStart(), with `examined` records
+    // behind it. True where it may land at once: then it skips `distance` records, none of which
+    // it would match or stop at, and goes on at the record at `landing`.
+    bool arrive(int64_t position, int32_t examined, int32_t& distance, int64_t& landing);
+    // Before the walk examines record, with `examined` records behind it: what it learns for the
+    // starts it passed.
+    void meet(const RecordTable::Record& record, int32_t examined) {
+      if (pendingCount_ > 0) learn(record, examined);
+    }
+
+   private:
+    void learn(const RecordTable::Record& record, int32_t examined);
+
+    StartLandings& landings_;
+    int32_t keyRank_;
+    int32_t generation_;  // the keys sought when the walk began
+    int32_t slot_;        // the next start at or above the walk's position
+    int64_t nextStart_;
+    int32_t pendingCount_ = 0;
+    int32_t pendingGeneration_;  // of what the pending starts learn: lowered by landings taken
+  };
+
+ private:
+  friend class Walk;
+
+  // What a walk learnt for a start: from it, `distance` records before the record at `position`,
+  // the first one whose key was among the first `generation` keys sought; a walk arriving with
+  // fewer than `slack` records examined passes all of them.
+  struct Landing {
+    int32_t generation = 0;  // 0: nothing learnt
+    int32_t distance = 0;
+    int32_t position = 0;
+    int32_t slack = 0;
+  };
+  // A start a walk passed and has not learnt a landing for: the records the walk had examined on
+  // reaching it, and the least of count - examined over the records walked from it up to the
+  // next start pending.
+  struct Pending {
+    int32_t slot;
+    int32_t examined;
+    int32_t least;
+  };
+
+  static uint32_t slotOf(uint32_t key);
+  // The rank of key among the keys sought, kNone when never sought.
+  int32_t rankOf(uint32_t key) const;
+  // Ranks key, kNone when the set is full; the same rank for a key sought again.
+  int32_t seek(uint32_t key);
+
+  static constexpr int32_t kKeyBits = 11;
+  static constexpr int32_t kKeySlots = 1 << kKeyBits;  // open addressing, at most half full
+  static_assert(kKeySlots >= 2 * kMostKeys);
+
+  int32_t startCount_ = 0;
+  int32_t starts_[kMostStarts] = {};
+  Landing landings_[kMostStarts];
+  int32_t keyCount_ = 0;
+  uint32_t keys_[kKeySlots] = {};
+  int32_t ranks_[kKeySlots] = {};  // kNone: a free slot; set by clear()
+  Pending pending_[kMostPending];
+};
+
+}  // namespace d88
