@@ -10,17 +10,17 @@ namespace {
 
 constexpr int64_t kNoStart = INT64_MAX;
 
-}  // namespace
+// Fibonacci hashing: the top bits of the product, as many as the slots need.
+uint32_t hashOf(uint32_t value, int32_t bits) { return (value * 2654435761u) >> (32 - bits); }
 
-uint32_t StartLandings::slotOf(uint32_t key) {
-  // Fibonacci hashing: the top bits of the product, as many as the slots need.
-  return (key * 2654435761u) >> (32 - kKeyBits);
-}
+}  // namespace
 
 void StartLandings::clear() {
   startCount_ = 0;
   keyCount_ = 0;
   std::fill(std::begin(ranks_), std::end(ranks_), kNone);
+  keyedStored_ = 0;
+  std::fill(std::begin(keyed_), std::end(keyed_), KeyedLanding());
 }
 
 void StartLandings::addStart(int32_t position) {
@@ -31,7 +31,17 @@ void StartLandings::seal() {
   std::sort(starts_, starts_ + startCount_);
   startCount_ = static_cast<int32_t>(std::unique(starts_, starts_ + startCount_) - starts_);
   std::fill(landings_, landings_ + startCount_, Landing());
+  // The keys that the tracks of a disk usually hold count as sought from the start: cylinder
+  // and head by the track's index, a size code of 128 to 1,024 bytes. A walk for any of them then
+  // lands by what walks for the others learnt, and every landing serves all of them.
+  for (int32_t t = 0; t < D88DiskHeader::kTrackCount; ++t) {
+    for (uint32_t N = 0; N <= kLargestUsualSizeCode; ++N) {
+      seek(RecordTable::packId(static_cast<uint32_t>(t / 2), static_cast<uint32_t>(t % 2), 0, N));
+    }
+  }
 }
+
+uint32_t StartLandings::slotOf(uint32_t key) { return hashOf(key, kKeyBits); }
 
 int32_t StartLandings::rankOf(uint32_t key) const {
   for (uint32_t slot = slotOf(key);; slot = (slot + 1) % kKeySlots) {
@@ -51,8 +61,37 @@ int32_t StartLandings::seek(uint32_t key) {
   return ranks_[slot];
 }
 
+const StartLandings::KeyedLanding* StartLandings::keyedAt(int32_t position, uint32_t key) const {
+  const uint32_t first = hashOf(static_cast<uint32_t>(position) ^ (key * 0x9E3779B9u), kKeyedBits);
+  for (uint32_t slot = first;; slot = (slot + 1) % kKeyedSlots) {
+    const KeyedLanding& landing = keyed_[slot];
+    if (landing.position == -1) return nullptr;
+    if (landing.position == position && landing.key == key) return &landing;
+  }
+}
+
+StartLandings::KeyedLanding* StartLandings::keyedSlot(int32_t position, uint32_t key) {
+  const uint32_t first = hashOf(static_cast<uint32_t>(position) ^ (key * 0x9E3779B9u), kKeyedBits);
+  for (uint32_t slot = first;; slot = (slot + 1) % kKeyedSlots) {
+    KeyedLanding& landing = keyed_[slot];
+    if (landing.position == position && landing.key == key) return &landing;
+    if (landing.position != -1) continue;
+    if (keyedStored_ == kMostKeyed) {
+      // Full: it starts over, so that the keys sought now find room.
+      std::fill(std::begin(keyed_), std::end(keyed_), KeyedLanding());
+      keyedStored_ = 0;
+      return keyedSlot(position, key);
+    }
+    ++keyedStored_;
+    landing.position = position;
+    landing.key = key;
+    return &landing;
+  }
+}
+
 StartLandings::Walk::Walk(StartLandings& landings, uint32_t key, int64_t from)
     : landings_(landings),
+      key_(key),
       keyRank_(landings.seek(key)),
       generation_(landings.keyCount_),
       slot_(static_cast<int32_t>(
@@ -70,39 +109,86 @@ bool StartLandings::Walk::arrive(int64_t position, int32_t examined, int32_t& di
   const int32_t here = slot_;
   if (atStart) ++slot_;
   nextStart_ = slot_ < count ? starts[slot_] : kNoStart;
-  if (!atStart) return false;
+  const bool landed = position == landedAt_;
+  if (!atStart && !landed) return false;
 
-  const Landing& known = landings_.landings_[here];
-  const bool serves = keyRank_ != kNone && keyRank_ < known.generation && known.distance > 0 &&
-                      examined < known.slack;
-  if (serves) {
-    // The starts pending learn through the landing: the records it skips hold no key of its
-    // generation, and the least of count - examined over them, counted in this walk, is its
-    // slack less the records examined here.
-    if (pendingCount_ > 0) {
-      Pending& latest = landings_.pending_[pendingCount_ - 1];
-      latest.least = std::min(latest.least, known.slack - examined);
-      pendingGeneration_ = std::min(pendingGeneration_, known.generation);
-    }
-    distance = known.distance;
-    landing = known.position;
+  if (land(position, atStart, here, examined, distance, landing)) {
+    landedAt_ = landing;
+    nextStart_ = std::min(nextStart_, landing);
     return true;
   }
-  if (pendingCount_ < kMostPending) {
+  // Nothing known serves: the walk goes on and learns for this place what it meets.
+  if (atStart && pendingCount_ < kMostPending) {
     landings_.pending_[pendingCount_++] = Pending{here, examined, INT32_MAX};
+  }
+  // For its own key the walk learns where it began and where it landed, the places that walks
+  // of that key arrive at again; not every start it passes, which walks of other keys pass too.
+  if ((landed || examined == 0) && keyedCount_ < kMostKeyedPending) {
+    landings_.keyedPending_[keyedCount_++] =
+        Pending{static_cast<int32_t>(position), examined, INT32_MAX};
   }
   return false;
 }
 
+bool StartLandings::Walk::land(int64_t position, bool atStart, int32_t here, int32_t examined,
+                               int32_t& distance, int64_t& landing) {
+  // What a walk seeking this key learnt here leads furthest: to the first record of the key.
+  const KeyedLanding* own = landings_.keyedAt(static_cast<int32_t>(position), key_);
+  if (own != nullptr && own->distance > 0 && examined < own->slack) {
+    // The records skipped may hold keys that other searches seek, so the starts pending learn
+    // nothing for them; what is pending for this key learns through the landing.
+    pendingCount_ = 0;
+    pendingGeneration_ = generation_;
+    if (keyedCount_ > 0) {
+      Pending& latest = landings_.keyedPending_[keyedCount_ - 1];
+      latest.least = std::min(latest.least, own->slack - examined);
+    }
+    distance = own->distance;
+    landing = own->target;
+    return true;
+  }
+  if (!atStart) return false;
+  const Landing& known = landings_.landings_[here];
+  const bool serves = keyRank_ != kNone && keyRank_ < known.generation && known.distance > 0 &&
+                      examined < known.slack;
+  if (!serves) return false;
+  // The starts pending learn through the landing: the records it skips hold no key of its
+  // generation, and the least of count - examined over them, counted in this walk, is its slack
+  // less the records examined here.
+  if (pendingCount_ > 0) {
+    Pending& latest = landings_.pending_[pendingCount_ - 1];
+    latest.least = std::min(latest.least, known.slack - examined);
+    pendingGeneration_ = std::min(pendingGeneration_, known.generation);
+  }
+  if (keyedCount_ > 0) {
+    Pending& latest = landings_.keyedPending_[keyedCount_ - 1];
+    latest.least = std::min(latest.least, known.slack - examined);
+  }
+  distance = known.distance;
+  landing = known.position;
+  return true;
+}
+
 void StartLandings::Walk::learn(const RecordTable::Record& record, int32_t examined) {
+  if (pendingCount_ > 0) learnSought(record, examined);
+  if (keyedCount_ > 0) learnOwn(record, examined);
+}
+
+// The least of count - examined over the records walked from a place: a walk that arrives there
+// with fewer records examined than it, plus the records examined on arriving, passes them all.
+// A record with a count of 0 ends every walk, and this one with it, so nothing is learnt past it.
+namespace {
+
+void lower(int32_t& least, const RecordTable::Record& record, int32_t examined) {
+  least = std::min(least, record.sectorCount - (examined + 1));
+}
+
+}  // namespace
+
+void StartLandings::Walk::learnSought(const RecordTable::Record& record, int32_t examined) {
   Pending* pending = landings_.pending_;
   if (landings_.rankOf(RecordTable::trackKey(record.id)) == kNone) {
-    // A record no search so far seeks: the walk passes it unless its count ends the walk, and a
-    // walk that passed it with fewer records behind it passes it too (a count of 0 ends every
-    // walk, and the walk with it).
-    const int32_t least = record.sectorCount - (examined + 1);
-    Pending& latest = pending[pendingCount_ - 1];
-    latest.least = std::min(latest.least, least);
+    lower(pending[pendingCount_ - 1].least, record, examined);
     return;
   }
   // The first record sought since each start pending: where a walk from there lands.
@@ -117,6 +203,27 @@ void StartLandings::Walk::learn(const RecordTable::Record& record, int32_t exami
   }
   pendingCount_ = 0;
   pendingGeneration_ = generation_;
+}
+
+void StartLandings::Walk::learnOwn(const RecordTable::Record& record, int32_t examined) {
+  Pending* pending = landings_.keyedPending_;
+  if (RecordTable::trackKey(record.id) != key_) {
+    lower(pending[keyedCount_ - 1].least, record, examined);
+    return;
+  }
+  // The first record of the walk's key since each place pending.
+  int32_t least = INT32_MAX;
+  for (int32_t k = keyedCount_ - 1; k >= 0; --k) {
+    least = std::min(least, pending[k].least);
+    const int32_t distance = examined - pending[k].examined;
+    if (distance <= 0) continue;
+    KeyedLanding* landing = landings_.keyedSlot(pending[k].slot, key_);
+    if (landing == nullptr) continue;
+    landing->distance = distance;
+    landing->target = record.position;
+    landing->slack = least + pending[k].examined;
+  }
+  keyedCount_ = 0;
 }
 
 }  // namespace d88

@@ -1,11 +1,13 @@
-// What walks over an image's records learn at the places where its tracks start, so that a
-// search does not walk again records that no search matches. For a start that a walk passed it
-// keeps where the first record lies after it whose cylinder, head and size code some search had
-// sought by then, how many records before it, and how many records a walk may already have
-// examined on arriving there and still pass them all without its count ending it. A search from
-// that start, or a walk passing through it, lands on that record at once. These are facts about
-// the file's bytes from that start on, whatever track or disk points there, valid until the file
-// is closed; fixed storage.
+// What walks over an image's records learn, so that a search does not walk again records that no
+// search matches. Two kinds of landing, both facts about the file's bytes from a place on, valid
+// until the file is closed, whatever track or disk leads there; fixed storage:
+// - at each place where a track starts and that a walk passed: where the first record lies after
+//   it whose cylinder, head and size code some search had sought by then, how many records
+//   before it, and how many records a walk may already have examined on arriving there and still
+//   pass them all without a count ending it;
+// - at such a start, or at a record a walk landed on, for the cylinder, head and size code that a
+//   walk from there sought: the same for the first record of that key.
+// A search from a start, or a walk passing through one, lands on that record at once.
 #pragma once
 
 #include <cstdint>
@@ -20,7 +22,9 @@ class StartLandings {
   static constexpr int32_t kNone = -1;
   static constexpr int32_t kMostStarts = 64 * D88DiskHeader::kTrackCount;  // every track of 64 disks
   static constexpr int32_t kMostKeys = 1024;     // cylinder, head and size code sought
+  static constexpr uint32_t kLargestUsualSizeCode = 3;  // 1,024 bytes
   static constexpr int32_t kMostPending = 4096;  // starts a walk passed before its next landing
+  static constexpr int32_t kMostKeyedPending = 256;  // places a walk passed before its own key
 
   StartLandings() = default;
   StartLandings(const StartLandings&) = delete;
@@ -28,7 +32,8 @@ class StartLandings {
 
   // Forgets every start, key and landing: for another file.
   void clear();
-  // Notes where a track starts; then seal() once every start is noted.
+  // Notes where a track starts; then seal() once every start is noted, which also counts the
+  // keys tracks usually hold as sought.
   void addStart(int32_t position);
   void seal();
 
@@ -45,21 +50,30 @@ class StartLandings {
     // it would match or stop at, and goes on at the record at `landing`.
     bool arrive(int64_t position, int32_t examined, int32_t& distance, int64_t& landing);
     // Before the walk examines record, with `examined` records behind it: what it learns for the
-    // starts it passed.
+    // places it passed.
     void meet(const RecordTable::Record& record, int32_t examined) {
-      if (pendingCount_ > 0) learn(record, examined);
+      if (pendingCount_ > 0 || keyedCount_ > 0) learn(record, examined);
     }
 
    private:
     void learn(const RecordTable::Record& record, int32_t examined);
+    void learnSought(const RecordTable::Record& record, int32_t examined);
+    void learnOwn(const RecordTable::Record& record, int32_t examined);
+    // Lands by what is known at position: for the walk's key, or at a start for every key sought
+    // by then. False where nothing known serves.
+    bool land(int64_t position, bool atStart, int32_t here, int32_t examined, int32_t& distance,
+              int64_t& landing);
 
     StartLandings& landings_;
+    uint32_t key_;
     int32_t keyRank_;
     int32_t generation_;  // the keys sought when the walk began
     int32_t slot_;        // the next start at or above the walk's position
     int64_t nextStart_;
     int32_t pendingCount_ = 0;
     int32_t pendingGeneration_;  // of what the pending starts learn: lowered by landings taken
+    int32_t keyedCount_ = 0;     // places pending for the walk's own key
+    int64_t landedAt_ = -1;      // where the walk last landed
   };
 
  private:
@@ -84,6 +98,18 @@ class StartLandings {
   };
 
   static uint32_t slotOf(uint32_t key);
+  // What a walk seeking key learnt at position: the same, for the first record of that key.
+  struct KeyedLanding {
+    int32_t position = -1;  // -1: a free slot
+    uint32_t key = 0;
+    int32_t distance = 0;
+    int32_t target = 0;
+    int32_t slack = 0;
+  };
+  const KeyedLanding* keyedAt(int32_t position, uint32_t key) const;
+  // Where the landing for position and key is kept; none when the table is full.
+  KeyedLanding* keyedSlot(int32_t position, uint32_t key);
+
   // The rank of key among the keys sought, kNone when never sought.
   int32_t rankOf(uint32_t key) const;
   // Ranks key, kNone when the set is full; the same rank for a key sought again.
@@ -100,6 +126,12 @@ class StartLandings {
   uint32_t keys_[kKeySlots] = {};
   int32_t ranks_[kKeySlots] = {};  // kNone: a free slot; set by clear()
   Pending pending_[kMostPending];
+  Pending keyedPending_[kMostKeyedPending];  // slot: the position itself
+  static constexpr int32_t kKeyedBits = 14;
+  static constexpr int32_t kKeyedSlots = 1 << kKeyedBits;
+  static constexpr int32_t kMostKeyed = kKeyedSlots / 4 * 3;  // open addressing, at most 3/4 full
+  int32_t keyedStored_ = 0;
+  KeyedLanding keyed_[kKeyedSlots];
 };
 
 }  // namespace d88
