@@ -224,8 +224,8 @@ TEST_F(ReaderReferenceTest, AHeaderCutByTheEndOfTheFileEndsTheWalk) {
   EXPECT_EQ(run(4, 2, 0, 1, 1, 16 * 256), 15 * 256);
 }
 
-// One run of records on track 4: ten records of size code 2 (R 100 to 109, 16 bytes each) and
-// then sectors 1 to 16, all of cylinder 2, head 0. Tracks 6, 8 and 10 start at its fourth,
+// One run of records on track 4: ten records of size code 0x40 (R 100 to 109, 16 bytes each),
+// a size code no track usually holds, and then sectors 1 to 16, all of cylinder 2, head 0. Tracks 6, 8 and 10 start at its fourth,
 // seventh and tenth record, track 12 at its first, so that a walk from one start passes the
 // others; the searches of each case run in order, each compared with the plain walk.
 struct Search {
@@ -258,7 +258,7 @@ TEST_P(SharedRunTest, ASearchFromAStartThatAnotherWalkPassedFindsWhatThePlainWal
   constexpr int32_t kLeadingRecordSize = d88test::kSectorHeaderSize + 16;
   Track track;
   for (int k = 0; k < kLeading; ++k) {
-    track.push_back(record(static_cast<uint8_t>(100 + k), 0xFFFF, 2, 16));
+    track.push_back(record(static_cast<uint8_t>(100 + k), 0xFFFF, 0x40, 16));
   }
   for (uint8_t R = 1; R <= 16; ++R) track.push_back(record(R, 0xFFFF));
   for (const Change& change : c.changes) {
@@ -288,21 +288,30 @@ INSTANTIATE_TEST_SUITE_P(
         SharedRunCase{"an earlier start after a later one", {},
                       {{8, 1, 1}, {6, 1, 1}, {4, 2, 1}, {12, 3, 1}, {10, 16, 1}}},
         SharedRunCase{"a count that ends the walk from an earlier start only",
-                      {{5, 4, 2}},
+                      {{5, 4, 0x40}},
                       {{6, 1, 1}, {4, 1, 1}, {12, 1, 1}, {8, 1, 1}, {6, 2, 1}}},
         SharedRunCase{"a count beyond a landing that a walk took, and an earlier start",
-                      {{8, 7, 2}},
+                      {{8, 7, 0x40}},
                       {{8, 1, 1}, {6, 1, 1}, {4, 1, 1}, {12, 1, 1}}},
-        SharedRunCase{"a count that ends every walk passing it", {{7, 1, 2}},
+        SharedRunCase{"the same count, the landing taken by a walk of another key",
+                      {{8, 7, 0x40}, {25, 0xFFFF, 2}},
+                      {{8, 1, 1}, {6, 16, 2}, {4, 1, 1}, {12, 16, 2}}},
+        SharedRunCase{"a count that ends every walk passing it", {{7, 1, 0x40}},
                       {{8, 1, 1}, {6, 1, 1}, {4, 1, 1}, {10, 1, 1}}},
-        SharedRunCase{"a count of 0 between two starts", {{4, 0, 2}},
+        SharedRunCase{"a count of 0 between two starts", {{4, 0, 0x40}},
                       {{8, 1, 1}, {6, 1, 1}, {4, 1, 1}, {12, 1, 1}}},
         SharedRunCase{"a size code sought after the walks that passed the starts", {},
-                      {{6, 1, 1}, {4, 1, 1}, {4, 105, 2}, {12, 107, 2}, {8, 1, 1}, {6, 108, 2}}},
-        SharedRunCase{"a landing taken by a walk that teaches the starts it passed", {{5, 0xFFFF, 3}},
-                      {{6, 1, 1}, {10, 1, 3}, {4, 1, 1}, {12, 105, 3}, {8, 1, 3}}},
+                      {{6, 1, 1}, {4, 1, 1}, {4, 105, 0x40}, {12, 107, 0x40}, {8, 1, 1}, {6, 108, 0x40}}},
+        SharedRunCase{"a landing taken by a walk that teaches the starts it passed", {{5, 0xFFFF, 0x41}},
+                      {{6, 1, 1}, {10, 1, 0x41}, {4, 1, 1}, {12, 105, 0x41}, {8, 1, 0x41}}},
+        SharedRunCase{"a landing learnt for every key taken by a walk of another key",
+                      {{5, 0xFFFF, 0x41}, {25, 0xFFFF, 2}},
+                      {{6, 1, 1}, {10, 1, 0x41}, {4, 16, 2}, {12, 105, 0x41}}},
+        SharedRunCase{"a record of another key sought between a landing and the sector",
+                      {{10, 0xFFFF, 3}},
+                      {{6, 2, 1}, {10, 2, 1}, {4, 2, 1}, {12, 1, 3}, {8, 1, 3}}},
         SharedRunCase{"records of another size code from several starts", {},
-                      {{6, 1, 1}, {4, 102, 2}, {12, 1, 1}, {10, 109, 2}, {8, 107, 2}}}),
+                      {{6, 1, 1}, {4, 102, 0x40}, {12, 1, 1}, {10, 109, 0x40}, {8, 107, 0x40}}}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 // The limits a reader is compared under: the product's, the smallest, and some between, so
