@@ -162,17 +162,4 @@ void surveyAbsentTracks(const d88::D88Image& reader, AbsentTracks& absent) {
   }
 }
 
-void TrackSurveys::clear() {
-  for (bool& made : made_) made = false;
-}
-
-const TrackSurvey* TrackSurveys::survey(d88::D88Image& reader, int32_t index) {
-  const int64_t start = reader.trackStart(index);
-  if (start < 0) return nullptr;
-  if (made_[index] && starts_[index] == start) return &surveys_[index];
-  made_[index] = surveyTrack(reader, index, surveys_[index]);
-  starts_[index] = start;
-  return made_[index] ? &surveys_[index] : nullptr;
-}
-
 }  // namespace tool

@@ -100,19 +100,4 @@ struct TrackSurvey {
 // Surveys track index of the current disk; false when the track is not present.
 bool surveyTrack(d88::D88Image& reader, int32_t index, TrackSurvey& survey);
 
-// The surveys of one image's tracks, one for each track index: a track of that index that starts
-// where the last one surveyed started holds the same records, so its survey is not made again.
-class TrackSurveys {
- public:
-  // Forgets every survey: for another image.
-  void clear();
-  // The survey of track index of the current disk; none when the track is not present.
-  const TrackSurvey* survey(d88::D88Image& reader, int32_t index);
-
- private:
-  TrackSurvey surveys_[d88::D88DiskHeader::kTrackCount];
-  int64_t starts_[d88::D88DiskHeader::kTrackCount] = {};
-  bool made_[d88::D88DiskHeader::kTrackCount] = {};
-};
-
 }  // namespace tool

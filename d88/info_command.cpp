@@ -11,6 +11,7 @@
 #include "info_options.h"
 #include "info_report.h"
 #include "locale_text.h"
+#include "track_surveys.h"
 #include "verb_messages.h"
 
 namespace tool {
@@ -71,8 +72,13 @@ NameStyle nameStyle(const InfoOptions& options) {
   return localeIsUtf8() ? NameStyle::Decoded : NameStyle::AsBytes;
 }
 
-// The command's own reader, and fixed storage for one disk and the surveys of its tracks.
-d88::D88Image image;
+// The command's own reader, and fixed storage for one disk and the surveys of its tracks. The
+// reader keeps a quarter of the records the extracting tools keep: its searches land where walks
+// from other tracks' starts found their sectors, and the surveys of tracks go along the records
+// once, so that the memory goes to the surveys instead.
+d88::D88Image image(d88::ReaderLimits{d88::RecordTable::kCapacity / 4,
+                                      d88::PositionIndex::kBlockEntries,
+                                      d88::ImageStream::kWindowSize});
 DiskSurvey diskSurvey;
 TrackSurveys trackSurveys;
 Warnings imageWarnings;
@@ -115,6 +121,9 @@ int runInfo(int argc, char* argv[], bool outputClosedAtStart) {
   int64_t lastDiskEnd = 0;
   report.beginImage(options.image, image.diskCount());
   for (int32_t index = 0; index < image.diskCount(); ++index) {
+    if (options.sectors && index % TrackSurveys::kDisksAtOnce == 0) {
+      trackSurveys.prepare(image, index);
+    }
     surveyDisk(image, index, diskSurvey);
     here.judge(diskSurvey);
     diskSurvey.absent.count = 0;
@@ -125,7 +134,7 @@ int runInfo(int argc, char* argv[], bool outputClosedAtStart) {
     lastDiskEnd = static_cast<int64_t>(diskSurvey.offset) + diskSurvey.size;
     report.disk(diskSurvey);
     for (int32_t t = 0; options.sectors && t < d88::D88DiskHeader::kTrackCount; ++t) {
-      if (const TrackSurvey* track = trackSurveys.survey(image, t)) report.track(*track);
+      if (const TrackSurvey* track = trackSurveys.survey(index, t)) report.track(*track);
     }
     report.files(diskSurvey);
     for (int32_t j = 0; j < diskSurvey.fileCount; ++j) {

@@ -276,24 +276,29 @@ void D88Image::stepRun(int32_t& trackIndex, int32_t& C, int32_t& H, int32_t& R) 
   R = firstSector;
 }
 
+bool D88Image::nextRecord(RecordCursor& cursor, D88SectorHeader& header, int64_t& position) {
+  const RecordTable::Record* record = recordAfter(cursor.last_, cursor.next_, cursor.unheldBelow_);
+  if (record == nullptr) return false;
+  header = RecordTable::headerOf(*record);
+  position = cursor.next_;
+  cursor.next_ = record->next();
+  return true;
+}
+
 template <typename List>
 int32_t D88Image::listTrack(int32_t trackIndex, int32_t room, List list) {
-  int64_t next = trackPosition(trackIndex);
-  if (next == kTrackAbsent) return 0;
-  // The walk goes through the table of decoded records, as searches do: records walked before,
-  // by any walk, are not read from the file again.
-  int32_t last = RecordTable::kNone;
-  int64_t unheldBelow = 0;
+  const int64_t start = trackPosition(trackIndex);
+  if (start == kTrackAbsent) return 0;
+  RecordCursor cursor(start);
+  D88SectorHeader header;
+  int64_t position = 0;
   int32_t listed = 0;
-  while (listed < room) {
-    const RecordTable::Record* record = recordAfter(last, next, unheldBelow);
-    if (record == nullptr) break;
-    list(RecordTable::headerOf(*record), listed);
-    next = record->next();
+  while (listed < room && nextRecord(cursor, header, position)) {
+    list(header, listed);
     ++listed;
     // A count of 0 never equals a positive number of entries, so such a record does not end the
     // listing.
-    if (listed == record->sectorCount) break;
+    if (listed == header.sectorCount) break;
   }
   return listed;
 }

@@ -131,6 +131,23 @@ class D88Image {
   // bounded by no buffer, up to kMostTrackRecords, and gives each to visitor. Returns how many.
   int32_t visitSectorHeaders(int32_t trackIndex, SectorHeaderVisitor& visitor);
 
+  // A walk over records in storage order from a place in the file, as a listing walks them: each
+  // record's header, and then the next one after its data. It goes through the table of decoded
+  // records, as searches do, so that records walked before are not read from the file again.
+  class RecordCursor {
+   public:
+    explicit RecordCursor(int64_t position) : next_(position) {}
+
+   private:
+    friend class D88Image;
+    int64_t next_;
+    int32_t last_ = RecordTable::kNone;
+    int64_t unheldBelow_ = 0;
+  };
+  // The record at the cursor and where its header lies; the cursor moves past it. False where
+  // the file cannot deliver its header.
+  bool nextRecord(RecordCursor& cursor, D88SectorHeader& header, int64_t& position);
+
   // Whether track trackIndex of the current disk passes the track lookup: its table entry is
   // neither 0 nor beyond the disk's size, and it leads to a place in the file.
   bool trackPresent(int32_t trackIndex) const { return trackPosition(trackIndex) != kTrackAbsent; }

@@ -1,0 +1,43 @@
+// The surveys of an image's tracks, made a few disks at a time in one sweep along the records
+// they share. A track that starts where the track of its index on another of those disks starts
+// holds the same records, and is surveyed once.
+#pragma once
+
+#include <cstdint>
+
+#include "d88_image.h"
+#include "disk_survey.h"
+#include "track_sweep.h"
+
+namespace tool {
+
+class TrackSurveys {
+ public:
+  static constexpr int32_t kDisksAtOnce = 8;
+
+  TrackSurveys() = default;
+  TrackSurveys(const TrackSurveys&) = delete;
+  TrackSurveys& operator=(const TrackSurveys&) = delete;
+
+  // Forgets every survey: for another image.
+  void clear();
+  // Surveys the present tracks of kDisksAtOnce disks from firstDisk on (as many as there are),
+  // selecting each in turn, so that no disk is current afterwards that the caller relies on.
+  void prepare(d88::D88Image& reader, int32_t firstDisk);
+  // The survey of track index of a disk prepared last; none when the track is not present or the
+  // disk was not prepared.
+  const TrackSurvey* survey(int32_t disk, int32_t index) const;
+
+ private:
+  static constexpr int32_t kTracks = d88::D88DiskHeader::kTrackCount;
+  static constexpr int32_t kMostQueries = kDisksAtOnce * kTracks;
+
+  TrackSweep sweep_;
+  TrackSurvey surveys_[kMostQueries];
+  TrackQuery queries_[kMostQueries];
+  int32_t slots_[kDisksAtOnce][kTracks] = {};  // by disk and track: its survey, or -1
+  int64_t starts_[kDisksAtOnce][kTracks] = {};
+  int32_t firstDisk_ = -1;
+};
+
+}  // namespace tool
