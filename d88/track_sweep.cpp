@@ -206,18 +206,17 @@ void TrackSweep::fillRuns(TrackSurvey& survey, int32_t start, int32_t end) const
                        previous->lastR == run.lastR;
     if (again) {
       ++previous->repeats;
-      // A whole run of the file: the runs alike that follow it in a row repeat it too, up to
-      // the last one that ended.
-      const bool whole = last == ended && runStart_[p & kMask] == p;
-      if (whole) {
-        const int32_t length = last - p + 1;
-        const int32_t sequenceEnd = sequenceEnd_[sequenceOf_[p & kMask] & kMask];
-        const int32_t more = (std::min(sequenceEnd, end) - last) / length;
-        previous->repeats += more;
-        p = last + 1 + more * length;
-        continue;
-      }
       p = last + 1;
+      // A run that repeats the one before starts where a run of the file starts. Where it is a
+      // whole run of the file, the runs alike that follow it in a row, which all ended before
+      // the walk's end, repeat it too.
+      if (last == ended) {
+        const int32_t length = run.recordsOnce();
+        const int32_t sequenceEnd = sequenceEnd_[sequenceOf_[(p - length) & kMask] & kMask];
+        const int32_t more = (sequenceEnd - last) / length;
+        previous->repeats += more;
+        p += more * length;
+      }
       continue;
     }
     if (survey.runCount < TrackSurvey::kMostRuns) {

@@ -27,4 +27,9 @@ struct FileIdentity {
 // system set it); otherwise fills identity.
 std::FILE* openPositionableFile(const char* path, FileIdentity& identity);
 
+// Reads up to size bytes at position of a file openPositionableFile opened, in as few calls to
+// the system as it can (one where the system reads at a position). Returns the bytes read, fewer
+// only at the end of the file or on an error, which sets failed.
+size_t readAt(std::FILE* file, int64_t position, unsigned char* buffer, size_t size, bool& failed);
+
 }  // namespace d88

@@ -74,11 +74,10 @@ bool ImageStream::fill(int64_t position, int32_t count) {
 
   Window& window = windows_[victim];
   window = Window();
-  if (std::fseek(file_, static_cast<long>(start), SEEK_SET) != 0) return false;
-  const size_t got = std::fread(bytesOf(victim), 1, static_cast<size_t>(size), file_);
-  if (std::ferror(file_)) {
+  bool failed = false;
+  const size_t got = readAt(file_, start, bytesOf(victim), static_cast<size_t>(size), failed);
+  if (failed) {
     readErrorSeen_ = true;
-    std::clearerr(file_);
   } else if (static_cast<int64_t>(got) < size) {
     knownEnd_ = start + static_cast<int64_t>(got);
   }

@@ -47,4 +47,23 @@ std::FILE* openPositionableFile(const char* path, FileIdentity& identity) {
   return file;
 }
 
+size_t readAt(std::FILE* file, int64_t position, unsigned char* buffer, size_t size,
+              bool& failed) {
+  const int descriptor = ::fileno(file);
+  size_t got = 0;
+  while (got < size) {
+    const ssize_t read = ::pread(descriptor, buffer + got, size - got,
+                                 static_cast<off_t>(position + static_cast<int64_t>(got)));
+    if (read > 0) {
+      got += static_cast<size_t>(read);
+    } else if (read == 0) {
+      break;
+    } else if (errno != EINTR) {
+      failed = true;
+      break;
+    }
+  }
+  return got;
+}
+
 }  // namespace d88

@@ -31,4 +31,18 @@ std::FILE* openPositionableFile(const char* path, FileIdentity& identity) {
   return file;
 }
 
+size_t readAt(std::FILE* file, int64_t position, unsigned char* buffer, size_t size,
+              bool& failed) {
+  if (::_fseeki64(file, position, SEEK_SET) != 0) {
+    failed = true;
+    return 0;
+  }
+  const size_t got = std::fread(buffer, 1, size, file);
+  if (std::ferror(file)) {
+    failed = true;
+    std::clearerr(file);
+  }
+  return got;
+}
+
 }  // namespace d88

@@ -184,6 +184,28 @@ Region beyondTheTable(const CraftedScale& scale) {
   return r;
 }
 
+// Records of the scale's wide size that no search matches, then the sectors; the tracks that
+// `ownStart` takes start at a wide record of their own, the others at their sectors.
+Region wide(int records, const std::function<bool(int t)>& ownStart, const CraftedScale& scale) {
+  Region r;
+  r.clusters = scale.clusters;
+  r.lastTrack = lastTrackFor(r.clusters, scale);
+  const int64_t size = kSectorHeaderSize + scale.wideRecordSize;
+  for (int k = 0; k < records; ++k) {
+    SectorRecord record = filler(k, false);
+    record.data = Bytes(static_cast<size_t>(scale.wideRecordSize), static_cast<uint8_t>(k));
+    append(r.records, record);
+  }
+  std::vector<int64_t> sectors(static_cast<size_t>(r.lastTrack + 1));
+  for (int t = kFirstFileTrack; t <= r.lastTrack; ++t) {
+    sectors[static_cast<size_t>(t)] = appendTrack(r.records, t, scale);
+  }
+  r.start = [=](int d, int t) {
+    return ownStart(t) ? size * spread(d, t, records) : sectors[static_cast<size_t>(t)];
+  };
+  return r;
+}
+
 Region regionOf(CraftedKind kind, const CraftedScale& scale) {
   switch (kind) {
     case CraftedKind::same:
@@ -198,6 +220,10 @@ Region regionOf(CraftedKind kind, const CraftedScale& scale) {
       return staggered(true, scale);
     case CraftedKind::farApart:
       return farApart(scale);
+    case CraftedKind::wideRecords:
+      return wide(scale.wideRecords, [](int) { return true; }, scale);
+    case CraftedKind::everyOtherTrack:
+      return wide(scale.wideRecords - 6, [](int t) { return t % 2 == 0; }, scale);
     case CraftedKind::beyondTheTable:
       break;
   }
@@ -232,6 +258,8 @@ const std::vector<CraftedKindName>& craftedKinds() {
       {CraftedKind::staggeredChains, "staggered-chains"},
       {CraftedKind::farApart, "far-apart"},
       {CraftedKind::beyondTheTable, "beyond-the-table"},
+      {CraftedKind::wideRecords, "wide-records"},
+      {CraftedKind::everyOtherTrack, "every-other-track"},
   };
   return kinds;
 }

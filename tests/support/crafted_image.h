@@ -39,6 +39,13 @@ enum class CraftedKind {
   // disk starts at its own record near the front of one: long walks, none alike, over more
   // records than the table holds.
   beyondTheTable,
+  // Records of 65,535 bytes (at full scale) no search matches, 1,024 of them, then the sectors;
+  // every track of every disk starts at its own one: every walk reads a header 64 KiB after the
+  // one before, over 67 MB.
+  wideRecords,
+  // The same over 1,018 records, where only every other track starts at its own one; the others
+  // start at their sectors.
+  everyOtherTrack,
 };
 
 struct CraftedScale {
@@ -52,11 +59,13 @@ struct CraftedScale {
   int chainsBeyondTheTable = 10;  // 655,350 records at full scale: the table holds 393,216
   int frontStarts = 2000;         // beyond-the-table: the records where tracks start
   int farApartTracks = 50;        // far-apart: the tracks its files lie on
+  int wideRecords = 1024;         // wide-records; every-other-track has 6 fewer
+  int wideRecordSize = 0xFFFF;    // the data bytes of each
 
   static CraftedScale full() { return {}; }
   // A few disks of a few small files over a few hundred records: more than a table of a dozen
   // holds, and wider than windows of 64 bytes.
-  static CraftedScale small() { return {3, 4, 700, 20, 30, 200, 3, 5, 10, 6}; }
+  static CraftedScale small() { return {3, 4, 700, 20, 30, 200, 3, 5, 10, 6, 12, 300}; }
 };
 
 struct CraftedKindName {
