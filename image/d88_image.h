@@ -90,7 +90,10 @@ class D88Image {
   // - a fresh note costs clearing 256 entries, and a full table starting over costs nothing.
   // The searches of one track, which the plain search repeats from the first record each time,
   // share one walk for as long as the track's note lasts: until another disk's track of that
-  // index starts elsewhere, or a search of another cylinder, head or size code on it.
+  // index starts elsewhere, or a search of another cylinder, head or size code on it. And a walk
+  // that reaches a track start another walk passed, or a record it landed on, lands at once on
+  // the first record that any search could match there (start_landings.h), counting the records
+  // between as examined: none of them matches or ends the walk.
   int32_t readSector(int32_t trackIndex, int32_t C, int32_t H, int32_t R, int32_t N,
                      unsigned char* buffer, int32_t limit);
 
