@@ -107,7 +107,7 @@ class StartLandings {
     int32_t slack = 0;
   };
   const KeyedLanding* keyedAt(int32_t position, uint32_t key) const;
-  // Where the landing for position and key is kept; none when the table is full.
+  // Where the landing for position and key is kept; a full table starts over first.
   KeyedLanding* keyedSlot(int32_t position, uint32_t key);
 
   // The rank of key among the keys sought, kNone when never sought.
@@ -115,9 +115,14 @@ class StartLandings {
   // Ranks key, kNone when the set is full; the same rank for a key sought again.
   int32_t seek(uint32_t key);
 
+  // Both hash tables use open addressing: the keys sought at most half full, the keyed landings
+  // at most three quarters.
   static constexpr int32_t kKeyBits = 11;
-  static constexpr int32_t kKeySlots = 1 << kKeyBits;  // open addressing, at most half full
+  static constexpr int32_t kKeySlots = 1 << kKeyBits;
   static_assert(kKeySlots >= 2 * kMostKeys);
+  static constexpr int32_t kKeyedBits = 14;
+  static constexpr int32_t kKeyedSlots = 1 << kKeyedBits;
+  static constexpr int32_t kMostKeyed = kKeyedSlots / 4 * 3;
 
   int32_t startCount_ = 0;
   int32_t starts_[kMostStarts] = {};
@@ -127,9 +132,6 @@ class StartLandings {
   int32_t ranks_[kKeySlots] = {};  // kNone: a free slot; set by clear()
   Pending pending_[kMostPending];
   Pending keyedPending_[kMostKeyedPending];  // slot: the position itself
-  static constexpr int32_t kKeyedBits = 14;
-  static constexpr int32_t kKeyedSlots = 1 << kKeyedBits;
-  static constexpr int32_t kMostKeyed = kKeyedSlots / 4 * 3;  // open addressing, at most 3/4 full
   int32_t keyedStored_ = 0;
   KeyedLanding keyed_[kKeyedSlots];
 };
