@@ -70,11 +70,11 @@ const StartLandings::KeyedLanding* StartLandings::keyedAt(int32_t position, uint
   }
 }
 
-StartLandings::KeyedLanding* StartLandings::keyedSlot(int32_t position, uint32_t key) {
+StartLandings::KeyedLanding& StartLandings::keyedSlot(int32_t position, uint32_t key) {
   const uint32_t first = hashOf(static_cast<uint32_t>(position) ^ (key * 0x9E3779B9u), kKeyedBits);
   for (uint32_t slot = first;; slot = (slot + 1) % kKeyedSlots) {
     KeyedLanding& landing = keyed_[slot];
-    if (landing.position == position && landing.key == key) return &landing;
+    if (landing.position == position && landing.key == key) return landing;
     if (landing.position != -1) continue;
     if (keyedStored_ == kMostKeyed) {
       // Full: it starts over, so that the keys sought now find room.
@@ -85,7 +85,7 @@ StartLandings::KeyedLanding* StartLandings::keyedSlot(int32_t position, uint32_t
     ++keyedStored_;
     landing.position = position;
     landing.key = key;
-    return &landing;
+    return landing;
   }
 }
 
@@ -185,6 +185,19 @@ void lower(int32_t& least, const RecordTable::Record& record, int32_t examined) 
 
 }  // namespace
 
+template <typename Learn>
+void StartLandings::landEach(const Pending* pending, int32_t count, int32_t examined,
+                             Learn learn) {
+  // The least over the records from each place on is the least of its own stretch and of every
+  // later one.
+  int32_t least = INT32_MAX;
+  for (int32_t k = count - 1; k >= 0; --k) {
+    least = std::min(least, pending[k].least);
+    const int32_t distance = examined - pending[k].examined;
+    if (distance > 0) learn(pending[k].slot, distance, least + pending[k].examined);
+  }
+}
+
 void StartLandings::Walk::learnSought(const RecordTable::Record& record, int32_t examined) {
   Pending* pending = landings_.pending_;
   if (landings_.rankOf(RecordTable::trackKey(record.id)) == kNone) {
@@ -192,15 +205,12 @@ void StartLandings::Walk::learnSought(const RecordTable::Record& record, int32_t
     return;
   }
   // The first record sought since each start pending: where a walk from there lands.
-  int32_t least = INT32_MAX;
-  for (int32_t k = pendingCount_ - 1; k >= 0; --k) {
-    least = std::min(least, pending[k].least);
-    const int32_t distance = examined - pending[k].examined;
-    Landing& landing = landings_.landings_[pending[k].slot];
+  landEach(pending, pendingCount_, examined, [&](int32_t slot, int32_t distance, int32_t slack) {
+    Landing& landing = landings_.landings_[slot];
     // A landing of a later generation serves more keys and is kept.
-    if (distance <= 0 || pendingGeneration_ < landing.generation) continue;
-    landing = Landing{pendingGeneration_, distance, record.position, least + pending[k].examined};
-  }
+    if (pendingGeneration_ < landing.generation) return;
+    landing = Landing{pendingGeneration_, distance, record.position, slack};
+  });
   pendingCount_ = 0;
   pendingGeneration_ = generation_;
 }
@@ -212,17 +222,12 @@ void StartLandings::Walk::learnOwn(const RecordTable::Record& record, int32_t ex
     return;
   }
   // The first record of the walk's key since each place pending.
-  int32_t least = INT32_MAX;
-  for (int32_t k = keyedCount_ - 1; k >= 0; --k) {
-    least = std::min(least, pending[k].least);
-    const int32_t distance = examined - pending[k].examined;
-    if (distance <= 0) continue;
-    KeyedLanding* landing = landings_.keyedSlot(pending[k].slot, key_);
-    if (landing == nullptr) continue;
-    landing->distance = distance;
-    landing->target = record.position;
-    landing->slack = least + pending[k].examined;
-  }
+  landEach(pending, keyedCount_, examined, [&](int32_t position, int32_t distance, int32_t slack) {
+    KeyedLanding& landing = landings_.keyedSlot(position, key_);
+    landing.distance = distance;
+    landing.target = record.position;
+    landing.slack = slack;
+  });
   keyedCount_ = 0;
 }
 

@@ -108,7 +108,11 @@ class StartLandings {
   };
   const KeyedLanding* keyedAt(int32_t position, uint32_t key) const;
   // Where the landing for position and key is kept; a full table starts over first.
-  KeyedLanding* keyedSlot(int32_t position, uint32_t key);
+  KeyedLanding& keyedSlot(int32_t position, uint32_t key);
+  // Calls learn(slot, distance, slack) for every pending place behind the record a walk meets
+  // with `examined` records behind it, latest first.
+  template <typename Learn>
+  static void landEach(const Pending* pending, int32_t count, int32_t examined, Learn learn);
 
   // The rank of key among the keys sought, kNone when never sought.
   int32_t rankOf(uint32_t key) const;
