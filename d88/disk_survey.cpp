@@ -88,6 +88,7 @@ class TrackWalk final : public d88::SectorHeaderVisitor {
     }
     finish();
     current_ = IdRun();
+    current_.repeats = 1;
     current_.C = id.C;
     current_.H = id.H;
     current_.N = id.N;

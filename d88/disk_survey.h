@@ -73,11 +73,12 @@ struct TrackCheck {
 };
 
 // A run of sector IDs in storage order: records in a row with one cylinder, head and size code
-// and consecutive sector numbers, and the same run again `repeats` times in a row.
+// and consecutive sector numbers, standing `repeats` times in a row. Every member starts at 0,
+// so that the surveys kept in static storage take no room in the program file.
 struct IdRun {
   uint8_t C = 0, H = 0, N = 0;
   uint8_t firstR = 0, lastR = 0;
-  int32_t repeats = 1;
+  int32_t repeats = 0;  // 1 once the run is met
   int32_t recordsOnce() const { return lastR - firstR + 1; }
 };
 

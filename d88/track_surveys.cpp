@@ -4,11 +4,12 @@ namespace tool {
 
 void TrackSurveys::clear() {
   sweep_.clear();
-  firstDisk_ = -1;
+  prepared_ = false;
 }
 
 void TrackSurveys::prepare(d88::D88Image& reader, int32_t firstDisk) {
   firstDisk_ = firstDisk;
+  prepared_ = true;
   int32_t queries = 0;
   for (int32_t d = 0; d < kDisksAtOnce; ++d) {
     for (int32_t& slot : slots_[d]) slot = -1;
@@ -33,7 +34,7 @@ void TrackSurveys::prepare(d88::D88Image& reader, int32_t firstDisk) {
 
 const TrackSurvey* TrackSurveys::survey(int32_t disk, int32_t index) const {
   const int32_t d = disk - firstDisk_;
-  if (firstDisk_ < 0 || d < 0 || d >= kDisksAtOnce) return nullptr;
+  if (!prepared_ || d < 0 || d >= kDisksAtOnce) return nullptr;
   if (index < 0 || index >= kTracks || slots_[d][index] < 0) return nullptr;
   return &surveys_[slots_[d][index]];
 }

@@ -37,7 +37,8 @@ class TrackSurveys {
   TrackQuery queries_[kMostQueries];
   int32_t slots_[kDisksAtOnce][kTracks] = {};  // by disk and track: its survey, or -1
   int64_t starts_[kDisksAtOnce][kTracks] = {};
-  int32_t firstDisk_ = -1;
+  int32_t firstDisk_ = 0;
+  bool prepared_ = false;
 };
 
 }  // namespace tool

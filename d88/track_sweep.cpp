@@ -195,6 +195,7 @@ void TrackSweep::fillRuns(TrackSurvey& survey, int32_t start, int32_t end) const
     const int32_t last = ended < 0 || ended > end ? end : ended;
     const d88::SectorId first = idOf(id_[p & kMask]);
     IdRun run;
+    run.repeats = 1;
     run.C = first.C;
     run.H = first.H;
     run.N = first.N;

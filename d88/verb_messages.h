@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "d88_version.h"
+
 namespace tool {
 
 constexpr int kExitSuccess = 0;
@@ -11,7 +13,7 @@ constexpr int kExitCannotStart = 1;
 constexpr int kExitIncomplete = 2;
 
 constexpr const char* kProgram = "d88";
-constexpr const char* kVersionText = "d88 1.0.0\n";
+constexpr const char* kVersionText = "d88 " D88_VERSION "\n";
 
 // "d88: ERROR: OPTION" (or "d88: ERROR"), the verb's usage line and where its help is; returns
 // kExitCannotStart.

@@ -560,7 +560,7 @@ TEST_F(InfoCommandLineTest, TheProgramNamesItsVerbsAndRefusesOthers) {
             0u);
   EXPECT_EQ(runD88({"help", "extract"}).standardOutput, extractHelp);
   EXPECT_EQ(runD88({"x", "-h"}).standardOutput, extractHelp);
-  EXPECT_EQ(runD88({"--version"}).standardOutput, textLines("d88 1.0.0\n"));
+  EXPECT_EQ(runD88({"--version"}).standardOutput, textLines("d88 " D88_EXPECTED_VERSION "\n"));
   const std::string usage =
       "Usage: d88 VERB [OPTIONS] IMAGE ...\nTry 'd88 --help' for more information.\n";
   for (const auto& [arguments, message] :
@@ -585,7 +585,7 @@ TEST_F(InfoCommandLineTest, HelpAndVersionEndWithStatusZero) {
   }
   for (const char* option : {"--version", "-V"}) {
     const ProcessResult result = runD88({"info", option});
-    EXPECT_EQ(result.standardOutput, textLines("d88 1.0.0\n"));
+    EXPECT_EQ(result.standardOutput, textLines("d88 " D88_EXPECTED_VERSION "\n"));
     EXPECT_EQ(result.exitStatus, 0);
   }
 }
