@@ -34,11 +34,7 @@ configure_file(${PROJECT_SOURCE_DIR}/cmake/changelog.Debian.in ${d88_debian}/cha
   @ONLY)
 configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${d88_debian}/copyright COPYONLY)
 if(D88_GZIP)
-  add_custom_command(OUTPUT ${d88_debian}/changelog.Debian.gz
-    COMMAND ${D88_GZIP} -9nkf ${d88_debian}/changelog.Debian
-    DEPENDS ${d88_debian}/changelog.Debian
-    COMMENT "Compressing the Debian changelog")
-  add_custom_target(debian-changelog ALL DEPENDS ${d88_debian}/changelog.Debian.gz)
+  d88_compress(${d88_debian}/changelog.Debian debian-changelog-compressed)
   install(FILES ${d88_debian}/changelog.Debian.gz ${d88_debian}/copyright
     DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian)
 endif()

@@ -1,7 +1,6 @@
 # d88_man_page(NAME): configures the man page NAME from NAME.in with the project's version and
 # release date, and installs it: compressed where gzip is found, as distributions ship man pages;
 # for Windows, which has no man, rendered as plain UTF-8 text (NAME.txt) where groff is found.
-find_program(D88_GZIP gzip)
 find_program(D88_GROFF groff)
 
 function(d88_man_page name)
@@ -21,11 +20,7 @@ function(d88_man_page name)
     add_custom_target(${name}-text ALL DEPENDS ${page}.txt)
     install(FILES ${page}.txt DESTINATION ${CMAKE_INSTALL_DOCDIR})
   elseif(D88_GZIP)
-    add_custom_command(OUTPUT ${page}.gz
-      COMMAND ${D88_GZIP} -9nkf ${page}
-      DEPENDS ${page}
-      COMMENT "Compressing ${name}")
-    add_custom_target(${name}-compressed ALL DEPENDS ${page}.gz)
+    d88_compress(${page} ${name}-compressed)
     install(FILES ${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   else()
     install(FILES ${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
