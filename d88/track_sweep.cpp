@@ -40,14 +40,16 @@ void TrackSweep::survey(d88::D88Image& reader, TrackQuery* queries, int32_t coun
     return a.start < b.start || (a.start == b.start && a.trackIndex < b.trackIndex);
   });
   queries_ = queries;
+  queryCount_ = count;
   std::fill(done_, done_ + count, false);
   for (int32_t first = 0; first < count; ++first) {
-    if (!done_[first]) sweepFrom(reader, queries, count, first);
+    if (!done_[first]) sweepFrom(reader, first);
   }
 }
 
-void TrackSweep::sweepFrom(d88::D88Image& reader, TrackQuery* queries, int32_t count,
-                           int32_t first) {
+void TrackSweep::sweepFrom(d88::D88Image& reader, int32_t first) {
+  const TrackQuery* queries = queries_;
+  const int32_t count = queryCount_;
   passStart_ = taken_;
   groupCount_ = 0;
   openGroups_ = 0;

@@ -40,7 +40,7 @@ class TrackSweep {
   static constexpr int32_t kSectorNumbers = 256;
 
   // One pass from the first query not yet surveyed, on as long as a track's walk is still open.
-  void sweepFrom(d88::D88Image& reader, TrackQuery* queries, int32_t count, int32_t first);
+  void sweepFrom(d88::D88Image& reader, int32_t first);
   // Takes record j of the pass into the window and into what every open walk counts.
   void take(int32_t j, const d88::D88SectorHeader& header);
   void closeRunBefore(int32_t j);
@@ -103,7 +103,9 @@ class TrackSweep {
   int32_t openGroups_ = 0;
   int32_t ownBefore_[kMostGroups] = {};  // by query: own_ of its track before its first record
   bool done_[kMostGroups] = {};          // by query: surveyed
+  // The queries of the present survey, in the order of their starts.
   TrackQuery* queries_ = nullptr;
+  int32_t queryCount_ = 0;
 };
 
 }  // namespace tool
