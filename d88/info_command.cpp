@@ -76,9 +76,12 @@ NameStyle nameStyle(const InfoOptions& options) {
 // reader keeps a quarter of the records the extracting tools keep: its searches land where walks
 // from other tracks' starts found their sectors, and the surveys of tracks go along the records
 // once, so that the memory goes to the surveys instead.
-d88::D88Image image(d88::ReaderLimits{d88::RecordTable::kCapacity / 4,
-                                      d88::PositionIndex::kBlockEntries,
-                                      d88::ImageStream::kWindowSize});
+d88::ReaderLimits quarterOfTheRecords() {
+  d88::ReaderLimits limits;
+  limits.records = d88::RecordTable::kCapacity / 4;
+  return limits;
+}
+d88::D88Image image(quarterOfTheRecords());
 DiskSurvey diskSurvey;
 TrackSurveys trackSurveys;
 Warnings imageWarnings;

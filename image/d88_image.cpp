@@ -19,6 +19,7 @@ constexpr int32_t kLargestIdByte = 0xFF;
 D88Image::D88Image(const ReaderLimits& limits) {
   file.limitWindows(limits.windowBytes);
   records.limit(limits.records, limits.indexBlockEntries);
+  starts.limit(limits.keyedLandingBits, limits.pendingPlaces);
 }
 
 bool D88Image::open(const char* path) {
@@ -117,9 +118,11 @@ const RecordTable::Record* D88Image::recordAfter(int32_t& last, int64_t position
                                                   int64_t& unheldBelow) {
   int32_t index = records.following(last, position);
   if (index != RecordTable::kNone) {
+    ++counted.linkSteps;
     records.served(1);
-  } else if (position >= unheldBelow &&
-             (index = records.find(position, &unheldBelow)) != RecordTable::kNone) {
+  } else if (position >= unheldBelow && (++counted.indexLookups,
+                                         index = records.find(position, &unheldBelow)) !=
+                                            RecordTable::kNone) {
     records.served(1);
     records.link(last, index);
   } else {
@@ -147,6 +150,7 @@ const RecordTable::Record* D88Image::recordAfter(int32_t& last, int64_t position
 // before and its own sector: never more than the plain search from the first record examines.
 void D88Image::walkUntil(TrackNote& note, uint32_t key, int32_t R) {
   if (note.ended || note.header[R] != TrackNote::kAbsent) return;
+  ++counted.walks;
   // The walk's state lives in locals while it runs.
   int32_t examined = note.examined;
   int64_t next = note.next;
@@ -167,6 +171,7 @@ void D88Image::walkUntil(TrackNote& note, uint32_t key, int32_t R) {
       // An earlier walk passed this start: none of the records up to the landing matches or
       // ends this walk, so it counts them and goes on there.
       examined += skipped;
+      ++counted.landingsTaken;
       last = RecordTable::kNone;
       record = recordAfter(last, landing, unheldBelow);
       held = records.size();
@@ -174,6 +179,7 @@ void D88Image::walkUntil(TrackNote& note, uint32_t key, int32_t R) {
     }
     landings.meet(*record, examined);
     ++examined;
+    ++counted.recordsStepped;
     if (record->sectorCount == 0) break;
     next = record->next();
     const bool counted = examined >= record->sectorCount;
@@ -201,6 +207,8 @@ void D88Image::walkUntil(TrackNote& note, uint32_t key, int32_t R) {
     held = records.size();
   }
   records.served(served);
+  counted.nextEntrySteps += served;
+  counted.recordsExamined += examined - note.examined;
   note.examined = examined;
   note.next = next;
   note.last = last;
@@ -218,7 +226,10 @@ D88Image::SectorPlace D88Image::findSector(int32_t trackIndex, int32_t C, int32_
     if (value < 0 || value > kLargestIdByte) return place;
   }
   const uint32_t key = RecordTable::packId(C, H, 0, N);
-  TrackNote& note = notes.of(trackIndex, start, key);
+  ++counted.searches;
+  bool fresh = false;
+  TrackNote& note = notes.of(trackIndex, start, key, fresh);
+  if (fresh) ++counted.notesBegun;
   walkUntil(note, key, R);
   const int32_t header = note.header[R];
   if (header == TrackNote::kAbsent) return place;
@@ -279,6 +290,7 @@ void D88Image::stepRun(int32_t& trackIndex, int32_t& C, int32_t& H, int32_t& R) 
 bool D88Image::nextRecord(RecordCursor& cursor, D88SectorHeader& header, int64_t& position) {
   const RecordTable::Record* record = recordAfter(cursor.last_, cursor.next_, cursor.unheldBelow_);
   if (record == nullptr) return false;
+  ++counted.recordsListed;
   header = RecordTable::headerOf(*record);
   position = cursor.next_;
   cursor.next_ = record->next();

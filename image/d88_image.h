@@ -9,6 +9,7 @@
 #include "d88_records.h"
 #include "file_identity.h"
 #include "image_stream.h"
+#include "reader_counters.h"
 #include "reader_limits.h"
 #include "record_table.h"
 #include "start_landings.h"
@@ -68,6 +69,14 @@ class D88Image {
   // Whether reading the image failed with an error (not at its end) since it was opened: the
   // reads around it delivered less than the file holds.
   bool readErrorSeen() const { return file.readErrorSeen(); }
+
+  // What the searches and listings have cost since the reader was made, across every file.
+  ReaderCounters counters() const {
+    ReaderCounters all = counted;
+    all.landingSteps = starts.steps();
+    all.bytesRead = file.bytesRead();
+    return all;
+  }
 
   // The sector numbers that steer a run: after `last` a run continues at `first` of the next
   // track. Taken as they are.
@@ -174,6 +183,7 @@ class D88Image {
   bool readSectorHeader(int64_t& at, D88SectorHeader& header) {
     const unsigned char* bytes = file.view(at, D88SectorHeader::kSize);
     if (bytes == nullptr) return false;
+    ++counted.headersDecoded;
     header = decodeSectorHeader(bytes);
     at += D88SectorHeader::kSize;
     return true;
@@ -209,6 +219,7 @@ class D88Image {
   RecordTable::Record uncached = {};  // the record last decoded that the table did not take
   TrackNotes notes;
   StartLandings starts;  // where the tracks of every disk start, and where walks from there land
+  ReaderCounters counted;  // all but what the landings and the stream count themselves
 };
 
 }  // namespace d88

@@ -76,6 +76,7 @@ bool ImageStream::fill(int64_t position, int32_t count) {
   window = Window();
   bool failed = false;
   const size_t got = readAt(file_, start, bytesOf(victim), static_cast<size_t>(size), failed);
+  bytesRead_ += static_cast<int64_t>(got);
   if (failed) {
     readErrorSeen_ = true;
   } else if (static_cast<int64_t>(got) < size) {

@@ -36,6 +36,8 @@ class ImageStream {
   const FileIdentity& identity() const { return identity_; }
   // Whether a read of the file failed with an error, not at its end, since it was opened.
   bool readErrorSeen() const { return readErrorSeen_; }
+  // Bytes read from files since the stream was made.
+  int64_t bytesRead() const { return bytesRead_; }
   // Makes the windows hold at most `bytes` each (clamped to kLeastWindowSize..kWindowSize) and
   // forgets what they held. Tests shrink them so that small images span many windows.
   void limitWindows(int32_t bytes);
@@ -103,6 +105,7 @@ class ImageStream {
   std::FILE* file_ = nullptr;
   FileIdentity identity_;
   bool readErrorSeen_ = false;
+  int64_t bytesRead_ = 0;
   int64_t position_ = kNowhere;
   // Where the file ended when a read last reached its end; until then, past every position.
   // Reads from there on deliver nothing without asking the file again.

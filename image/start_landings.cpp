@@ -15,12 +15,21 @@ uint32_t hashOf(uint32_t value, int32_t bits) { return (value * 2654435761u) >> 
 
 }  // namespace
 
+void StartLandings::limit(int32_t keyedBits, int32_t pending) {
+  keyedBits_ = std::clamp(keyedBits, kLeastKeyedBits, kKeyedBits);
+  keyedSlots_ = 1 << keyedBits_;
+  mostKeyed_ = keyedSlots_ / 4 * 3;
+  mostPending_ = std::clamp(pending, kLeastPending, kMostPending);
+  mostKeyedPending_ = std::clamp(pending, kLeastPending, kMostKeyedPending);
+  clear();
+}
+
 void StartLandings::clear() {
   startCount_ = 0;
   keyCount_ = 0;
   std::fill(std::begin(ranks_), std::end(ranks_), kNone);
   keyedStored_ = 0;
-  std::fill(std::begin(keyed_), std::end(keyed_), KeyedLanding());
+  std::fill(keyed_, keyed_ + keyedSlots_, KeyedLanding());
 }
 
 void StartLandings::addStart(int32_t position) {
@@ -45,6 +54,7 @@ uint32_t StartLandings::slotOf(uint32_t key) { return hashOf(key, kKeyBits); }
 
 int32_t StartLandings::rankOf(uint32_t key) const {
   for (uint32_t slot = slotOf(key);; slot = (slot + 1) % kKeySlots) {
+    ++steps_;
     if (ranks_[slot] == kNone) return kNone;
     if (keys_[slot] == key) return ranks_[slot];
   }
@@ -53,6 +63,7 @@ int32_t StartLandings::rankOf(uint32_t key) const {
 int32_t StartLandings::seek(uint32_t key) {
   uint32_t slot = slotOf(key);
   for (; ranks_[slot] != kNone; slot = (slot + 1) % kKeySlots) {
+    ++steps_;
     if (keys_[slot] == key) return ranks_[slot];
   }
   if (keyCount_ == kMostKeys) return kNone;
@@ -62,23 +73,26 @@ int32_t StartLandings::seek(uint32_t key) {
 }
 
 const StartLandings::KeyedLanding* StartLandings::keyedAt(int32_t position, uint32_t key) const {
-  const uint32_t first = hashOf(static_cast<uint32_t>(position) ^ (key * 0x9E3779B9u), kKeyedBits);
-  for (uint32_t slot = first;; slot = (slot + 1) % kKeyedSlots) {
+  const uint32_t first = hashOf(static_cast<uint32_t>(position) ^ (key * 0x9E3779B9u), keyedBits_);
+  for (uint32_t slot = first;; slot = (slot + 1) % static_cast<uint32_t>(keyedSlots_)) {
     const KeyedLanding& landing = keyed_[slot];
+    ++steps_;
     if (landing.position == -1) return nullptr;
     if (landing.position == position && landing.key == key) return &landing;
   }
 }
 
 StartLandings::KeyedLanding& StartLandings::keyedSlot(int32_t position, uint32_t key) {
-  const uint32_t first = hashOf(static_cast<uint32_t>(position) ^ (key * 0x9E3779B9u), kKeyedBits);
-  for (uint32_t slot = first;; slot = (slot + 1) % kKeyedSlots) {
+  const uint32_t first = hashOf(static_cast<uint32_t>(position) ^ (key * 0x9E3779B9u), keyedBits_);
+  for (uint32_t slot = first;; slot = (slot + 1) % static_cast<uint32_t>(keyedSlots_)) {
     KeyedLanding& landing = keyed_[slot];
+    ++steps_;
     if (landing.position == position && landing.key == key) return landing;
     if (landing.position != -1) continue;
-    if (keyedStored_ == kMostKeyed) {
+    if (keyedStored_ == mostKeyed_) {
       // Full: it starts over, so that the keys sought now find room.
-      std::fill(std::begin(keyed_), std::end(keyed_), KeyedLanding());
+      std::fill(keyed_, keyed_ + keyedSlots_, KeyedLanding());
+      steps_ += keyedSlots_;
       keyedStored_ = 0;
       return keyedSlot(position, key);
     }
@@ -104,7 +118,10 @@ bool StartLandings::Walk::arrive(int64_t position, int32_t examined, int32_t& di
                                  int64_t& landing) {
   const int32_t* starts = landings_.starts_;
   const int32_t count = landings_.startCount_;
-  while (slot_ < count && starts[slot_] < position) ++slot_;
+  while (slot_ < count && starts[slot_] < position) {
+    ++slot_;
+    ++landings_.steps_;
+  }
   const bool atStart = slot_ < count && starts[slot_] == position;
   const int32_t here = slot_;
   if (atStart) ++slot_;
@@ -118,12 +135,12 @@ bool StartLandings::Walk::arrive(int64_t position, int32_t examined, int32_t& di
     return true;
   }
   // Nothing known serves: the walk goes on and learns for this place what it meets.
-  if (atStart && pendingCount_ < kMostPending) {
+  if (atStart && pendingCount_ < landings_.mostPending_) {
     landings_.pending_[pendingCount_++] = Pending{here, examined, INT32_MAX};
   }
   // For its own key the walk learns where it began and where it landed, the places that walks
   // of that key arrive at again; not every start it passes, which walks of other keys pass too.
-  if ((landed || examined == 0) && keyedCount_ < kMostKeyedPending) {
+  if ((landed || examined == 0) && keyedCount_ < landings_.mostKeyedPending_) {
     landings_.keyedPending_[keyedCount_++] =
         Pending{static_cast<int32_t>(position), examined, INT32_MAX};
   }
@@ -187,11 +204,12 @@ void lower(int32_t& least, const RecordTable::Record& record, int32_t examined) 
 
 template <typename Learn>
 void StartLandings::landEach(const Pending* pending, int32_t count, int32_t examined,
-                             Learn learn) {
+                             int64_t& steps, Learn learn) {
   // The least over the records from each place on is the least of its own stretch and of every
   // later one.
   int32_t least = INT32_MAX;
   for (int32_t k = count - 1; k >= 0; --k) {
+    ++steps;
     least = std::min(least, pending[k].least);
     const int32_t distance = examined - pending[k].examined;
     if (distance > 0) learn(pending[k].slot, distance, least + pending[k].examined);
@@ -205,7 +223,7 @@ void StartLandings::Walk::learnSought(const RecordTable::Record& record, int32_t
     return;
   }
   // The first record sought since each start pending: where a walk from there lands.
-  landEach(pending, pendingCount_, examined, [&](int32_t slot, int32_t distance, int32_t slack) {
+  landEach(pending, pendingCount_, examined, landings_.steps_, [&](int32_t slot, int32_t distance, int32_t slack) {
     Landing& landing = landings_.landings_[slot];
     // A landing of a later generation serves more keys and is kept.
     if (pendingGeneration_ < landing.generation) return;
@@ -222,7 +240,7 @@ void StartLandings::Walk::learnOwn(const RecordTable::Record& record, int32_t ex
     return;
   }
   // The first record of the walk's key since each place pending.
-  landEach(pending, keyedCount_, examined, [&](int32_t position, int32_t distance, int32_t slack) {
+  landEach(pending, keyedCount_, examined, landings_.steps_, [&](int32_t position, int32_t distance, int32_t slack) {
     KeyedLanding& landing = landings_.keyedSlot(position, key_);
     landing.distance = distance;
     landing.target = record.position;

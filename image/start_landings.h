@@ -25,17 +25,31 @@ class StartLandings {
   static constexpr uint32_t kLargestUsualSizeCode = 3;  // 1,024 bytes
   static constexpr int32_t kMostPending = 4096;  // starts a walk passed before its next landing
   static constexpr int32_t kMostKeyedPending = 256;  // places a walk passed before its own key
+  // The keyed landings are kept in 2^kKeyedBits slots, at most three quarters full.
+  static constexpr int32_t kKeyedBits = 14;
+  static constexpr int32_t kKeyedSlots = 1 << kKeyedBits;
+  static constexpr int32_t kMostKeyed = kKeyedSlots / 4 * 3;
 
   StartLandings() = default;
   StartLandings(const StartLandings&) = delete;
   StartLandings& operator=(const StartLandings&) = delete;
 
+  // The fewest slots of keyed landings and the fewest places pending a table may be limited to.
+  static constexpr int32_t kLeastKeyedBits = 3;
+  static constexpr int32_t kLeastPending = 1;
+  // Keeps keyed landings in 2^keyedBits slots and lets a walk keep `pending` places pending of
+  // each kind, each clamped to what the storage allows; forgets everything. Tests shrink both, so
+  // that a few walks fill them.
+  void limit(int32_t keyedBits, int32_t pending);
   // Forgets every start, key and landing: for another file.
   void clear();
   // Notes where a track starts; then seal() once every start is noted, which also counts the
   // keys tracks usually hold as sought.
   void addStart(int32_t position);
   void seal();
+  // The steps taken to learn and look up landings since the object was made: places learnt
+  // for, slots probed or cleared, starts passed.
+  int64_t steps() const { return steps_; }
 
   // One walk's dealings with the landings, from where it resumes, seeking key (C, H and N
   // packed by RecordTable::trackKey). Positions only rise along a walk.
@@ -112,7 +126,8 @@ class StartLandings {
   // Calls learn(slot, distance, slack) for every pending place behind the record a walk meets
   // with `examined` records behind it, latest first.
   template <typename Learn>
-  static void landEach(const Pending* pending, int32_t count, int32_t examined, Learn learn);
+  static void landEach(const Pending* pending, int32_t count, int32_t examined, int64_t& steps,
+                       Learn learn);
 
   // The rank of key among the keys sought, kNone when never sought.
   int32_t rankOf(uint32_t key) const;
@@ -124,9 +139,6 @@ class StartLandings {
   static constexpr int32_t kKeyBits = 11;
   static constexpr int32_t kKeySlots = 1 << kKeyBits;
   static_assert(kKeySlots >= 2 * kMostKeys);
-  static constexpr int32_t kKeyedBits = 14;
-  static constexpr int32_t kKeyedSlots = 1 << kKeyedBits;
-  static constexpr int32_t kMostKeyed = kKeyedSlots / 4 * 3;
 
   int32_t startCount_ = 0;
   int32_t starts_[kMostStarts] = {};
@@ -136,8 +148,14 @@ class StartLandings {
   int32_t ranks_[kKeySlots] = {};  // kNone: a free slot; set by clear()
   Pending pending_[kMostPending];
   Pending keyedPending_[kMostKeyedPending];  // slot: the position itself
+  int32_t keyedBits_ = kKeyedBits;
+  int32_t keyedSlots_ = kKeyedSlots;  // in use of keyed_
+  int32_t mostKeyed_ = kMostKeyed;
+  int32_t mostPending_ = kMostPending;
+  int32_t mostKeyedPending_ = kMostKeyedPending;
   int32_t keyedStored_ = 0;
   KeyedLanding keyed_[kKeyedSlots];
+  mutable int64_t steps_ = 0;
 };
 
 }  // namespace d88

@@ -5,10 +5,11 @@
 
 namespace d88 {
 
-TrackNote& TrackNotes::of(int32_t trackIndex, int64_t start, uint32_t key) {
+TrackNote& TrackNotes::of(int32_t trackIndex, int64_t start, uint32_t key, bool& fresh) {
   Key& noted = keys_[trackIndex];
   TrackNote& note = notes_[trackIndex];
-  if (noted.used && noted.start == start && noted.key == key) return note;
+  fresh = !(noted.used && noted.start == start && noted.key == key);
+  if (!fresh) return note;
   noted = Key{start, key, true};
   std::fill(std::begin(note.header), std::end(note.header), TrackNote::kAbsent);
   note.examined = 0;

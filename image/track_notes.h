@@ -37,8 +37,9 @@ class TrackNotes {
   TrackNotes& operator=(const TrackNotes&) = delete;
 
   // The note of track trackIndex (0 to 163) for the walk from start seeking key: the one it
-  // holds, or a fresh one that has walked nothing, in the place of whatever the track's note was.
-  TrackNote& of(int32_t trackIndex, int64_t start, uint32_t key);
+  // holds, or a fresh one that has walked nothing, in the place of whatever the track's note was;
+  // fresh tells which.
+  TrackNote& of(int32_t trackIndex, int64_t start, uint32_t key, bool& fresh);
   void clear();
 
  private:

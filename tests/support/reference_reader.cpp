@@ -74,12 +74,16 @@ bool ReferenceReader::headerAt(int64_t at, Header& header) const {
 
 int32_t ReferenceReader::readSector(int32_t trackIndex, int32_t C, int32_t H, int32_t R, int32_t N,
                                     unsigned char* buffer, int32_t limit) const {
+  lastExamined_ = 0;
   if (limit <= 0) return 0;
   int64_t at = trackPosition(trackIndex);
   if (at < 0) return 0;
   for (int32_t examined = 1;; ++examined) {
     Header header;
-    if (!headerAt(at, header) || header.sectorCount == 0) return 0;
+    if (!headerAt(at, header)) return 0;
+    lastExamined_ = examined;
+    examinedPlaces_.insert(at);
+    if (header.sectorCount == 0) return 0;
     at += kSectorHeaderSize;
     if (header.C == C && header.H == H && header.R == R && header.N == N) {
       const int64_t held = static_cast<int64_t>(image_.size()) - at;

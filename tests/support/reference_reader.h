@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace d88test {
@@ -23,6 +24,11 @@ class ReferenceReader {
   void setSectorRange(int32_t first, int32_t last);
   int32_t readSector(int32_t trackIndex, int32_t C, int32_t H, int32_t R, int32_t N,
                      unsigned char* buffer, int32_t limit) const;
+  // The records the last readSector call examined: 0 where it examined none.
+  int32_t lastExamined() const { return lastExamined_; }
+  // The records at places of their own that the searches have examined since the reader was
+  // made: the records of the image that searches reach.
+  int64_t distinctExamined() const { return static_cast<int64_t>(examinedPlaces_.size()); }
   int32_t readSectors(int32_t trackIndex, int32_t C, int32_t H, int32_t R, int32_t N,
                       unsigned char* buffer, int32_t length) const;
   int32_t readSectorIds(int32_t trackIndex, unsigned char* buffer, int32_t length) const;
@@ -48,6 +54,8 @@ class ReferenceReader {
   std::string name_;
   int32_t first_ = 1;
   int32_t last_ = 16;
+  mutable int32_t lastExamined_ = 0;
+  mutable std::unordered_set<int64_t> examinedPlaces_;
 };
 
 }  // namespace d88test

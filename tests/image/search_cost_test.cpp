@@ -1,0 +1,409 @@
+// Every search of the reader against the plain walk from the track's first record, and what it
+// cost by the reader's own counters: the same count and bytes; no more records examined than
+// the plain walk examines; at most a constant number of steps for each record it took, and a
+// constant more. Over whole command-shaped sequences on crafted images, the reader's steps stay
+// within a bound linear in the records the image holds and the searches made, which the plain
+// walk itself exceeds.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "crafted_image.h"
+#include "d88_builder.h"
+#include "image_file_fixture.h"
+#include "reference_reader.h"
+
+namespace {
+
+using d88::ReaderCounters;
+using d88::ReaderLimits;
+using d88test::Bytes;
+using d88test::ReferenceReader;
+using d88test::SectorRecord;
+
+// A search costs at most this many steps for every record it takes one at a time, and this many
+// more: a fresh note (256), a lookup in the index (21), the track starts a landing passes over.
+constexpr int64_t kStepsPerRecord = 32;
+constexpr int64_t kStepsPerSearch = 512;
+
+constexpr int32_t kLimit = 64;  // bytes read of each sector
+
+ReaderCounters since(const ReaderCounters& before, const ReaderCounters& after) {
+  ReaderCounters d;
+  d.searches = after.searches - before.searches;
+  d.walks = after.walks - before.walks;
+  d.recordsExamined = after.recordsExamined - before.recordsExamined;
+  d.recordsStepped = after.recordsStepped - before.recordsStepped;
+  d.landingsTaken = after.landingsTaken - before.landingsTaken;
+  d.recordsListed = after.recordsListed - before.recordsListed;
+  d.nextEntrySteps = after.nextEntrySteps - before.nextEntrySteps;
+  d.linkSteps = after.linkSteps - before.linkSteps;
+  d.indexLookups = after.indexLookups - before.indexLookups;
+  d.headersDecoded = after.headersDecoded - before.headersDecoded;
+  d.notesBegun = after.notesBegun - before.notesBegun;
+  d.landingSteps = after.landingSteps - before.landingSteps;
+  d.bytesRead = after.bytesRead - before.bytesRead;
+  return d;
+}
+
+// The reader under test and the plain walk side by side; every search goes through both and is
+// held to the plain walk's result and to the bound.
+class CheckedSearches : public d88test::ImageFileTest {
+ protected:
+  void limit(const ReaderLimits& limits) { subject = std::make_unique<d88::D88Image>(limits); }
+  void openBoth(const Bytes& file) {
+    ASSERT_TRUE(subject->open(imageFile(file).c_str()));
+    reference = std::make_unique<ReferenceReader>(file);
+    ASSERT_EQ(subject->diskCount(), reference->diskCount());
+  }
+  void selectBoth(int32_t index) {
+    ASSERT_EQ(subject->selectDisk(index), reference->selectDisk(index));
+    subject->setSectorRange(1, 16);
+    reference->setSectorRange(1, 16);
+  }
+
+  // One search through both: its result, with what it cost checked.
+  int32_t sector(int32_t t, int32_t C, int32_t H, int32_t R, int32_t N) {
+    unsigned char fromReader[kLimit] = {};
+    unsigned char fromReference[kLimit] = {};
+    const ReaderCounters before = subject->counters();
+    const int32_t got = subject->readSector(t, C, H, R, N, fromReader, kLimit);
+    const ReaderCounters cost = since(before, subject->counters());
+    const int32_t expected = reference->readSector(t, C, H, R, N, fromReference, kLimit);
+    plainExamined += reference->lastExamined();
+    EXPECT_EQ(got, expected) << where(t, C, H, R, N);
+    EXPECT_TRUE(std::equal(fromReader, fromReader + kLimit, fromReference)) << where(t, C, H, R, N);
+    EXPECT_LE(cost.recordsExamined, reference->lastExamined()) << where(t, C, H, R, N);
+    EXPECT_LE(cost.steps(), kStepsPerRecord * cost.recordsStepped + kStepsPerSearch)
+        << where(t, C, H, R, N);
+    return got;
+  }
+  // A run as readSectors reads it, sector by sector, each search checked.
+  int32_t run(int32_t t, int32_t C, int32_t H, int32_t R, int32_t length) {
+    int32_t total = 0;
+    while (total < length) {
+      const int32_t step = std::min(256, length - total);
+      if (sector(t, C, H, R, 1) < std::min(step, kLimit)) break;
+      total += step;
+      subject->stepRun(t, C, H, R);
+    }
+    return total;
+  }
+  // A track's listing through both, as d88 info lists it.
+  void listing(int32_t t) {
+    unsigned char fromReader[64 * 4] = {};
+    unsigned char fromReference[64 * 4] = {};
+    EXPECT_EQ(subject->readSectorIds(t, fromReader, sizeof fromReader),
+              reference->readSectorIds(t, fromReference, sizeof fromReference));
+    EXPECT_TRUE(std::equal(std::begin(fromReader), std::end(fromReader), fromReference));
+  }
+
+  static std::string where(int32_t t, int32_t C, int32_t H, int32_t R, int32_t N) {
+    return "track " + std::to_string(t) + " ID " + std::to_string(C) + "," + std::to_string(H) +
+           "," + std::to_string(R) + "," + std::to_string(N);
+  }
+
+  std::unique_ptr<d88::D88Image> subject = std::make_unique<d88::D88Image>();
+  std::unique_ptr<ReferenceReader> reference;
+  int64_t plainExamined = 0;  // by the plain walks of every search so far
+};
+
+// The limits a reader is tried with: the product's, and the smallest, with which a few records
+// fill the table, split the index, span the windows and crowd the keyed landings.
+struct Limits {
+  const char* what;
+  ReaderLimits limits;
+};
+ReaderLimits crowdedLandings() {
+  ReaderLimits limits;
+  limits.keyedLandingBits = d88::StartLandings::kLeastKeyedBits;
+  limits.pendingPlaces = 2;
+  return limits;
+}
+const Limits kLimits[] = {
+    {"product", ReaderLimits()},
+    {"smallest", ReaderLimits::smallest()},
+    {"crowded landings", crowdedLandings()},
+};
+void PrintTo(const Limits& l, std::ostream* out) { *out << l.what; }
+
+// ---------------------------------------------------------------------------------------------
+// Walks that meet where others went before: a region of records in one disk, tracks of two disks
+// starting at records of it, counts that end some walks just before or at the records where
+// other walks learnt something, sectors of the same number behind one another.
+
+constexpr int32_t kRecordData = 16;
+constexpr int32_t kRecordSize = d88test::kSectorHeaderSize + kRecordData;
+
+// The keys the records carry and the searches seek: two a disk's tracks hold (track 2 and 3,
+// size code 1), and one no track index gives.
+struct Key {
+  uint8_t C, H, N;
+};
+constexpr Key kKeys[] = {{1, 0, 1}, {1, 1, 1}, {100, 0, 1}};
+constexpr int kSectorNumbers = 4;
+constexpr int kTracks = 4;  // 2 to 5 on every disk
+constexpr int kDisks = 2;
+
+struct Overlap {
+  Bytes image;
+  int records = 0;
+};
+
+// Records of random keys and sector numbers, each with a count near the places where walks
+// from the tracks' starts meet it, or one that never ends a walk.
+Overlap overlappingImage(std::mt19937& random) {
+  auto below = [&](int n) { return static_cast<int>(random() % static_cast<uint32_t>(n)); };
+  Overlap o;
+  o.records = 6 + below(14);
+  std::vector<int> starts(kDisks * kTracks);
+  for (int& s : starts) s = below(o.records);
+  Bytes region;
+  for (int k = 0; k < o.records; ++k) {
+    SectorRecord r;
+    if (below(4) == 0) {
+      r.C = 0xFF;  // of no key sought
+      r.H = static_cast<uint8_t>(k);
+      r.N = 0x7F;
+    } else {
+      const Key& key = kKeys[below(3)];
+      r.C = key.C;
+      r.H = key.H;
+      r.N = key.N;
+    }
+    r.R = static_cast<uint8_t>(1 + below(kSectorNumbers));
+    // Near the place of this record in the walk from some track's start, or far beyond it.
+    const int from = starts[static_cast<size_t>(below(static_cast<int>(starts.size())))];
+    const int place = k - from + 1;
+    switch (below(6)) {
+      case 0:
+        r.sectorCount = 0xFFFF;
+        break;
+      case 1:
+        r.sectorCount = static_cast<uint16_t>(below(3));
+        break;
+      default:
+        r.sectorCount = static_cast<uint16_t>(std::max(0, place + below(3) - 1));
+        break;
+    }
+    r.data = Bytes(kRecordData, static_cast<uint8_t>(k));
+    const Bytes bytes = r.bytes();
+    region.insert(region.end(), bytes.begin(), bytes.end());
+  }
+  // Disk 0 holds the region after its header; disk 1 reaches back into it.
+  const auto regionAt = static_cast<int32_t>(d88test::kDiskHeaderSize);
+  const auto disk0Size = static_cast<int32_t>(d88test::kDiskHeaderSize + region.size());
+  std::vector<Bytes> disks;
+  for (int d = 0; d < kDisks; ++d) {
+    d88test::DiskBuilder disk;
+    const int32_t base = d == 0 ? 0 : disk0Size;
+    for (int t = 0; t < kTracks; ++t) {
+      const int k = starts[static_cast<size_t>(d * kTracks + t)];
+      disk.trackOffset(2 + t, regionAt + k * kRecordSize - base);
+    }
+    disk.diskSize(d == 0 ? disk0Size : d88test::kDiskHeaderSize);
+    Bytes bytes = disk.build();
+    if (d == 0) bytes.insert(bytes.end(), region.begin(), region.end());
+    disks.push_back(bytes);
+  }
+  o.image = d88test::concat(disks);
+  return o;
+}
+
+class OverlapTest : public CheckedSearches, public ::testing::WithParamInterface<Limits> {};
+
+TEST_P(OverlapTest, EverySearchOfWalksThatMeetGivesThePlainWalksResultAtItsCost) {
+  limit(GetParam().limits);
+  for (uint32_t seed = 1; seed <= 1500; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    openBoth(overlappingImage(random).image);
+    // As the commands search: disk by disk, every track's sectors in a row for one key, then
+    // the same for another; now and then a sector asked again, or a track listed.
+    for (int d = 0; d < kDisks; ++d) {
+      selectBoth(d);
+      for (int pass = 0; pass < 3; ++pass) {
+        for (int t = 2; t < 2 + kTracks; ++t) {
+          const Key& key = kKeys[random() % 3];
+          const int first = 1 + static_cast<int>(random() % kSectorNumbers);
+          for (int n = 0; n < kSectorNumbers; ++n) {
+            const int R = 1 + (first - 1 + n) % kSectorNumbers;
+            sector(t, key.C, key.H, R, key.N);
+          }
+          if (random() % 4 == 0) listing(t);
+        }
+      }
+    }
+    if (::testing::Test::HasFailure()) return;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, OverlapTest, ::testing::ValuesIn(kLimits),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
+
+// ---------------------------------------------------------------------------------------------
+// The boundaries named one by one: a track B starting `gap` records after track A's start, on
+// the same records. The walk from B goes first and learns where the first record of a sought
+// key lies after B's start; the walk from A arrives at B's start with `gap` records behind it,
+// where the count of B's first record ends it or lets it pass.
+
+struct Boundary {
+  const char* what;
+  int gap;             // records from A's start to B's
+  int countAtB;        // the sector count of B's first record
+  bool sameKey;        // A's walk seeks B's key, not one of its own
+  bool expectedFound;  // A's search finds the sector behind B's start
+};
+void PrintTo(const Boundary& b, std::ostream* out) { *out << b.what; }
+
+class BoundaryTest : public CheckedSearches,
+                     public ::testing::WithParamInterface<std::tuple<Boundary, Limits>> {};
+
+TEST_P(BoundaryTest, AWalkArrivingWhereAnotherLearntPassesOnlyWhatThePlainWalkPasses) {
+  const auto& [b, limits] = GetParam();
+  limit(limits.limits);
+  // A's records: gap fillers. B's: a filler with countAtB, another filler, then B's sectors 1
+  // and 2 and A's (or, with sameKey, B's) sector 3.
+  const Key own = {1, 0, 1};    // track 2's key
+  const Key other = {100, 0, 1};  // no track's key: only keyed landings serve it
+  const Key& sought = b.sameKey ? other : own;
+  std::vector<SectorRecord> records;
+  auto add = [&](uint8_t C, uint8_t H, uint8_t R, uint8_t N, uint16_t count) {
+    SectorRecord r;
+    r.C = C;
+    r.H = H;
+    r.R = R;
+    r.N = N;
+    r.sectorCount = count;
+    r.data = Bytes(kRecordData, R);
+    records.push_back(r);
+  };
+  for (int k = 0; k < b.gap; ++k) add(0xFF, static_cast<uint8_t>(k), 0, 0x7F, 0xFFFF);
+  add(0xFF, 0xF0, 0, 0x7F, static_cast<uint16_t>(b.countAtB));
+  add(0xFF, 0xF1, 0, 0x7F, 0xFFFF);
+  add(other.C, other.H, 1, other.N, 0xFFFF);
+  add(other.C, other.H, 2, other.N, 0xFFFF);
+  add(sought.C, sought.H, 3, sought.N, 0xFFFF);
+  Bytes region;
+  for (const SectorRecord& r : records) {
+    const Bytes bytes = r.bytes();
+    region.insert(region.end(), bytes.begin(), bytes.end());
+  }
+  d88test::DiskBuilder disk;
+  disk.trackOffset(2, d88test::kDiskHeaderSize);
+  disk.trackOffset(3, d88test::kDiskHeaderSize + b.gap * kRecordSize);
+  disk.diskSize(static_cast<int32_t>(d88test::kDiskHeaderSize + region.size()));
+  Bytes image = disk.build();
+  image.insert(image.end(), region.begin(), region.end());
+  openBoth(image);
+  selectBoth(0);
+  // B's walk: sector 1 of its key, at its third record; then sector 2, an unfinished walk.
+  EXPECT_EQ(sector(3, other.C, other.H, 1, other.N), kRecordData);
+  EXPECT_EQ(sector(3, other.C, other.H, 2, other.N), kRecordData);
+  // A's walk arrives at B's start with gap records examined.
+  EXPECT_EQ(sector(2, sought.C, sought.H, 3, sought.N), b.expectedFound ? kRecordData : 0);
+  // And B's again, on a note of another key: the first record of its number still counts.
+  EXPECT_EQ(sector(3, sought.C, sought.H, 3, sought.N), kRecordData);
+}
+
+// A's walk examines gap records, then B's first record as its (gap + 1)th: a count of gap + 1
+// ends it there, one more lets it pass.
+const Boundary kBoundaries[] = {
+    {"two records before, a count one above the slack passes", 2, 4, false, true},
+    {"two records before, the count at the slack ends the walk", 2, 3, false, false},
+    {"two records before, a count below the slack ends it", 2, 2, false, false},
+    {"one record before, the count at the slack ends it", 1, 2, false, false},
+    {"one record before, one above passes", 1, 3, false, true},
+    {"the same key, the count at the slack ends it", 2, 3, true, false},
+    {"the same key, one above passes", 2, 4, true, true},
+    {"the same key, one record before, at the slack", 1, 2, true, false},
+    {"three records before, at the slack", 3, 4, false, false},
+    {"three records before, one above", 3, 5, true, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Boundaries, BoundaryTest,
+                         ::testing::Combine(::testing::ValuesIn(kBoundaries),
+                                            ::testing::ValuesIn(kLimits)),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
+
+// ---------------------------------------------------------------------------------------------
+// Whole commands on crafted images: the directory and every file's run of every disk, as
+// d88extract reads them, then every track's listing, as d88 info lists them. The reader's steps
+// stay within kStepsPerImageRecord for every record the image holds and kStepsPerSearch for
+// every search; the plain walk examines more records than that bound allows steps.
+
+constexpr int64_t kStepsPerImageRecord = 16;
+
+bool builtAgainstPlainWalks(d88test::CraftedKind kind) {
+  using d88test::CraftedKind;
+  return kind == CraftedKind::same || kind == CraftedKind::scattered ||
+         kind == CraftedKind::beyondTheTable || kind == CraftedKind::wideRecords;
+}
+
+// Large enough that the plain walk's cost grows with the searches times the records they pass,
+// small enough to build and check in a moment.
+d88test::CraftedScale testScale() {
+  d88test::CraftedScale s;
+  s.disks = 8;
+  s.filesPerDisk = 6;
+  s.fileSize = 3000;
+  s.clusters = 24;
+  s.fillers = 3000;
+  s.chainRecords = 3000;
+  s.chains = 3;
+  s.chainsBeyondTheTable = 4;
+  s.frontStarts = 40;
+  s.farApartTracks = 20;
+  s.wideRecords = 1500;
+  s.wideRecordSize = 1000;
+  return s;
+}
+
+class CommandCostTest
+    : public CheckedSearches,
+      public ::testing::WithParamInterface<std::tuple<d88test::CraftedKindName, Limits>> {};
+
+TEST_P(CommandCostTest, ACommandsStepsStayLinearInTheImageWhereThePlainWalksAreNot) {
+  const auto& [kind, limits] = GetParam();
+  limit(limits.limits);
+  const d88test::CraftedScale scale = testScale();
+  const Bytes image = d88test::craftedImage(kind.kind, scale);
+  openBoth(image);
+  const ReaderCounters before = subject->counters();
+  for (int32_t d = 0; d < scale.disks; ++d) {
+    selectBoth(d);
+    ASSERT_EQ(run(2, 1, 0, 4, 2048), 2048);
+    Bytes directory(2048);
+    ASSERT_EQ(reference->readSectors(2, 1, 0, 4, 1, directory.data(), 2048), 2048);
+    for (int j = 0; j < scale.filesPerDisk; ++j) {
+      const int cluster = directory[static_cast<size_t>(32 * j + 14)];
+      const int t = 4 + cluster / 2;
+      EXPECT_EQ(run(t, t / 2, t % 2, cluster % 2 == 0 ? 1 : 9, scale.fileSize + 5),
+                scale.fileSize + 5);
+    }
+    for (int32_t t = 0; t < d88test::kTrackCount; ++t) listing(t);
+    if (::testing::Test::HasFailure()) return;
+  }
+  const ReaderCounters cost = since(before, subject->counters());
+  const int64_t records = reference->distinctExamined();
+  const int64_t bound = kStepsPerImageRecord * records + kStepsPerSearch * cost.searches;
+  EXPECT_LE(cost.steps(), bound) << cost.searches << " searches, " << records << " records";
+  // Where the kind was built against walks that remember nothing, the plain walks alone exceed
+  // the bound: a reader that walks as they do fails.
+  if (builtAgainstPlainWalks(kind.kind)) {
+    EXPECT_GT(plainExamined, bound);
+  }
+  // The bytes the stream read stay within a few reads of the image.
+  EXPECT_LE(cost.bytesRead, 8 * static_cast<int64_t>(image.size()) + 4096 * cost.searches);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, CommandCostTest,
+    ::testing::Combine(::testing::ValuesIn(d88test::craftedKinds()), ::testing::ValuesIn(kLimits)),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
+
+}  // namespace
