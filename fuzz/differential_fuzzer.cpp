@@ -1,9 +1,13 @@
 // Fuzzes the reader against the plain walk from the first record: arbitrary bytes as an image,
-// and the same calls, drawn from the input, through the reader with everything it notes and
-// through the reference that remembers nothing; the reader has the product's limits or the
-// smallest. Most calls ask for IDs the plain walk lists, so that they deliver data; the disk
-// shown after each selection and the headers listed of a track are compared too. Any
-// difference in a result or in the bytes delivered stops the target.
+// and the same calls through the reader with everything it notes and through the reference that
+// remembers nothing; the reader has the product's limits or the smallest. Half the inputs run
+// the calls the commands make, in their order: every disk's directory, every entry's first
+// sector and run, every track's listing. The others draw calls from the input; most ask for IDs
+// the plain walk lists, so that they deliver data, and the disk shown after each selection and
+// the headers listed of a track are compared too. Any difference in a result or in the bytes
+// delivered stops the target, and so does a reader that examined more records than the plain
+// walk did.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -27,9 +31,11 @@ using d88test::ReferenceReader;
 constexpr int kCalls = 64;
 constexpr unsigned char kUntouched = 0xEE;
 
-// Runs one call through both readers, each into its own buffer of exactly count bytes.
+// Runs one call through both readers, each into its own buffer of exactly count bytes; returns
+// the bytes.
 template <typename Call>
-void same(D88Image& image, const ReferenceReader& reference, int32_t count, Call call) {
+std::vector<unsigned char> same(D88Image& image, const ReferenceReader& reference, int32_t count,
+                                Call call) {
   const auto size = static_cast<size_t>(count > 0 ? count : 0);
   std::vector<unsigned char> fromImage(size, kUntouched);
   std::vector<unsigned char> fromReference(size, kUntouched);
@@ -37,6 +43,16 @@ void same(D88Image& image, const ReferenceReader& reference, int32_t count, Call
     fail("the reader's result differs from the plain walk's");
   }
   if (fromImage != fromReference) fail("the reader's bytes differ from the plain walk's");
+  return fromImage;
+}
+
+// The reader's searches examined no more records than the plain walk's since `before`.
+void examinedNoMore(const D88Image& image, const ReferenceReader& reference,
+                    const d88::ReaderCounters& before, int64_t plainBefore) {
+  const int64_t examined = image.counters().recordsExamined - before.recordsExamined;
+  if (examined > reference.examinedSoFar() - plainBefore) {
+    fail("the reader examined records the plain walk does not examine");
+  }
 }
 
 // After a selection both readers show the same disk.
@@ -64,6 +80,37 @@ void sameHeaders(D88Image& image, const ReferenceReader& reference, int32_t t) {
   }
 }
 
+// The calls of the commands, disk by disk: the directory at track 2, sector 4 on, then for every
+// entry up to the end mark its first sector and its run, then every track's listing.
+void commandCalls(D88Image& image, ReferenceReader& reference) {
+  constexpr int32_t kDirectoryBytes = 2048, kEntryBytes = 32, kEntries = 64;
+  constexpr int32_t kClusterOffset = 14, kEndMark = 0xFF, kFileTrack = 4;
+  constexpr int32_t kLongestRun = 5 + 65535;
+  for (int32_t d = 0; d < reference.diskCount(); ++d) {
+    if (image.selectDisk(d) != reference.selectDisk(d)) fail("selections differ");
+    const std::vector<unsigned char> directory =
+        same(image, reference, kDirectoryBytes, [&](auto& reader, unsigned char* b) {
+          return reader.readSectors(2, 1, 0, 4, 1, b, kDirectoryBytes);
+        });
+    for (int32_t j = 0; j < kEntries && directory[kEntryBytes * j] != kEndMark; ++j) {
+      const int32_t cluster = directory[kEntryBytes * j + kClusterOffset];
+      const int32_t t = kFileTrack + cluster / 2, R = cluster % 2 == 0 ? 1 : 9;
+      const std::vector<unsigned char> first =
+          same(image, reference, 256, [&](auto& reader, unsigned char* b) {
+            return reader.readSectors(t, t / 2, t % 2, R, 1, b, 256);
+          });
+      const int32_t size = std::min(5 + (first[1] << 8 | first[2]), kLongestRun);
+      same(image, reference, size, [&](auto& reader, unsigned char* b) {
+        return reader.readSectors(t, t / 2, t % 2, R, 1, b, size);
+      });
+    }
+    for (int32_t t = 0; t < d88::D88DiskHeader::kTrackCount; ++t) {
+      same(image, reference, 256,
+           [&](auto& reader, unsigned char* b) { return reader.readSectorIds(t, b, 256); });
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -79,6 +126,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   image.setSectorRange(1, 16);
   reference.setSectorRange(1, 16);
+  const d88::ReaderCounters before = image.counters();
+  const int64_t plainBefore = reference.examinedSoFar();
+  if (in.flag()) {
+    commandCalls(image, reference);
+    examinedNoMore(image, reference, before, plainBefore);
+    return 0;
+  }
   if (image.selectDisk(0) != reference.selectDisk(0)) fail("selections differ");
   sameDisk(image, reference);
   for (int call = 0; call < kCalls && !in.empty(); ++call) {
@@ -138,5 +192,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
     }
   }
+  examinedNoMore(image, reference, before, plainBefore);
   return 0;
 }

@@ -3,12 +3,14 @@
 //   make_seeds DIRECTORY
 #include <cstdio>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "crafted_image.h"
 #include "d88_builder.h"
 #include "file_system_builder.h"
+#include "overlapping_image.h"
 
 namespace {
 
@@ -78,6 +80,13 @@ std::vector<std::pair<std::string, Bytes>> seeds() {
   for (const auto& [kind, name] : d88test::craftedKinds()) {
     seeds.emplace_back(std::string("crafted-") + name,
                        d88test::craftedImage(kind, d88test::CraftedScale::small()));
+  }
+  // Walks that meet where others went before, and chains that merge, with counts near every
+  // place a walk meets them.
+  for (uint32_t seed = 1; seed <= 24; ++seed) {
+    std::mt19937 random(seed);
+    seeds.emplace_back("overlapping-" + std::to_string(seed),
+                       d88test::overlappingImage(random).image);
   }
   return seeds;
 }

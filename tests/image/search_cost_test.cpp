@@ -15,6 +15,7 @@
 #include "crafted_image.h"
 #include "d88_builder.h"
 #include "image_file_fixture.h"
+#include "overlapping_image.h"
 #include "reference_reader.h"
 
 namespace {
@@ -136,104 +137,14 @@ void PrintTo(const Limits& l, std::ostream* out) { *out << l.what; }
 // starting at records of it, counts that end some walks just before or at the records where
 // other walks learnt something, sectors of the same number behind one another.
 
-constexpr int32_t kRecordData = 16;
-constexpr int32_t kRecordSize = d88test::kSectorHeaderSize + kRecordData;
-
-// The keys the records carry and the searches seek: two a disk's tracks hold (track 2 and 3,
-// size code 1), and one no track index gives.
-struct Key {
-  uint8_t C, H, N;
-};
-constexpr Key kKeys[] = {{1, 0, 1}, {1, 1, 1}, {100, 0, 1}};
-constexpr int kSectorNumbers = 4;
-constexpr int kTracks = 4;  // 2 to 5 on every disk
-constexpr int kDisks = 2;
-
-struct Overlap {
-  Bytes image;
-  int records = 0;
-};
-
-// A record of a random key and sector number, with a count near its place in the walk from
-// `from`, or one that ends or never ends a walk.
-SectorRecord overlapRecord(std::mt19937& random, int place) {
-  auto below = [&](int n) { return static_cast<int>(random() % static_cast<uint32_t>(n)); };
-  SectorRecord r;
-  if (below(4) == 0) {
-    r.C = 0xFF;  // of no key sought
-    r.H = static_cast<uint8_t>(below(256));
-    r.N = 0x7F;
-  } else {
-    const Key& key = kKeys[below(3)];
-    r.C = key.C;
-    r.H = key.H;
-    r.N = key.N;
-  }
-  r.R = static_cast<uint8_t>(1 + below(kSectorNumbers));
-  switch (below(6)) {
-    case 0:
-      r.sectorCount = 0xFFFF;
-      break;
-    case 1:
-      r.sectorCount = static_cast<uint16_t>(below(3));
-      break;
-    default:
-      r.sectorCount = static_cast<uint16_t>(std::max(0, place + below(3) - 1));
-      break;
-  }
-  return r;
-}
-
-// Records of random keys and sector numbers, each with a count near the places where walks
-// from the tracks' starts meet it. Some hold in their data the header of a record of their own
-// whose data reaches to a record further on: a track starting there walks a chain of its own
-// that merges into the others.
-Overlap overlappingImage(std::mt19937& random) {
-  auto below = [&](int n) { return static_cast<int>(random() % static_cast<uint32_t>(n)); };
-  Overlap o;
-  o.records = 6 + below(14);
-  std::vector<int> starts(kDisks * kTracks);
-  for (int& s : starts) s = below(o.records);
-  std::vector<bool> hidden(static_cast<size_t>(o.records));
-  Bytes region;
-  for (int k = 0; k < o.records; ++k) {
-    const int from = starts[static_cast<size_t>(below(static_cast<int>(starts.size())))];
-    SectorRecord r = overlapRecord(random, k - from + 1);
-    r.data = Bytes(kRecordData, static_cast<uint8_t>(k));
-    if (k + 1 < o.records && below(3) == 0) {
-      // A header in the data, 16 bytes, whose data runs to the start of a record further on.
-      SectorRecord inner = overlapRecord(random, k - from + 1);
-      const int onto = k + 1 + below(std::min(3, o.records - k - 1));
-      inner.data = Bytes(static_cast<size_t>((onto - k - 1) * kRecordSize), 0);
-      const Bytes innerBytes = inner.bytes();
-      std::copy(innerBytes.begin(), innerBytes.begin() + d88test::kSectorHeaderSize,
-                r.data.begin());
-      hidden[static_cast<size_t>(k)] = true;
-    }
-    const Bytes bytes = r.bytes();
-    region.insert(region.end(), bytes.begin(), bytes.end());
-  }
-  // Disk 0 holds the region after its header; disk 1 reaches back into it.
-  const auto regionAt = static_cast<int32_t>(d88test::kDiskHeaderSize);
-  const auto disk0Size = static_cast<int32_t>(d88test::kDiskHeaderSize + region.size());
-  std::vector<Bytes> disks;
-  for (int d = 0; d < kDisks; ++d) {
-    d88test::DiskBuilder disk;
-    const int32_t base = d == 0 ? 0 : disk0Size;
-    for (int t = 0; t < kTracks; ++t) {
-      const int k = starts[static_cast<size_t>(d * kTracks + t)];
-      const bool inData = hidden[static_cast<size_t>(k)] && below(2) == 0;
-      const int32_t at = k * kRecordSize + (inData ? d88test::kSectorHeaderSize : 0);
-      disk.trackOffset(2 + t, regionAt + at - base);
-    }
-    disk.diskSize(d == 0 ? disk0Size : d88test::kDiskHeaderSize);
-    Bytes bytes = disk.build();
-    if (d == 0) bytes.insert(bytes.end(), region.begin(), region.end());
-    disks.push_back(bytes);
-  }
-  o.image = d88test::concat(disks);
-  return o;
-}
+using d88test::overlappingImage;
+using Key = d88test::OverlapKey;
+constexpr auto& kKeys = d88test::kOverlapKeys;
+constexpr int32_t kRecordData = d88test::kOverlapRecordData;
+constexpr int32_t kRecordSize = d88test::kOverlapRecordSize;
+constexpr int kSectorNumbers = d88test::kOverlapSectorNumbers;
+constexpr int kTracks = d88test::kOverlapTracks;
+constexpr int kDisks = d88test::kOverlapDisks;
 
 class OverlapTest : public CheckedSearches, public ::testing::WithParamInterface<Limits> {};
 
@@ -248,7 +159,7 @@ TEST_P(OverlapTest, EverySearchOfWalksThatMeetGivesThePlainWalksResultAtItsCost)
     for (int d = 0; d < kDisks; ++d) {
       selectBoth(d);
       for (int pass = 0; pass < 3; ++pass) {
-        for (int t = 2; t < 2 + kTracks; ++t) {
+        for (int t = d88test::kOverlapFirstTrack; t < d88test::kOverlapFirstTrack + kTracks; ++t) {
           const Key& key = kKeys[random() % 3];
           const int first = 1 + static_cast<int>(random() % kSectorNumbers);
           for (int n = 0; n < kSectorNumbers; ++n) {

@@ -26,6 +26,8 @@ class ReferenceReader {
                      unsigned char* buffer, int32_t limit) const;
   // The records the last readSector call examined: 0 where it examined none.
   int32_t lastExamined() const { return lastExamined_; }
+  // The records every readSector call examined, summed since the reader was made.
+  int64_t examinedSoFar() const { return examinedSoFar_; }
   // The records at places of their own that the searches have examined since the reader was
   // made: the records of the image that searches reach.
   int64_t distinctExamined() const { return static_cast<int64_t>(examinedPlaces_.size()); }
@@ -55,6 +57,7 @@ class ReferenceReader {
   int32_t first_ = 1;
   int32_t last_ = 16;
   mutable int32_t lastExamined_ = 0;
+  mutable int64_t examinedSoFar_ = 0;
   mutable std::unordered_set<int64_t> examinedPlaces_;
 };
 
