@@ -2,7 +2,7 @@
 // and the same calls through the reader with everything it notes and through the reference that
 // remembers nothing; the reader has the product's limits or the smallest. Half the inputs run
 // the calls the commands make, in their order: every disk's directory, every entry's first
-// sector and run, every track's listing. The others draw calls from the input; most ask for IDs
+// sector and run, every track's sectors and listing. The others draw calls from the input; most ask for IDs
 // the plain walk lists, so that they deliver data, and the disk shown after each selection and
 // the headers listed of a track are compared too. Any difference in a result or in the bytes
 // delivered stops the target, and so does a reader that examined more records than the plain
@@ -81,7 +81,7 @@ void sameHeaders(D88Image& image, const ReferenceReader& reference, int32_t t) {
 }
 
 // The calls of the commands, disk by disk: the directory at track 2, sector 4 on, then for every
-// entry up to the end mark its first sector and its run, then every track's listing.
+// entry up to the end mark its first sector and its run, then every track's sectors and listing.
 void commandCalls(D88Image& image, ReferenceReader& reference) {
   constexpr int32_t kDirectoryBytes = 2048, kEntryBytes = 32, kEntries = 64;
   constexpr int32_t kClusterOffset = 14, kEndMark = 0xFF, kFileTrack = 4;
@@ -102,6 +102,12 @@ void commandCalls(D88Image& image, ReferenceReader& reference) {
       const int32_t size = std::min(5 + (first[1] << 8 | first[2]), kLongestRun);
       same(image, reference, size, [&](auto& reader, unsigned char* b) {
         return reader.readSectors(t, t / 2, t % 2, R, 1, b, size);
+      });
+    }
+    // Every track's sectors in a run, as a survey of the disk reads them; then its listing.
+    for (int32_t t = 0; t < d88::D88DiskHeader::kTrackCount; ++t) {
+      same(image, reference, 16 * 256, [&](auto& reader, unsigned char* b) {
+        return reader.readSectors(t, t / 2, t % 2, 1, 1, b, 16 * 256);
       });
     }
     for (int32_t t = 0; t < d88::D88DiskHeader::kTrackCount; ++t) {

@@ -83,7 +83,7 @@ std::vector<std::pair<std::string, Bytes>> seeds() {
   }
   // Walks that meet where others went before, and chains that merge, with counts near every
   // place a walk meets them.
-  for (uint32_t seed = 1; seed <= 24; ++seed) {
+  for (uint32_t seed = 1; seed <= 200; ++seed) {
     std::mt19937 random(seed);
     seeds.emplace_back("overlapping-" + std::to_string(seed),
                        d88test::overlappingImage(random).image);

@@ -160,7 +160,7 @@ TEST_P(OverlapTest, EverySearchOfWalksThatMeetGivesThePlainWalksResultAtItsCost)
       selectBoth(d);
       for (int pass = 0; pass < 3; ++pass) {
         for (int t = d88test::kOverlapFirstTrack; t < d88test::kOverlapFirstTrack + kTracks; ++t) {
-          const Key& key = kKeys[random() % 3];
+          const Key& key = kKeys[random() % d88test::kOverlapKeyCount];
           const int first = 1 + static_cast<int>(random() % kSectorNumbers);
           for (int n = 0; n < kSectorNumbers; ++n) {
             const int R = 1 + (first - 1 + n) % kSectorNumbers;

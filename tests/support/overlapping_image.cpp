@@ -17,7 +17,7 @@ SectorRecord overlapRecord(std::mt19937& random, int place) {
     r.H = static_cast<uint8_t>(below(256));
     r.N = 0x7F;
   } else {
-    const OverlapKey& key = kOverlapKeys[below(3)];
+    const OverlapKey& key = kOverlapKeys[below(kOverlapKeyCount)];
     r.C = key.C;
     r.H = key.H;
     r.N = key.N;

@@ -15,12 +15,13 @@ namespace d88test {
 constexpr int32_t kOverlapRecordData = 16;
 constexpr int32_t kOverlapRecordSize = kSectorHeaderSize + kOverlapRecordData;
 
-// The keys the records carry and the searches seek: two a disk's tracks hold (track 2 and 3,
-// size code 1), and one no track index gives.
+// The keys the records carry and the searches seek: those of the tracks (2 to 5, size code 1),
+// and one no track index gives.
 struct OverlapKey {
   uint8_t C, H, N;
 };
-constexpr OverlapKey kOverlapKeys[] = {{1, 0, 1}, {1, 1, 1}, {100, 0, 1}};
+constexpr OverlapKey kOverlapKeys[] = {{1, 0, 1}, {1, 1, 1}, {2, 0, 1}, {2, 1, 1}, {100, 0, 1}};
+constexpr int kOverlapKeyCount = 5;
 constexpr int kOverlapSectorNumbers = 4;
 constexpr int kOverlapFirstTrack = 2;
 constexpr int kOverlapTracks = 4;  // 2 to 5 on every disk

@@ -1,0 +1,80 @@
+// What the reader's searches cost on an image, by its own counters, against the plain walk from
+// each track's first record: the directory of every disk and every listed file's run, as
+// d88extract reads them. Prints the searches, the records the reader examined and took one at a
+// time, its steps, the bytes it read, and the records the plain walks examine; the plain walks
+// stop counting past a budget, as they would take minutes on the kinds built against them.
+//   reader_counts IMAGE
+#include <cinttypes>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "d88_image.h"
+#include "file_system_walk.h"
+#include "reference_reader.h"
+
+namespace {
+
+constexpr int64_t kPlainBudget = 400'000'000;  // records, about a second
+
+// The records the plain walks examine for the same runs, or -1 past the budget.
+int64_t plainExamined(const std::vector<uint8_t>& bytes) {
+  d88test::ReferenceReader plain(bytes);
+  std::vector<unsigned char> buffer(tool::kExtractBufferSize);
+  for (int32_t d = 0; d < plain.diskCount(); ++d) {
+    plain.selectDisk(d);
+    plain.setSectorRange(tool::kFirstSector, tool::kLastSector);
+    unsigned char directory[tool::kDirectorySize] = {};
+    plain.readSectors(tool::kDirectoryTrack, tool::kDirectoryTrack / 2, tool::kDirectoryTrack % 2,
+                      tool::kDirectoryFirstSector, tool::kSectorSizeCode, directory,
+                      sizeof directory);
+    for (int32_t j = 0; j < tool::kDirectoryEntryCount; ++j) {
+      const tool::DirectoryEntry entry =
+          tool::decodeDirectoryEntry(directory + j * tool::DirectoryEntry::kSize);
+      if (entry.fileName[0] == tool::DirectoryEntry::kEndOfDirectory) break;
+      const tool::ClusterLocation start = tool::locateCluster(entry.startCluster);
+      unsigned char first[tool::kSectorSize] = {};
+      plain.readSectors(start.trackIndex, start.C, start.H, start.R, tool::kSectorSizeCode,
+                        first, sizeof first);
+      const int32_t size = tool::decodeFileHeader(first).fileSize;
+      plain.readSectors(start.trackIndex, start.C, start.H, start.R, tool::kSectorSizeCode,
+                        buffer.data(), tool::FileHeader::kSize + size);
+      if (plain.examinedSoFar() > kPlainBudget) return -1;
+    }
+  }
+  return plain.examinedSoFar();
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: reader_counts IMAGE\n");
+    return 1;
+  }
+  std::ifstream in(argv[1], std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                   std::istreambuf_iterator<char>());
+  static d88::D88Image reader;
+  if (!reader.open(argv[1])) return 1;
+  for (int32_t d = 0; d < reader.diskCount(); ++d) {
+    reader.selectDisk(d);
+    reader.setSectorRange(tool::kFirstSector, tool::kLastSector);
+    tool::walkDirectory(reader, [&](const tool::WalkedEntry& entry) {
+      tool::readFileRun(reader, entry);
+    });
+  }
+  const d88::ReaderCounters c = reader.counters();
+  const int64_t plain = plainExamined(bytes);
+  std::printf("searches %" PRId64 ", examined %" PRId64 " (stepped %" PRId64 ", landed over %" PRId64
+              "), steps %" PRId64 ", bytes read %" PRId64 "; plain walks ",
+              c.searches, c.recordsExamined, c.recordsStepped,
+              c.recordsExamined - c.recordsStepped, c.steps(), c.bytesRead);
+  if (plain < 0) {
+    std::printf("over %" PRId64 "\n", kPlainBudget);
+  } else {
+    std::printf("%" PRId64 "\n", plain);
+  }
+  return 0;
+}
