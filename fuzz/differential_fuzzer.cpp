@@ -6,15 +6,18 @@
 // the plain walk lists, so that they deliver data, and the disk shown after each selection and
 // the headers listed of a track are compared too. Any difference in a result or in the bytes
 // delivered stops the target, and so does a reader that examined more records than the plain
-// walk did.
+// walk did. A third of the inputs seed a generator of tracks whose walks meet where others went
+// before, and search them as the commands do.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <random>
 #include <vector>
 
 #include "argument_source.h"
 #include "d88_image.h"
 #include "fuzz_input.h"
+#include "overlapping_image.h"
 #include "reader_arguments.h"
 #include "reference_reader.h"
 
@@ -80,13 +83,15 @@ void sameHeaders(D88Image& image, const ReferenceReader& reference, int32_t t) {
   }
 }
 
-// The calls of the commands, disk by disk: the directory at track 2, sector 4 on, then for every
+// The calls of the commands, disk by disk for the first few disks: the directory at track 2, sector 4 on, then for every
 // entry up to the end mark its first sector and its run, then every track's sectors and listing.
 void commandCalls(D88Image& image, ReferenceReader& reference) {
   constexpr int32_t kDirectoryBytes = 2048, kEntryBytes = 32, kEntries = 64;
   constexpr int32_t kClusterOffset = 14, kEndMark = 0xFF, kFileTrack = 4;
   constexpr int32_t kLongestRun = 5 + 65535;
-  for (int32_t d = 0; d < reference.diskCount(); ++d) {
+  // A few disks: a disk size of 0 repeats one disk 64 times, and each costs the plain walk much.
+  constexpr int32_t kDisks = 4;
+  for (int32_t d = 0; d < std::min(reference.diskCount(), kDisks); ++d) {
     if (image.selectDisk(d) != reference.selectDisk(d)) fail("selections differ");
     const std::vector<unsigned char> directory =
         same(image, reference, kDirectoryBytes, [&](auto& reader, unsigned char* b) {
@@ -117,6 +122,36 @@ void commandCalls(D88Image& image, ReferenceReader& reference) {
   }
 }
 
+// Walks that meet where others went before: an image of tracks starting at records of one
+// region, with counts near every place a walk meets them, generated from the input, and the
+// searches of the commands on it, each held to the plain walk's result and records.
+void meetingWalks(D88Image& image, const uint8_t* data, size_t size) {
+  std::seed_seq seed(data, data + size);
+  std::mt19937 random(seed);
+  const d88test::Overlap overlap = d88test::overlappingImage(random);
+  if (!image.open(d88fuzz::writeImage(overlap.image.data(), overlap.image.size()).c_str())) {
+    fail("a regular file did not open");
+  }
+  ReferenceReader reference(overlap.image);
+  d88test::overlapSearches(
+      random,
+      [&](int d) {
+        if (image.selectDisk(d) != reference.selectDisk(d)) fail("selections differ");
+      },
+      [&](int t, int C, int H, int R, int N) {
+        const d88::ReaderCounters before = image.counters();
+        const int64_t plainBefore = reference.examinedSoFar();
+        same(image, reference, d88test::kOverlapRecordData, [&](auto& reader, unsigned char* b) {
+          return reader.readSector(t, C, H, R, N, b, d88test::kOverlapRecordData);
+        });
+        examinedNoMore(image, reference, before, plainBefore);
+      },
+      [&](int t) {
+        same(image, reference, 256,
+             [&](auto& reader, unsigned char* b) { return reader.readSectorIds(t, b, 256); });
+      });
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -134,10 +169,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   reference.setSectorRange(1, 16);
   const d88::ReaderCounters before = image.counters();
   const int64_t plainBefore = reference.examinedSoFar();
-  if (in.flag()) {
-    commandCalls(image, reference);
-    examinedNoMore(image, reference, before, plainBefore);
-    return 0;
+  switch (in.inRange(0, 2)) {
+    case 0:
+      commandCalls(image, reference);
+      examinedNoMore(image, reference, before, plainBefore);
+      return 0;
+    case 1:
+      meetingWalks(image, data, size);
+      return 0;
+    default:
+      break;
   }
   if (image.selectDisk(0) != reference.selectDisk(0)) fail("selections differ");
   sameDisk(image, reference);

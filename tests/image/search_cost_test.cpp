@@ -139,12 +139,8 @@ void PrintTo(const Limits& l, std::ostream* out) { *out << l.what; }
 
 using d88test::overlappingImage;
 using Key = d88test::OverlapKey;
-constexpr auto& kKeys = d88test::kOverlapKeys;
 constexpr int32_t kRecordData = d88test::kOverlapRecordData;
 constexpr int32_t kRecordSize = d88test::kOverlapRecordSize;
-constexpr int kSectorNumbers = d88test::kOverlapSectorNumbers;
-constexpr int kTracks = d88test::kOverlapTracks;
-constexpr int kDisks = d88test::kOverlapDisks;
 
 class OverlapTest : public CheckedSearches, public ::testing::WithParamInterface<Limits> {};
 
@@ -154,22 +150,10 @@ TEST_P(OverlapTest, EverySearchOfWalksThatMeetGivesThePlainWalksResultAtItsCost)
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
     openBoth(overlappingImage(random).image);
-    // As the commands search: disk by disk, every track's sectors in a row for one key, then
-    // the same for another; now and then a sector asked again, or a track listed.
-    for (int d = 0; d < kDisks; ++d) {
-      selectBoth(d);
-      for (int pass = 0; pass < 3; ++pass) {
-        for (int t = d88test::kOverlapFirstTrack; t < d88test::kOverlapFirstTrack + kTracks; ++t) {
-          const Key& key = kKeys[random() % d88test::kOverlapKeyCount];
-          const int first = 1 + static_cast<int>(random() % kSectorNumbers);
-          for (int n = 0; n < kSectorNumbers; ++n) {
-            const int R = 1 + (first - 1 + n) % kSectorNumbers;
-            sector(t, key.C, key.H, R, key.N);
-          }
-          if (random() % 4 == 0) listing(t);
-        }
-      }
-    }
+    d88test::overlapSearches(
+        random, [&](int d) { selectBoth(d); },
+        [&](int t, int C, int H, int R, int N) { sector(t, C, H, R, N); },
+        [&](int t) { listing(t); });
     if (::testing::Test::HasFailure()) return;
   }
 }

@@ -34,4 +34,25 @@ struct Overlap {
 
 Overlap overlappingImage(std::mt19937& random);
 
+// The searches the tests and the fuzz target make on such an image, as the commands search: disk
+// by disk, three passes over the tracks, each track's sectors in a row for one key from a
+// sector number on; select(d) before each disk, search(t, C, H, R, N) for each search, and now
+// and then list(t) for a track's listing.
+template <typename Select, typename Search, typename List>
+void overlapSearches(std::mt19937& random, Select select, Search search, List list) {
+  for (int d = 0; d < kOverlapDisks; ++d) {
+    select(d);
+    for (int pass = 0; pass < 3; ++pass) {
+      for (int t = kOverlapFirstTrack; t < kOverlapFirstTrack + kOverlapTracks; ++t) {
+        const OverlapKey& key = kOverlapKeys[random() % kOverlapKeyCount];
+        const int first = static_cast<int>(random() % kOverlapSectorNumbers);
+        for (int n = 0; n < kOverlapSectorNumbers; ++n) {
+          search(t, key.C, key.H, 1 + (first + n) % kOverlapSectorNumbers, key.N);
+        }
+        if (random() % 4 == 0) list(t);
+      }
+    }
+  }
+}
+
 }  // namespace d88test
