@@ -35,8 +35,8 @@ int64_t plainExamined(const std::vector<uint8_t>& bytes) {
       if (entry.fileName[0] == tool::DirectoryEntry::kEndOfDirectory) break;
       const tool::ClusterLocation start = tool::locateCluster(entry.startCluster);
       unsigned char first[tool::kSectorSize] = {};
-      plain.readSectors(start.trackIndex, start.C, start.H, start.R, tool::kSectorSizeCode,
-                        first, sizeof first);
+      plain.readSectors(start.trackIndex, start.C, start.H, start.R, tool::kSectorSizeCode, first,
+                        sizeof first);
       const int32_t size = tool::decodeFileHeader(first).fileSize;
       plain.readSectors(start.trackIndex, start.C, start.H, start.R, tool::kSectorSizeCode,
                         buffer.data(), tool::FileHeader::kSize + size);
@@ -61,16 +61,15 @@ int main(int argc, char* argv[]) {
   for (int32_t d = 0; d < reader.diskCount(); ++d) {
     reader.selectDisk(d);
     reader.setSectorRange(tool::kFirstSector, tool::kLastSector);
-    tool::walkDirectory(reader, [&](const tool::WalkedEntry& entry) {
-      tool::readFileRun(reader, entry);
-    });
+    tool::walkDirectory(reader,
+                        [&](const tool::WalkedEntry& entry) { tool::readFileRun(reader, entry); });
   }
   const d88::ReaderCounters c = reader.counters();
   const int64_t plain = plainExamined(bytes);
-  std::printf("searches %" PRId64 ", examined %" PRId64 " (stepped %" PRId64 ", landed over %" PRId64
-              "), steps %" PRId64 ", bytes read %" PRId64 "; plain walks ",
-              c.searches, c.recordsExamined, c.recordsStepped,
-              c.recordsExamined - c.recordsStepped, c.steps(), c.bytesRead);
+  std::printf("searches %" PRId64 ", examined %" PRId64 " (stepped %" PRId64
+              ", landed over %" PRId64 "), steps %" PRId64 ", bytes read %" PRId64 "; plain walks ",
+              c.searches, c.recordsExamined, c.recordsStepped, c.recordsExamined - c.recordsStepped,
+              c.steps(), c.bytesRead);
   if (plain < 0) {
     std::printf("over %" PRId64 "\n", kPlainBudget);
   } else {

@@ -2,9 +2,9 @@
 // and the same calls through the reader with everything it notes and through the reference that
 // remembers nothing; the reader has the product's limits or the smallest. Half the inputs run
 // the calls the commands make, in their order: every disk's directory, every entry's first
-// sector and run, every track's sectors and listing. The others draw calls from the input; most ask for IDs
-// the plain walk lists, so that they deliver data, and the disk shown after each selection and
-// the headers listed of a track are compared too. Any difference in a result or in the bytes
+// sector and run, every track's sectors and listing. The others draw calls from the input; most ask
+// for IDs the plain walk lists, so that they deliver data, and the disk shown after each selection
+// and the headers listed of a track are compared too. Any difference in a result or in the bytes
 // delivered stops the target, and so does a reader that examined more records than the plain
 // walk did. A third of the inputs seed a generator of tracks whose walks meet where others went
 // before, and search them as the commands do.

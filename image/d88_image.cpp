@@ -119,25 +119,27 @@ const RecordTable::Record* D88Image::recordAfter(int32_t& last, int64_t position
   int32_t index = records.following(last, position);
   if (index != RecordTable::kNone) {
     ++counted.linkSteps;
-    records.served(1);
-  } else if (position >= unheldBelow && (++counted.indexLookups,
-                                         index = records.find(position, &unheldBelow)) !=
-                                            RecordTable::kNone) {
-    records.served(1);
-    records.link(last, index);
-  } else {
-    D88SectorHeader header;
-    int64_t at = position;
-    if (!readSectorHeader(at, header)) return nullptr;
-    // A header that the file delivers whole lies below 2^31, so its position fits.
-    index = records.add(static_cast<int32_t>(position), header);
-    if (index == RecordTable::kNone) {
-      last = RecordTable::kNone;
-      uncached = RecordTable::Record::of(static_cast<int32_t>(position), header);
-      return &uncached;
-    }
-    records.link(last, index);
+  } else if (position >= unheldBelow) {
+    ++counted.indexLookups;
+    index = records.find(position, &unheldBelow);
+    if (index != RecordTable::kNone) records.link(last, index);
   }
+  if (index != RecordTable::kNone) {
+    records.served(1);
+    last = index;
+    return &records[index];
+  }
+  D88SectorHeader header;
+  int64_t at = position;
+  if (!readSectorHeader(at, header)) return nullptr;
+  // A header that the file delivers whole lies below 2^31, so its position fits.
+  index = records.add(static_cast<int32_t>(position), header);
+  if (index == RecordTable::kNone) {
+    last = RecordTable::kNone;
+    uncached = RecordTable::Record::of(static_cast<int32_t>(position), header);
+    return &uncached;
+  }
+  records.link(last, index);
   last = index;
   return &records[index];
 }

@@ -31,6 +31,25 @@ struct ReaderCounters {
   // Bytes the stream read from the file.
   int64_t bytesRead = 0;
 
+  // What was counted from an earlier reading, before, up to this one.
+  ReaderCounters since(const ReaderCounters& before) const {
+    ReaderCounters d;
+    d.searches = searches - before.searches;
+    d.walks = walks - before.walks;
+    d.recordsExamined = recordsExamined - before.recordsExamined;
+    d.recordsStepped = recordsStepped - before.recordsStepped;
+    d.landingsTaken = landingsTaken - before.landingsTaken;
+    d.recordsListed = recordsListed - before.recordsListed;
+    d.nextEntrySteps = nextEntrySteps - before.nextEntrySteps;
+    d.linkSteps = linkSteps - before.linkSteps;
+    d.indexLookups = indexLookups - before.indexLookups;
+    d.headersDecoded = headersDecoded - before.headersDecoded;
+    d.notesBegun = notesBegun - before.notesBegun;
+    d.landingSteps = landingSteps - before.landingSteps;
+    d.bytesRead = bytesRead - before.bytesRead;
+    return d;
+  }
+
   // The steps of all of it, each in the unit of one record taken from the table.
   static constexpr int64_t kIndexLookupSteps = 21;
   static constexpr int64_t kNoteSteps = 256;

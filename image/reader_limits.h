@@ -1,8 +1,8 @@
 // How much the reader keeps of what it has read: the records its table holds, the entries of a
 // block of its position index, the bytes of each of its stream's windows, the slots of its keyed
-// landings and the places a walk keeps pending. The product uses the
-// largest; tests and fuzzing shrink them, so that a dozen records fill the table or split the
-// index and a few hundred bytes span the windows. Results never depend on them.
+// landings and the places a walk keeps pending. The product uses the largest; tests and fuzzing
+// shrink them, so that a dozen records fill the table or split the index, a few hundred bytes span
+// the windows and a few walks fill the landings. Results never depend on them.
 #pragma once
 
 #include <cstdint>

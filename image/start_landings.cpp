@@ -18,7 +18,6 @@ uint32_t hashOf(uint32_t value, int32_t bits) { return (value * 2654435761u) >> 
 void StartLandings::limit(int32_t keyedBits, int32_t pending) {
   keyedBits_ = std::clamp(keyedBits, kLeastKeyedBits, kKeyedBits);
   keyedSlots_ = 1 << keyedBits_;
-  mostKeyed_ = keyedSlots_ / 4 * 3;
   mostPending_ = std::clamp(pending, kLeastPending, kMostPending);
   mostKeyedPending_ = std::clamp(pending, kLeastPending, kMostKeyedPending);
   clear();
@@ -89,7 +88,7 @@ StartLandings::KeyedLanding& StartLandings::keyedSlot(int32_t position, uint32_t
     ++steps_;
     if (landing.position == position && landing.key == key) return landing;
     if (landing.position != -1) continue;
-    if (keyedStored_ == mostKeyed_) {
+    if (keyedStored_ == keyedSlots_ / 4 * 3) {
       // Full: it starts over, so that the keys sought now find room.
       std::fill(keyed_, keyed_ + keyedSlots_, KeyedLanding());
       steps_ += keyedSlots_;
@@ -203,13 +202,12 @@ void lower(int32_t& least, const RecordTable::Record& record, int32_t examined) 
 }  // namespace
 
 template <typename Learn>
-void StartLandings::landEach(const Pending* pending, int32_t count, int32_t examined,
-                             int64_t& steps, Learn learn) {
+void StartLandings::landEach(const Pending* pending, int32_t count, int32_t examined, Learn learn) {
   // The least over the records from each place on is the least of its own stretch and of every
   // later one.
   int32_t least = INT32_MAX;
   for (int32_t k = count - 1; k >= 0; --k) {
-    ++steps;
+    ++steps_;
     least = std::min(least, pending[k].least);
     const int32_t distance = examined - pending[k].examined;
     if (distance > 0) learn(pending[k].slot, distance, least + pending[k].examined);
@@ -223,12 +221,13 @@ void StartLandings::Walk::learnSought(const RecordTable::Record& record, int32_t
     return;
   }
   // The first record sought since each start pending: where a walk from there lands.
-  landEach(pending, pendingCount_, examined, landings_.steps_, [&](int32_t slot, int32_t distance, int32_t slack) {
-    Landing& landing = landings_.landings_[slot];
-    // A landing of a later generation serves more keys and is kept.
-    if (pendingGeneration_ < landing.generation) return;
-    landing = Landing{pendingGeneration_, distance, record.position, slack};
-  });
+  landings_.landEach(pending, pendingCount_, examined,
+                     [&](int32_t slot, int32_t distance, int32_t slack) {
+                       Landing& landing = landings_.landings_[slot];
+                       // A landing of a later generation serves more keys and is kept.
+                       if (pendingGeneration_ < landing.generation) return;
+                       landing = Landing{pendingGeneration_, distance, record.position, slack};
+                     });
   pendingCount_ = 0;
   pendingGeneration_ = generation_;
 }
@@ -240,12 +239,13 @@ void StartLandings::Walk::learnOwn(const RecordTable::Record& record, int32_t ex
     return;
   }
   // The first record of the walk's key since each place pending.
-  landEach(pending, keyedCount_, examined, landings_.steps_, [&](int32_t position, int32_t distance, int32_t slack) {
-    KeyedLanding& landing = landings_.keyedSlot(position, key_);
-    landing.distance = distance;
-    landing.target = record.position;
-    landing.slack = slack;
-  });
+  landings_.landEach(pending, keyedCount_, examined,
+                     [&](int32_t position, int32_t distance, int32_t slack) {
+                       KeyedLanding& landing = landings_.keyedSlot(position, key_);
+                       landing.distance = distance;
+                       landing.target = record.position;
+                       landing.slack = slack;
+                     });
   keyedCount_ = 0;
 }
 

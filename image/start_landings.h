@@ -28,7 +28,6 @@ class StartLandings {
   // The keyed landings are kept in 2^kKeyedBits slots, at most three quarters full.
   static constexpr int32_t kKeyedBits = 14;
   static constexpr int32_t kKeyedSlots = 1 << kKeyedBits;
-  static constexpr int32_t kMostKeyed = kKeyedSlots / 4 * 3;
 
   StartLandings() = default;
   StartLandings(const StartLandings&) = delete;
@@ -126,8 +125,7 @@ class StartLandings {
   // Calls learn(slot, distance, slack) for every pending place behind the record a walk meets
   // with `examined` records behind it, latest first.
   template <typename Learn>
-  static void landEach(const Pending* pending, int32_t count, int32_t examined, int64_t& steps,
-                       Learn learn);
+  void landEach(const Pending* pending, int32_t count, int32_t examined, Learn learn);
 
   // The rank of key among the keys sought, kNone when never sought.
   int32_t rankOf(uint32_t key) const;
@@ -149,8 +147,7 @@ class StartLandings {
   Pending pending_[kMostPending];
   Pending keyedPending_[kMostKeyedPending];  // slot: the position itself
   int32_t keyedBits_ = kKeyedBits;
-  int32_t keyedSlots_ = kKeyedSlots;  // in use of keyed_
-  int32_t mostKeyed_ = kMostKeyed;
+  int32_t keyedSlots_ = kKeyedSlots;  // in use of keyed_, at most three quarters full
   int32_t mostPending_ = kMostPending;
   int32_t mostKeyedPending_ = kMostKeyedPending;
   int32_t keyedStored_ = 0;
