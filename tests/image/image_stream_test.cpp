@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <random>
 
 #include "d88_builder.h"
@@ -36,6 +37,7 @@ TEST(ImageStream, ReadsInARowDeliverConsecutiveBytesAcrossTheBuffer) {
   const Step steps[] = {{0, 100},   {-1, 100}, {128 * 1024 - 10, 5}, {-1, 20}, {-1, 70000},
                         {1000, 16}, {-1, 16},  {300 * 1024 - 8, 4},  {-1, 10}};
   int64_t position = 0;
+  int64_t deliveredInAll = 0;
   for (const Step& step : steps) {
     if (step.seekTo >= 0) {
       ASSERT_TRUE(stream.seek(step.seekTo));
@@ -49,7 +51,13 @@ TEST(ImageStream, ReadsInARowDeliverConsecutiveBytesAcrossTheBuffer) {
     EXPECT_TRUE(std::equal(got.begin(), got.begin() + delivered, file.begin() + position))
         << "at " << position;
     position += delivered;
+    deliveredInAll += delivered;
   }
+  // Every byte delivered was read from the file, and the stream read at most twice the bytes it
+  // delivered and a least fill for every read.
+  EXPECT_GE(stream.bytesRead(), 70000);
+  EXPECT_LE(stream.bytesRead(),
+            2 * deliveredInAll + d88::ImageStream::kLeastFill * int64_t{std::size(steps)});
 }
 
 TEST(ImageStream, ASectorEndingAtTheLastByteIsReadWholeAfterAWindowEndingBeforeIt) {

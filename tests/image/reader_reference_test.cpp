@@ -9,7 +9,7 @@
 
 #include "crafted_image.h"
 #include "d88_builder.h"
-#include "image_file_fixture.h"
+#include "reader_pair_fixture.h"
 #include "reference_reader.h"
 
 namespace {
@@ -22,24 +22,8 @@ using d88test::Track;
 
 constexpr int32_t kBufferSize = 16 * 1024;
 
-class ReaderReferenceTest : public d88test::ImageFileTest {
+class ReaderReferenceTest : public d88test::ReaderPairTest {
  protected:
-  // From now on the reader compared keeps only as much as these limits allow.
-  void limitReader(const d88::ReaderLimits& limits) {
-    subject = std::make_unique<d88::D88Image>(limits);
-  }
-  void openBoth(const Bytes& file) {
-    ASSERT_TRUE(subject->open(imageFile(file).c_str()));
-    reference = std::make_unique<ReferenceReader>(file);
-    ASSERT_EQ(subject->diskCount(), reference->diskCount());
-  }
-  void selectBoth(int32_t index) {
-    EXPECT_EQ(subject->selectDisk(index), reference->selectDisk(index));
-  }
-  void rangeBoth(int32_t first, int32_t last) {
-    subject->setSectorRange(first, last);
-    reference->setSectorRange(first, last);
-  }
   // Each call through both readers, on buffers filled alike: the same result and the same bytes.
   int32_t sector(int32_t t, int32_t C, int32_t H, int32_t R, int32_t N, int32_t limit) {
     return compare(
@@ -65,9 +49,6 @@ class ReaderReferenceTest : public d88test::ImageFileTest {
     EXPECT_EQ(fromReader, fromReference);
     return got;
   }
-
-  std::unique_ptr<d88::D88Image> subject = std::make_unique<d88::D88Image>();
-  std::unique_ptr<ReferenceReader> reference;
 };
 
 SectorRecord record(uint8_t R, uint16_t count, uint8_t N = 1, size_t size = 256) {

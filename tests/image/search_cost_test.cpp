@@ -14,8 +14,8 @@
 
 #include "crafted_image.h"
 #include "d88_builder.h"
-#include "image_file_fixture.h"
 #include "overlapping_image.h"
+#include "reader_pair_fixture.h"
 #include "reference_reader.h"
 
 namespace {
@@ -33,38 +33,14 @@ constexpr int64_t kStepsPerSearch = 512;
 
 constexpr int32_t kLimit = 64;  // bytes read of each sector
 
-ReaderCounters since(const ReaderCounters& before, const ReaderCounters& after) {
-  ReaderCounters d;
-  d.searches = after.searches - before.searches;
-  d.walks = after.walks - before.walks;
-  d.recordsExamined = after.recordsExamined - before.recordsExamined;
-  d.recordsStepped = after.recordsStepped - before.recordsStepped;
-  d.landingsTaken = after.landingsTaken - before.landingsTaken;
-  d.recordsListed = after.recordsListed - before.recordsListed;
-  d.nextEntrySteps = after.nextEntrySteps - before.nextEntrySteps;
-  d.linkSteps = after.linkSteps - before.linkSteps;
-  d.indexLookups = after.indexLookups - before.indexLookups;
-  d.headersDecoded = after.headersDecoded - before.headersDecoded;
-  d.notesBegun = after.notesBegun - before.notesBegun;
-  d.landingSteps = after.landingSteps - before.landingSteps;
-  d.bytesRead = after.bytesRead - before.bytesRead;
-  return d;
-}
-
 // The reader under test and the plain walk side by side; every search goes through both and is
 // held to the plain walk's result and to the bound.
-class CheckedSearches : public d88test::ImageFileTest {
+class CheckedSearches : public d88test::ReaderPairTest {
  protected:
-  void limit(const ReaderLimits& limits) { subject = std::make_unique<d88::D88Image>(limits); }
-  void openBoth(const Bytes& file) {
-    ASSERT_TRUE(subject->open(imageFile(file).c_str()));
-    reference = std::make_unique<ReferenceReader>(file);
-    ASSERT_EQ(subject->diskCount(), reference->diskCount());
-  }
-  void selectBoth(int32_t index) {
-    ASSERT_EQ(subject->selectDisk(index), reference->selectDisk(index));
-    subject->setSectorRange(1, 16);
-    reference->setSectorRange(1, 16);
+  // Makes disk index current in both, with the range of runs the commands set.
+  void selectForRuns(int32_t index) {
+    selectBoth(index);
+    rangeBoth(1, 16);
   }
 
   // One search through both: its result, with what it cost checked.
@@ -73,12 +49,17 @@ class CheckedSearches : public d88test::ImageFileTest {
     unsigned char fromReference[kLimit] = {};
     const ReaderCounters before = subject->counters();
     const int32_t got = subject->readSector(t, C, H, R, N, fromReader, kLimit);
-    const ReaderCounters cost = since(before, subject->counters());
+    const ReaderCounters cost = subject->counters().since(before);
     const int32_t expected = reference->readSector(t, C, H, R, N, fromReference, kLimit);
     plainExamined += reference->lastExamined();
     EXPECT_EQ(got, expected) << where(t, C, H, R, N);
     EXPECT_TRUE(std::equal(fromReader, fromReader + kLimit, fromReference)) << where(t, C, H, R, N);
     EXPECT_LE(cost.recordsExamined, reference->lastExamined()) << where(t, C, H, R, N);
+    // A walk on a fresh note starts at the track's first record, so it stops exactly where the
+    // plain walk stops.
+    if (cost.notesBegun == 1 && cost.walks == 1) {
+      EXPECT_EQ(cost.recordsExamined, reference->lastExamined()) << where(t, C, H, R, N);
+    }
     EXPECT_LE(cost.steps(), kStepsPerRecord * cost.recordsStepped + kStepsPerSearch)
         << where(t, C, H, R, N);
     return got;
@@ -108,8 +89,6 @@ class CheckedSearches : public d88test::ImageFileTest {
            "," + std::to_string(R) + "," + std::to_string(N);
   }
 
-  std::unique_ptr<d88::D88Image> subject = std::make_unique<d88::D88Image>();
-  std::unique_ptr<ReferenceReader> reference;
   int64_t plainExamined = 0;  // by the plain walks of every search so far
 };
 
@@ -145,13 +124,13 @@ constexpr int32_t kRecordSize = d88test::kOverlapRecordSize;
 class OverlapTest : public CheckedSearches, public ::testing::WithParamInterface<Limits> {};
 
 TEST_P(OverlapTest, EverySearchOfWalksThatMeetGivesThePlainWalksResultAtItsCost) {
-  limit(GetParam().limits);
+  limitReader(GetParam().limits);
   for (uint32_t seed = 1; seed <= 1500; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
     openBoth(overlappingImage(random).image);
     d88test::overlapSearches(
-        random, [&](int d) { selectBoth(d); },
+        random, [&](int d) { selectForRuns(d); },
         [&](int t, int C, int H, int R, int N) { sector(t, C, H, R, N); },
         [&](int t) { listing(t); });
     if (::testing::Test::HasFailure()) return;
@@ -181,22 +160,15 @@ class BoundaryTest : public CheckedSearches,
 
 TEST_P(BoundaryTest, AWalkArrivingWhereAnotherLearntPassesOnlyWhatThePlainWalkPasses) {
   const auto& [b, limits] = GetParam();
-  limit(limits.limits);
+  limitReader(limits.limits);
   // A's records: gap fillers. B's: a filler with countAtB, another filler, then B's sectors 1
   // and 2 and A's (or, with sameKey, B's) sector 3.
-  const Key own = {1, 0, 1};    // track 2's key
+  const Key own = {1, 0, 1};      // track 2's key
   const Key other = {100, 0, 1};  // no track's key: only keyed landings serve it
   const Key& sought = b.sameKey ? other : own;
-  std::vector<SectorRecord> records;
+  d88test::Track records;
   auto add = [&](uint8_t C, uint8_t H, uint8_t R, uint8_t N, uint16_t count) {
-    SectorRecord r;
-    r.C = C;
-    r.H = H;
-    r.R = R;
-    r.N = N;
-    r.sectorCount = count;
-    r.data = Bytes(kRecordData, R);
-    records.push_back(r);
+    records.push_back(d88test::sectorRecord(C, H, R, N, count, Bytes(kRecordData, R)));
   };
   for (int k = 0; k < b.gap; ++k) add(0xFF, static_cast<uint8_t>(k), 0, 0x7F, 0xFFFF);
   add(0xFF, 0xF0, 0, 0x7F, static_cast<uint16_t>(b.countAtB));
@@ -204,19 +176,13 @@ TEST_P(BoundaryTest, AWalkArrivingWhereAnotherLearntPassesOnlyWhatThePlainWalkPa
   add(other.C, other.H, 1, other.N, 0xFFFF);
   add(other.C, other.H, 2, other.N, 0xFFFF);
   add(sought.C, sought.H, 3, sought.N, 0xFFFF);
-  Bytes region;
-  for (const SectorRecord& r : records) {
-    const Bytes bytes = r.bytes();
-    region.insert(region.end(), bytes.begin(), bytes.end());
-  }
-  d88test::DiskBuilder disk;
-  disk.trackOffset(2, d88test::kDiskHeaderSize);
-  disk.trackOffset(3, d88test::kDiskHeaderSize + b.gap * kRecordSize);
-  disk.diskSize(static_cast<int32_t>(d88test::kDiskHeaderSize + region.size()));
-  Bytes image = disk.build();
-  image.insert(image.end(), region.begin(), region.end());
+  // Track 2 starts at the first record, right after the header; track 3 gap records later.
+  const Bytes image = d88test::DiskBuilder()
+                          .track(2, records)
+                          .trackOffset(3, d88test::kDiskHeaderSize + b.gap * kRecordSize)
+                          .build();
   openBoth(image);
-  selectBoth(0);
+  selectForRuns(0);
   // B's walk: sector 1 of its key, at its third record; then sector 2, an unfinished walk.
   EXPECT_EQ(sector(3, other.C, other.H, 1, other.N), kRecordData);
   EXPECT_EQ(sector(3, other.C, other.H, 2, other.N), kRecordData);
@@ -285,13 +251,14 @@ class CommandCostTest
 
 TEST_P(CommandCostTest, ACommandsStepsStayLinearInTheImageWhereThePlainWalksAreNot) {
   const auto& [kind, limits] = GetParam();
-  limit(limits.limits);
+  limitReader(limits.limits);
   const d88test::CraftedScale scale = testScale();
   const Bytes image = d88test::craftedImage(kind.kind, scale);
   openBoth(image);
+  reference->keepPlacesExamined();
   const ReaderCounters before = subject->counters();
   for (int32_t d = 0; d < scale.disks; ++d) {
-    selectBoth(d);
+    selectForRuns(d);
     ASSERT_EQ(run(2, 1, 0, 4, 2048), 2048);
     Bytes directory(2048);
     ASSERT_EQ(reference->readSectors(2, 1, 0, 4, 1, directory.data(), 2048), 2048);
@@ -304,7 +271,7 @@ TEST_P(CommandCostTest, ACommandsStepsStayLinearInTheImageWhereThePlainWalksAreN
     for (int32_t t = 0; t < d88test::kTrackCount; ++t) listing(t);
     if (::testing::Test::HasFailure()) return;
   }
-  const ReaderCounters cost = since(before, subject->counters());
+  const ReaderCounters cost = subject->counters().since(before);
   const int64_t records = reference->distinctExamined();
   const int64_t bound = kStepsPerImageRecord * records + kStepsPerSearch * cost.searches;
   EXPECT_LE(cost.steps(), bound) << cost.searches << " searches, " << records << " records";
@@ -317,9 +284,9 @@ TEST_P(CommandCostTest, ACommandsStepsStayLinearInTheImageWhereThePlainWalksAreN
   EXPECT_LE(cost.bytesRead, 8 * static_cast<int64_t>(image.size()) + 4096 * cost.searches);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, CommandCostTest,
-    ::testing::Combine(::testing::ValuesIn(d88test::craftedKinds()), ::testing::ValuesIn(kLimits)),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Kinds, CommandCostTest,
+                         ::testing::Combine(::testing::ValuesIn(d88test::craftedKinds()),
+                                            ::testing::ValuesIn(kLimits)),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
 
 }  // namespace

@@ -41,14 +41,7 @@ Bytes taggedSectors(const std::vector<std::pair<int, int>>& sectors) {
 }
 
 SectorRecord record(uint8_t C, uint8_t H, uint8_t R, uint8_t N, uint16_t count, Bytes data) {
-  SectorRecord r;
-  r.C = C;
-  r.H = H;
-  r.R = R;
-  r.N = N;
-  r.sectorCount = count;
-  r.data = std::move(data);
-  return r;
+  return d88test::sectorRecord(C, H, R, N, count, std::move(data));
 }
 
 class SectorAccessTest : public d88test::ImageFileTest {

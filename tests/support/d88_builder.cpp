@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace d88test {
 
@@ -31,6 +32,17 @@ Bytes SectorRecord::bytes() const {
   writeLe16(out, kDataSizeOffset, dataSize.value_or(static_cast<uint16_t>(data.size())));
   std::copy(data.begin(), data.end(), out.begin() + kSectorHeaderSize);
   return out;
+}
+
+SectorRecord sectorRecord(uint8_t C, uint8_t H, uint8_t R, uint8_t N, uint16_t count, Bytes data) {
+  SectorRecord r;
+  r.C = C;
+  r.H = H;
+  r.R = R;
+  r.N = N;
+  r.sectorCount = count;
+  r.data = std::move(data);
+  return r;
 }
 
 Bytes filled(size_t size, uint8_t value) { return Bytes(size, value); }

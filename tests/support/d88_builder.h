@@ -37,6 +37,9 @@ struct SectorRecord {
 
 using Track = std::vector<SectorRecord>;
 
+// A sector record with this ID, sector count and data.
+SectorRecord sectorRecord(uint8_t C, uint8_t H, uint8_t R, uint8_t N, uint16_t count, Bytes data);
+
 // A track of `count` sectors R = 1..count with size code N, ID C = t / 2, H = t % 2, each holding
 // the bytes that `content` gives for its sector number.
 Track standardTrack(int trackIndex, int count = 16, uint8_t N = 1,

@@ -50,7 +50,7 @@ Overlap overlappingImage(std::mt19937& random) {
   std::vector<int> starts(kOverlapDisks * kOverlapTracks);
   for (int& s : starts) s = below(o.records);
   std::vector<bool> hidden(static_cast<size_t>(o.records));
-  Bytes region;
+  Track region;
   for (int k = 0; k < o.records; ++k) {
     const int from = starts[static_cast<size_t>(below(static_cast<int>(starts.size())))];
     SectorRecord r = overlapRecord(random, k - from + 1);
@@ -61,19 +61,18 @@ Overlap overlappingImage(std::mt19937& random) {
       const int onto = k + 1 + below(std::min(3, o.records - k - 1));
       inner.data = Bytes(static_cast<size_t>((onto - k - 1) * kOverlapRecordSize), 0);
       const Bytes innerBytes = inner.bytes();
-      std::copy(innerBytes.begin(), innerBytes.begin() + kSectorHeaderSize,
-                r.data.begin());
+      std::copy(innerBytes.begin(), innerBytes.begin() + kSectorHeaderSize, r.data.begin());
       hidden[static_cast<size_t>(k)] = true;
     }
-    const Bytes bytes = r.bytes();
-    region.insert(region.end(), bytes.begin(), bytes.end());
+    region.push_back(r);
   }
-  // Disk 0 holds the region after its header; disk 1 reaches back into it.
+  // Disk 0 holds the region right after its header; disk 1, a header alone, reaches back into it.
   const auto regionAt = static_cast<int32_t>(kDiskHeaderSize);
-  const auto disk0Size = static_cast<int32_t>(kDiskHeaderSize + region.size());
+  const auto disk0Size = static_cast<int32_t>(kDiskHeaderSize + region.size() * kOverlapRecordSize);
   std::vector<Bytes> disks;
   for (int d = 0; d < kOverlapDisks; ++d) {
     DiskBuilder disk;
+    if (d == 0) disk.track(kOverlapFirstTrack, region);
     const int32_t base = d == 0 ? 0 : disk0Size;
     for (int t = 0; t < kOverlapTracks; ++t) {
       const int k = starts[static_cast<size_t>(d * kOverlapTracks + t)];
@@ -81,10 +80,7 @@ Overlap overlappingImage(std::mt19937& random) {
       const int32_t at = k * kOverlapRecordSize + (inData ? kSectorHeaderSize : 0);
       disk.trackOffset(kOverlapFirstTrack + t, regionAt + at - base);
     }
-    disk.diskSize(d == 0 ? disk0Size : kDiskHeaderSize);
-    Bytes bytes = disk.build();
-    if (d == 0) bytes.insert(bytes.end(), region.begin(), region.end());
-    disks.push_back(bytes);
+    disks.push_back(disk.build());
   }
   o.image = concat(disks);
   return o;

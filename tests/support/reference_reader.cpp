@@ -83,7 +83,7 @@ int32_t ReferenceReader::readSector(int32_t trackIndex, int32_t C, int32_t H, in
     if (!headerAt(at, header)) return 0;
     lastExamined_ = examined;
     ++examinedSoFar_;
-    examinedPlaces_.insert(at);
+    if (keepPlaces_) examinedPlaces_.insert(at);
     if (header.sectorCount == 0) return 0;
     at += kSectorHeaderSize;
     if (header.C == C && header.H == H && header.R == R && header.N == N) {

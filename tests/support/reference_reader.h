@@ -28,8 +28,10 @@ class ReferenceReader {
   int32_t lastExamined() const { return lastExamined_; }
   // The records every readSector call examined, summed since the reader was made.
   int64_t examinedSoFar() const { return examinedSoFar_; }
-  // The records at places of their own that the searches have examined since the reader was
-  // made: the records of the image that searches reach.
+  // From now on keeps where the records examined lie, which costs a lookup a record.
+  void keepPlacesExamined() { keepPlaces_ = true; }
+  // The records at places of their own that the searches have examined since then: the records
+  // of the image that searches reach.
   int64_t distinctExamined() const { return static_cast<int64_t>(examinedPlaces_.size()); }
   int32_t readSectors(int32_t trackIndex, int32_t C, int32_t H, int32_t R, int32_t N,
                       unsigned char* buffer, int32_t length) const;
@@ -58,6 +60,7 @@ class ReferenceReader {
   int32_t last_ = 16;
   mutable int32_t lastExamined_ = 0;
   mutable int64_t examinedSoFar_ = 0;
+  bool keepPlaces_ = false;
   mutable std::unordered_set<int64_t> examinedPlaces_;
 };
 
