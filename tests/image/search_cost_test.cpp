@@ -112,6 +112,43 @@ const Limits kLimits[] = {
 void PrintTo(const Limits& l, std::ostream* out) { *out << l.what; }
 
 // ---------------------------------------------------------------------------------------------
+// What the counters say of an ordinary track: the sixteen searches of a track share one walk of
+// sixteen records, asked again they walk nothing, and a walk from another track index at the
+// same start takes every record from the table, reading no header again.
+
+TEST_F(CheckedSearches, TheSearchesOfATrackShareOneWalkAndRecordsDecodedAreNotReadAgain) {
+  openBoth(d88test::DiskBuilder()
+               .track(4, d88test::standardTrack(4))
+               .trackOffset(6, d88test::kDiskHeaderSize)
+               .build());
+  selectForRuns(0);
+  ReaderCounters before = subject->counters();
+  for (int32_t R = 1; R <= 16; ++R) EXPECT_EQ(sector(4, 2, 0, R, 1), kLimit);
+  ReaderCounters cost = subject->counters().since(before);
+  EXPECT_EQ(cost.searches, 16);
+  EXPECT_EQ(cost.notesBegun, 1);
+  EXPECT_EQ(cost.recordsExamined, 16);
+  EXPECT_EQ(cost.recordsStepped, 16);
+  EXPECT_EQ(cost.headersDecoded, 16);
+
+  before = subject->counters();
+  for (int32_t R = 1; R <= 16; ++R) EXPECT_EQ(sector(4, 2, 0, R, 1), kLimit);
+  cost = subject->counters().since(before);
+  EXPECT_EQ(cost.walks, 0);
+  EXPECT_EQ(cost.recordsExamined, 0);
+  EXPECT_EQ(cost.notesBegun, 0);
+
+  // Track 6 starts where track 4 does; its searches seek cylinder 2, as track 4's records hold.
+  before = subject->counters();
+  for (int32_t R = 1; R <= 16; ++R) EXPECT_EQ(sector(6, 2, 0, R, 1), kLimit);
+  cost = subject->counters().since(before);
+  EXPECT_EQ(cost.notesBegun, 1);
+  EXPECT_EQ(cost.recordsExamined, 16);
+  EXPECT_EQ(cost.headersDecoded, 0);
+  EXPECT_LE(cost.indexLookups, 1);
+}
+
+// ---------------------------------------------------------------------------------------------
 // Walks that meet where others went before: a region of records in one disk, tracks of two disks
 // starting at records of it, counts that end some walks just before or at the records where
 // other walks learnt something, sectors of the same number behind one another.
