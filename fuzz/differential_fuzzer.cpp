@@ -1,13 +1,15 @@
-// Fuzzes the reader against the plain walk from the first record: arbitrary bytes as an image,
-// and the same calls through the reader with everything it notes and through the reference that
-// remembers nothing; the reader has the product's limits or the smallest. Half the inputs run
-// the calls the commands make, in their order: every disk's directory, every entry's first
-// sector and run, every track's sectors and listing. The others draw calls from the input; most ask
-// for IDs the plain walk lists, so that they deliver data, and the disk shown after each selection
-// and the headers listed of a track are compared too. Any difference in a result or in the bytes
-// delivered stops the target, and so does a reader that examined more records than the plain
-// walk did. A third of the inputs seed a generator of tracks whose walks meet where others went
-// before, and search them as the commands do.
+// Fuzzes the reader against the plain walk from the first record: the same calls through the
+// reader with everything it notes and through the reference that remembers nothing; the reader
+// has the product's limits or the smallest. The input chooses one of three ways:
+// - its bytes as an image, and the calls the commands make, in their order: every disk's
+//   directory, every entry's first sector and run, every track's sectors and listing;
+// - a seed of the generator of tracks whose walks meet where others went before, searched as
+//   the commands search;
+// - its bytes as an image, and calls drawn from its end. Most ask for IDs the plain walk lists,
+//   so that they deliver data, and the disk shown after each selection and the headers listed of
+//   a track are compared too.
+// Any difference in a result or in the bytes delivered stops the target, and so does a reader
+// whose counters say it examined more records than the plain walk did.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -16,6 +18,7 @@
 
 #include "argument_source.h"
 #include "d88_image.h"
+#include "file_system_builder.h"
 #include "fuzz_input.h"
 #include "overlapping_image.h"
 #include "reader_arguments.h"
@@ -52,7 +55,7 @@ std::vector<unsigned char> same(D88Image& image, const ReferenceReader& referenc
 // The reader's searches examined no more records than the plain walk's since `before`.
 void examinedNoMore(const D88Image& image, const ReferenceReader& reference,
                     const d88::ReaderCounters& before, int64_t plainBefore) {
-  const int64_t examined = image.counters().recordsExamined - before.recordsExamined;
+  const int64_t examined = image.counters().since(before).recordsExamined;
   if (examined > reference.examinedSoFar() - plainBefore) {
     fail("the reader examined records the plain walk does not examine");
   }
@@ -83,36 +86,39 @@ void sameHeaders(D88Image& image, const ReferenceReader& reference, int32_t t) {
   }
 }
 
-// The calls of the commands, disk by disk for the first few disks: the directory at track 2, sector 4 on, then for every
+// The calls of the commands, disk by disk for the first few disks: the directory, then for every
 // entry up to the end mark its first sector and its run, then every track's sectors and listing.
 void commandCalls(D88Image& image, ReferenceReader& reference) {
+  using namespace d88test;
   constexpr int32_t kDirectoryBytes = 2048, kEntryBytes = 32, kEntries = 64;
-  constexpr int32_t kClusterOffset = 14, kEndMark = 0xFF, kFileTrack = 4;
-  constexpr int32_t kLongestRun = 5 + 65535;
+  constexpr int32_t kClusterOffset = 14, kEndMark = 0xFF;
+  constexpr int32_t kLongestRun = kFileHeaderSize + 0xFFFF;
+  constexpr int32_t kTrackBytes = kSectorsPerTrack * kSectorSize;
   // A few disks: a disk size of 0 repeats one disk 64 times, and each costs the plain walk much.
   constexpr int32_t kDisks = 4;
   for (int32_t d = 0; d < std::min(reference.diskCount(), kDisks); ++d) {
     if (image.selectDisk(d) != reference.selectDisk(d)) fail("selections differ");
     const std::vector<unsigned char> directory =
         same(image, reference, kDirectoryBytes, [&](auto& reader, unsigned char* b) {
-          return reader.readSectors(2, 1, 0, 4, 1, b, kDirectoryBytes);
+          return reader.readSectors(kDirectoryTrack, kDirectoryTrack / 2, kDirectoryTrack % 2,
+                                    kDirectoryFirstSector, 1, b, kDirectoryBytes);
         });
     for (int32_t j = 0; j < kEntries && directory[kEntryBytes * j] != kEndMark; ++j) {
       const int32_t cluster = directory[kEntryBytes * j + kClusterOffset];
-      const int32_t t = kFileTrack + cluster / 2, R = cluster % 2 == 0 ? 1 : 9;
+      const int32_t t = kFirstFileTrack + cluster / 2, R = cluster % 2 == 0 ? 1 : 9;
       const std::vector<unsigned char> first =
-          same(image, reference, 256, [&](auto& reader, unsigned char* b) {
-            return reader.readSectors(t, t / 2, t % 2, R, 1, b, 256);
+          same(image, reference, kSectorSize, [&](auto& reader, unsigned char* b) {
+            return reader.readSectors(t, t / 2, t % 2, R, 1, b, kSectorSize);
           });
-      const int32_t size = std::min(5 + (first[1] << 8 | first[2]), kLongestRun);
+      const int32_t size = std::min(kFileHeaderSize + (first[1] << 8 | first[2]), kLongestRun);
       same(image, reference, size, [&](auto& reader, unsigned char* b) {
         return reader.readSectors(t, t / 2, t % 2, R, 1, b, size);
       });
     }
     // Every track's sectors in a run, as a survey of the disk reads them; then its listing.
     for (int32_t t = 0; t < d88::D88DiskHeader::kTrackCount; ++t) {
-      same(image, reference, 16 * 256, [&](auto& reader, unsigned char* b) {
-        return reader.readSectors(t, t / 2, t % 2, 1, 1, b, 16 * 256);
+      same(image, reference, kTrackBytes, [&](auto& reader, unsigned char* b) {
+        return reader.readSectors(t, t / 2, t % 2, 1, 1, b, kTrackBytes);
       });
     }
     for (int32_t t = 0; t < d88::D88DiskHeader::kTrackCount; ++t) {
@@ -133,6 +139,7 @@ void meetingWalks(D88Image& image, const uint8_t* data, size_t size) {
     fail("a regular file did not open");
   }
   ReferenceReader reference(overlap.image);
+  image.setSectorRange(1, 16);
   d88test::overlapSearches(
       random,
       [&](int d) {
@@ -152,34 +159,8 @@ void meetingWalks(D88Image& image, const uint8_t* data, size_t size) {
       });
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  // One reader of each kind of limits for every input: what it noted must not outlive a file.
-  // The smallest make a small input fill the table, split the index and span the windows.
-  static D88Image product;
-  static D88Image smallest(d88::ReaderLimits::smallest());
-  ArgumentSource in(data, size);
-  D88Image& image = in.flag() ? smallest : product;
-  if (!image.open(d88fuzz::writeImage(data, size).c_str())) fail("a regular file did not open");
-  ReferenceReader reference(std::vector<uint8_t>(data, data + size));
-  if (image.diskCount() != reference.diskCount()) fail("the disk counts differ");
-
-  image.setSectorRange(1, 16);
-  reference.setSectorRange(1, 16);
-  const d88::ReaderCounters before = image.counters();
-  const int64_t plainBefore = reference.examinedSoFar();
-  switch (in.inRange(0, 2)) {
-    case 0:
-      commandCalls(image, reference);
-      examinedNoMore(image, reference, before, plainBefore);
-      return 0;
-    case 1:
-      meetingWalks(image, data, size);
-      return 0;
-    default:
-      break;
-  }
+// Calls drawn from the input, on disk 0 first.
+void drawnCalls(D88Image& image, ReferenceReader& reference, ArgumentSource& in) {
   if (image.selectDisk(0) != reference.selectDisk(0)) fail("selections differ");
   sameDisk(image, reference);
   for (int call = 0; call < kCalls && !in.empty(); ++call) {
@@ -238,6 +219,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
       }
     }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // One reader of each kind of limits for every input: what it noted must not outlive a file.
+  // The smallest make a small input fill the table, split the index and span the windows.
+  static D88Image product;
+  static D88Image smallest(d88::ReaderLimits::smallest());
+  ArgumentSource in(data, size);
+  D88Image& image = in.flag() ? smallest : product;
+  enum Way { kCommandCalls, kMeetingWalks, kDrawnCalls };
+  const int32_t way = in.inRange(kCommandCalls, kDrawnCalls);
+  if (way == kMeetingWalks) {
+    meetingWalks(image, data, size);
+    return 0;
+  }
+  if (!image.open(d88fuzz::writeImage(data, size).c_str())) fail("a regular file did not open");
+  ReferenceReader reference(std::vector<uint8_t>(data, data + size));
+  if (image.diskCount() != reference.diskCount()) fail("the disk counts differ");
+
+  image.setSectorRange(1, 16);
+  reference.setSectorRange(1, 16);
+  const d88::ReaderCounters before = image.counters();
+  const int64_t plainBefore = reference.examinedSoFar();
+  if (way == kCommandCalls) {
+    commandCalls(image, reference);
+  } else {
+    drawnCalls(image, reference, in);
   }
   examinedNoMore(image, reference, before, plainBefore);
   return 0;
