@@ -73,12 +73,12 @@ NameStyle nameStyle(const InfoOptions& options) {
 }
 
 // The command's own reader, and fixed storage for one disk and the surveys of its tracks. The
-// reader keeps a quarter of the records the extracting tools keep: its searches land where walks
-// from other tracks' starts found their sectors, and the surveys of tracks go along the records
-// once, so that the memory goes to the surveys instead.
+// reader keeps a quarter of the records the extracting tools keep, still more than the longest
+// walk, and the surveys of tracks go along the records once, so that the memory goes to the
+// surveys instead.
 d88::ReaderLimits quarterOfTheRecords() {
   d88::ReaderLimits limits;
-  limits.records = d88::RecordTable::kCapacity / 4;
+  limits.records = d88::RecordChains::kCapacity / 4;
   return limits;
 }
 d88::D88Image image(quarterOfTheRecords());

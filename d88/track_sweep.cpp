@@ -3,23 +3,20 @@
 #include <algorithm>
 #include <iterator>
 
+#include "packed_id.h"
+
 namespace tool {
 
 namespace {
 
-using d88::RecordTable;
-
 constexpr int32_t kMostRecords = d88::D88Image::kMostTrackRecords;
 
-d88::SectorId idOf(uint32_t packed) {
-  const d88::D88SectorHeader header = RecordTable::headerOf({0, packed, 0, 0, RecordTable::kNone});
-  return header.id;
-}
+d88::SectorId idOf(uint32_t packed) { return d88::unpackId(packed); }
 
 // Whether record `next` goes on the run of consecutive sector numbers that `before` is in.
 bool continues(uint32_t before, uint32_t next) {
-  return RecordTable::trackKey(before) == RecordTable::trackKey(next) &&
-         RecordTable::recordNumber(next) == RecordTable::recordNumber(before) + 1;
+  return d88::trackKey(before) == d88::trackKey(next) &&
+         d88::recordNumber(next) == d88::recordNumber(before) + 1;
 }
 
 }  // namespace
@@ -101,7 +98,7 @@ void TrackSweep::sweepFrom(d88::D88Image& reader, int32_t first) {
 
 void TrackSweep::take(int32_t j, const d88::D88SectorHeader& header) {
   const int32_t slot = j & kMask;
-  id_[slot] = RecordTable::packId(header.id.C, header.id.H, header.id.R, header.id.N);
+  id_[slot] = d88::packId(header.id.C, header.id.H, header.id.R, header.id.N);
   count_[slot] = static_cast<uint16_t>(header.sectorCount);
   size_[slot] = static_cast<uint16_t>(header.dataSize);
   runEnd_[slot] = -1;

@@ -60,7 +60,7 @@ class TrackSweep {
   int32_t passStart_ = 0;
 
   // The window: the last kWindow records taken.
-  uint32_t id_[kWindow] = {};  // C, H, R, N packed by RecordTable::packId
+  uint32_t id_[kWindow] = {};  // C, H, R, N packed by d88::packId
   uint16_t count_[kWindow] = {};
   uint16_t size_[kWindow] = {};
   // Runs of consecutive sector numbers with one cylinder, head and size code: where the run of

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <iterator>
 
+#include "packed_id.h"
+
 namespace d88 {
 
 namespace {
@@ -18,15 +20,12 @@ constexpr int32_t kLargestIdByte = 0xFF;
 
 D88Image::D88Image(const ReaderLimits& limits) {
   file.limitWindows(limits.windowBytes);
-  records.limit(limits.records, limits.indexBlockEntries);
-  starts.limit(limits.keyedLandingBits, limits.pendingPlaces);
+  chains.limit(limits.records, limits.indexBlockEntries);
 }
 
 bool D88Image::open(const char* path) {
   file.close();
-  records.clear();
-  notes.clear();
-  starts.clear();
+  chains.clear();
   foundDisks = 0;
   currentMediaType = -1;
   if (path == nullptr) return true;
@@ -44,19 +43,10 @@ bool D88Image::open(const char* path) {
     if (!file.seek(offset)) break;
     diskOffsets[foundDisks] = static_cast<int32_t>(offset);
     if (file.read(header, D88DiskHeader::kSize) < D88DiskHeader::kSize) break;
-    noteTrackStarts(decodeDiskHeader(header), offset);
     offset += readLe32(header + D88DiskHeader::kDiskSizeOffset);
     ++foundDisks;
   }
-  starts.seal();
   return true;
-}
-
-void D88Image::noteTrackStarts(const D88DiskHeader& header, int64_t offset) {
-  for (const int32_t entry : header.trackTable) {
-    const int64_t position = trackPosition(offset, header.diskSize, entry);
-    if (position != kTrackAbsent) starts.addStart(static_cast<int32_t>(position));
-  }
 }
 
 void D88Image::clearCurrentDisk() {
@@ -114,109 +104,6 @@ int64_t D88Image::trackPosition(int64_t offset, int32_t size, int32_t entry) {
   return position;
 }
 
-const RecordTable::Record* D88Image::recordAfter(int32_t& last, int64_t position,
-                                                  int64_t& unheldBelow) {
-  int32_t index = records.following(last, position);
-  if (index != RecordTable::kNone) {
-    ++counted.linkSteps;
-  } else if (position >= unheldBelow) {
-    ++counted.indexLookups;
-    index = records.find(position, &unheldBelow);
-    if (index != RecordTable::kNone) records.link(last, index);
-  }
-  if (index != RecordTable::kNone) {
-    records.served(1);
-    last = index;
-    return &records[index];
-  }
-  D88SectorHeader header;
-  int64_t at = position;
-  if (!readSectorHeader(at, header)) return nullptr;
-  // A header that the file delivers whole lies below 2^31, so its position fits.
-  index = records.add(static_cast<int32_t>(position), header);
-  if (index == RecordTable::kNone) {
-    last = RecordTable::kNone;
-    uncached = RecordTable::Record::of(static_cast<int32_t>(position), header);
-    return &uncached;
-  }
-  records.link(last, index);
-  last = index;
-  return &records[index];
-}
-
-// The walk that a plain search makes from the first record of the track: it ends at a count of
-// 0 and at a header the file cuts short, and never examines more records than the count of the
-// record just read allows, so it ends even where the records disagree. A record is matched
-// before its count is checked; only the first record of each number counts. The note keeps
-// where it stopped, so a search walks only the records that lie between the records walked
-// before and its own sector: never more than the plain search from the first record examines.
-void D88Image::walkUntil(TrackNote& note, uint32_t key, int32_t R) {
-  if (note.ended || note.header[R] != TrackNote::kAbsent) return;
-  ++counted.walks;
-  // The walk's state lives in locals while it runs.
-  int32_t examined = note.examined;
-  int64_t next = note.next;
-  int32_t last = note.last;
-  int64_t served = 0;
-  bool ended = true;
-  // The table holds no record from the walk's position up to here: a walk's positions only rise,
-  // and it adds records only where it has been, so it need not look there.
-  int64_t unheldBelow = 0;
-  StartLandings::Walk landings(starts, key, next);
-  const RecordTable::Record* record = recordAfter(last, next, unheldBelow);
-  int32_t held = records.size();
-  while (record != nullptr) {
-    int32_t skipped = 0;
-    int64_t landing = 0;
-    if (record->position >= landings.nextStart() &&
-        landings.arrive(record->position, examined, skipped, landing)) {
-      // An earlier walk passed this start: none of the records up to the landing matches or
-      // ends this walk, so it counts them and goes on there.
-      examined += skipped;
-      ++counted.landingsTaken;
-      last = RecordTable::kNone;
-      record = recordAfter(last, landing, unheldBelow);
-      held = records.size();
-      continue;
-    }
-    landings.meet(*record, examined);
-    ++examined;
-    ++counted.recordsStepped;
-    if (record->sectorCount == 0) break;
-    next = record->next();
-    const bool counted = examined >= record->sectorCount;
-    const uint32_t met = RecordTable::recordNumber(record->id);
-    if (RecordTable::trackKey(record->id) == key && note.header[met] == TrackNote::kAbsent) {
-      note.header[met] = record->position;
-      note.dataSize[met] = record->dataSize;
-      if (met == static_cast<uint32_t>(R)) {
-        ended = counted;
-        break;
-      }
-    }
-    if (counted) break;
-    // Records decoded in a row sit in a row in the table, so the next entry is tried first: a
-    // step whose place is known before the record is loaded (and a record at the position sought
-    // is the one sought, wherever it sits). Then the link, the index, the file.
-    const int32_t following = last + 1;
-    if (following < held && records[following].position == next) {
-      ++served;
-      last = following;
-      record = &records[following];
-      continue;
-    }
-    record = recordAfter(last, next, unheldBelow);
-    held = records.size();
-  }
-  records.served(served);
-  counted.nextEntrySteps += served;
-  counted.recordsExamined += examined - note.examined;
-  note.examined = examined;
-  note.next = next;
-  note.last = last;
-  note.ended = ended;
-}
-
 D88Image::SectorPlace D88Image::findSector(int32_t trackIndex, int32_t C, int32_t H, int32_t R,
                                             int32_t N) {
   SectorPlace place;
@@ -227,17 +114,14 @@ D88Image::SectorPlace D88Image::findSector(int32_t trackIndex, int32_t C, int32_
   for (const int32_t value : {C, H, R, N}) {
     if (value < 0 || value > kLargestIdByte) return place;
   }
-  const uint32_t key = RecordTable::packId(C, H, 0, N);
-  ++counted.searches;
-  bool fresh = false;
-  TrackNote& note = notes.of(trackIndex, start, key, fresh);
-  if (fresh) ++counted.notesBegun;
-  walkUntil(note, key, R);
-  const int32_t header = note.header[R];
-  if (header == TrackNote::kAbsent) return place;
+  const RecordChains::Found found =
+      chains.find(start, packId(static_cast<uint32_t>(C), static_cast<uint32_t>(H),
+                                static_cast<uint32_t>(R), static_cast<uint32_t>(N)),
+                  *this);
+  if (!found.found) return place;
   place.found = true;
-  place.dataPosition = static_cast<int64_t>(header) + D88SectorHeader::kSize;
-  place.dataSize = note.dataSize[R];
+  place.dataPosition = found.headerPosition + D88SectorHeader::kSize;
+  place.dataSize = found.dataSize;
   return place;
 }
 
@@ -252,9 +136,11 @@ int32_t D88Image::readSector(int32_t trackIndex, int32_t C, int32_t H, int32_t R
 }
 
 bool D88Image::firstRecordHidesTrack(int32_t trackIndex) {
-  int64_t at = trackPosition(trackIndex);
+  const int64_t at = trackPosition(trackIndex);
   D88SectorHeader header;
-  return at != kTrackAbsent && readSectorHeader(at, header) && header.sectorCount == 0;
+  if (at == kTrackAbsent || !sectorHeader(at, header)) return false;
+  ++firstHeadersDecoded;
+  return header.sectorCount == 0;
 }
 
 int32_t D88Image::readSectors(int32_t trackIndex, int32_t C, int32_t H, int32_t R, int32_t N,
@@ -287,16 +173,6 @@ void D88Image::stepRun(int32_t& trackIndex, int32_t& C, int32_t& H, int32_t& R) 
     ++C;
   }
   R = firstSector;
-}
-
-bool D88Image::nextRecord(RecordCursor& cursor, D88SectorHeader& header, int64_t& position) {
-  const RecordTable::Record* record = recordAfter(cursor.last_, cursor.next_, cursor.unheldBelow_);
-  if (record == nullptr) return false;
-  ++counted.recordsListed;
-  header = RecordTable::headerOf(*record);
-  position = cursor.next_;
-  cursor.next_ = record->next();
-  return true;
 }
 
 template <typename List>

@@ -11,9 +11,7 @@
 #include "image_stream.h"
 #include "reader_counters.h"
 #include "reader_limits.h"
-#include "record_table.h"
-#include "start_landings.h"
-#include "track_notes.h"
+#include "record_chains.h"
 
 namespace d88 {
 
@@ -26,7 +24,7 @@ class SectorHeaderVisitor {
   ~SectorHeaderVisitor() = default;
 };
 
-class D88Image {
+class D88Image final : private RecordSource {
  public:
   static constexpr int32_t kMaxDisks = 64;
   static constexpr int32_t kNameCapacity = D88DiskHeader::kNameSize + 1;
@@ -72,8 +70,8 @@ class D88Image {
 
   // What the searches and listings have cost since the reader was made, across every file.
   ReaderCounters counters() const {
-    ReaderCounters all = counted;
-    all.landingSteps = starts.steps();
+    ReaderCounters all = chains.counters();
+    all.headersDecoded += firstHeadersDecoded;
     all.bytesRead = file.bytesRead();
     return all;
   }
@@ -87,22 +85,19 @@ class D88Image {
   void stepRun(int32_t& trackIndex, int32_t& C, int32_t& H, int32_t& R) const;
 
   // Finds the sector with ID (C, H, R, N) on track trackIndex and copies up to limit bytes of its
-  // data into buffer. Returns the number of data bytes delivered; 0 when none. It gives what a
-  // plain search gives, walking from the track's first record, and it costs at most what that
-  // search costs, up to a small constant, whatever the image:
-  // - it examines no record that the plain search would not examine: the track's note answers
-  //   from the records walked before, and the walk goes on from where it stopped, only for a
-  //   sector number not met yet, and stops where the plain search would stop;
-  // - each record examined costs one step in the record table, a lookup in its ordered index
-  //   (two binary searches, at most 21 comparisons), or the read of one 16-byte header through
-  //   the stream, whose fills read at most 4 KiB or twice the bytes used since the fill before;
-  // - a fresh note costs clearing 256 entries, and a full table starting over costs nothing.
-  // The searches of one track, which the plain search repeats from the first record each time,
-  // share one walk for as long as the track's note lasts: until another disk's track of that
-  // index starts elsewhere, or a search of another cylinder, head or size code on it. And a walk
-  // that reaches a track start another walk passed, or a record it landed on, lands at once on
-  // the first record that any search could match there (start_landings.h), counting the records
-  // between as examined: none of them matches or ends the walk.
+  // data into buffer. Returns the number of data bytes delivered; 0 when none. It gives what the
+  // plain search gives, walking from the track's first record, and whatever the image, it costs
+  // at most what that search costs up to a constant factor, and far less where walks met the
+  // records before. In records decoded d, segments of the pool entered s and lookups l
+  // (record_chains.h), for a search whose plain walk examines e records:
+  //
+  //     d <= e, and only records the plain walk examines;   s <= e;   l <= 4 + 3 s + 4 d,
+  //
+  // each lookup at most a climb and a descent of 18 levels or two binary searches. A record is
+  // decoded once for all the walks that reach it, from any track of any disk, until the file is
+  // closed or the pool of 196,608 records starts over; so every search of a command together
+  // decode at most the records their walks reach, plus one pool's worth for each start over.
+  // The stream's fills read at most 4 KiB or twice the bytes used since the fill before.
   int32_t readSector(int32_t trackIndex, int32_t C, int32_t H, int32_t R, int32_t N,
                      unsigned char* buffer, int32_t limit);
 
@@ -144,21 +139,14 @@ class D88Image {
   int32_t visitSectorHeaders(int32_t trackIndex, SectorHeaderVisitor& visitor);
 
   // A walk over records in storage order from a place in the file, as a listing walks them: each
-  // record's header, and then the next one after its data. It goes through the table of decoded
-  // records, as searches do, so that records walked before are not read from the file again.
-  class RecordCursor {
-   public:
-    explicit RecordCursor(int64_t position) : next_(position) {}
-
-   private:
-    friend class D88Image;
-    int64_t next_;
-    int32_t last_ = RecordTable::kNone;
-    int64_t unheldBelow_ = 0;
-  };
+  // record's header, and then the next one after its data. It goes along the chains that
+  // searches go along, so that records walked before are not read from the file again.
+  using RecordCursor = RecordChains::Cursor;
   // The record at the cursor and where its header lies; the cursor moves past it. False where
   // the file cannot deliver its header.
-  bool nextRecord(RecordCursor& cursor, D88SectorHeader& header, int64_t& position);
+  bool nextRecord(RecordCursor& cursor, D88SectorHeader& header, int64_t& position) {
+    return chains.take(cursor, *this, header, position);
+  }
 
   // Whether track trackIndex of the current disk passes the track lookup: its table entry is
   // neither 0 nor beyond the disk's size, and it leads to a place in the file.
@@ -176,16 +164,12 @@ class D88Image {
   int64_t trackPosition(int32_t trackIndex) const;
   // Where the track table entry of the disk at offset, of that size, leads, or kTrackAbsent.
   static int64_t trackPosition(int64_t offset, int32_t size, int32_t entry);
-  // Notes where the tracks of the disk whose header lies at offset start.
-  void noteTrackStarts(const D88DiskHeader& header, int64_t offset);
-  // Reads the sector header at file position `at` and moves `at` past it; false when the file
-  // cannot deliver all 16 bytes. Walks read one for every record they decode.
-  bool readSectorHeader(int64_t& at, D88SectorHeader& header) {
+  // Reads the sector header at file position `at`; false when the file cannot deliver all 16
+  // bytes. The chains read every record they meet through it.
+  bool sectorHeader(int64_t at, D88SectorHeader& header) override {
     const unsigned char* bytes = file.view(at, D88SectorHeader::kSize);
     if (bytes == nullptr) return false;
-    ++counted.headersDecoded;
     header = decodeSectorHeader(bytes);
-    at += D88SectorHeader::kSize;
     return true;
   }
   // Walks the records of a track in storage order for a listing, up to `room` of them: a count of
@@ -193,15 +177,6 @@ class D88Image {
   // list(header, n) for the nth record; returns how many were listed.
   template <typename List>
   int32_t listTrack(int32_t trackIndex, int32_t room, List list);
-  // Walks the note's track on from where the walk stopped, seeking key, until it meets the first
-  // record of sector number R or ends.
-  void walkUntil(TrackNote& note, uint32_t key, int32_t R);
-  // The record whose header starts at position, which a walk reaches from record `last` (a
-  // table index, or kNone): by last's link, found in the table (looked up only from unheldBelow
-  // on, which the lookup moves to the next position held) or decoded, and then linked; `last`
-  // becomes its index (kNone where the table did not take it). None when the file cannot
-  // deliver its header.
-  const RecordTable::Record* recordAfter(int32_t& last, int64_t position, int64_t& unheldBelow);
 
   ImageStream file;
   int32_t foundDisks = 0;
@@ -214,12 +189,9 @@ class D88Image {
   int32_t currentMediaType = -1;
   int32_t currentWriteProtect = 0;
   char name[kNameCapacity] = {};
-  // What the walks over tracks have learnt, valid for the open file.
-  RecordTable records;
-  RecordTable::Record uncached = {};  // the record last decoded that the table did not take
-  TrackNotes notes;
-  StartLandings starts;  // where the tracks of every disk start, and where walks from there land
-  ReaderCounters counted;  // all but what the landings and the stream count themselves
+  // The records the walks over tracks have met, valid for the open file.
+  RecordChains chains;
+  int64_t firstHeadersDecoded = 0;  // by firstRecordHidesTrack
 };
 
 }  // namespace d88

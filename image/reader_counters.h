@@ -1,6 +1,7 @@
-// What the reader's searches and listings have cost since it was made: the records they took and
-// how each one was reached, and the bytes its stream read from the file. Always kept, a few
-// additions a record; the tests and the benchmark hold them to the bound the reader states.
+// What the reader's searches and listings have cost since it was made: the records they took,
+// the lookups they made in the reader's indexes and the bytes its stream read from the file.
+// Always kept, a few additions a record; the tests and the benchmark hold them to the bound the
+// reader states.
 #pragma once
 
 #include <cstdint>
@@ -8,26 +9,21 @@
 namespace d88 {
 
 struct ReaderCounters {
-  // Sector searches on a present track with an ID of bytes, and those of them that walked
-  // because the track's note did not answer.
+  // Sector searches on a present track with an ID of bytes.
   int64_t searches = 0;
-  int64_t walks = 0;
-  // Records the walks of searches count as examined: taken one at a time, or passed by a landing.
+  // Records the searches examined, as the plain search from the track's first record counts
+  // them: passed over by a lookup, or met one at a time.
   int64_t recordsExamined = 0;
-  int64_t recordsStepped = 0;
-  int64_t landingsTaken = 0;
   // Records listing walks took.
   int64_t recordsListed = 0;
-  // How the records walked were reached: the table's next entry, a link, a lookup in the ordered
-  // position index (at most 21 comparisons), the read of a header from the file.
-  int64_t nextEntrySteps = 0;
-  int64_t linkSteps = 0;
-  int64_t indexLookups = 0;
+  // Headers read from the file and decoded: each record once, unless the pool started over.
   int64_t headersDecoded = 0;
-  // Notes begun afresh (256 entries cleared each), and the steps the landings took to learn and
-  // look up what they keep: places learnt for, slots probed.
-  int64_t notesBegun = 0;
-  int64_t landingSteps = 0;
+  // Lookups in the ordered indexes and the tree of minimums, and additions to them: each at most
+  // a climb and a descent of 18 levels, or two binary searches.
+  int64_t lookups = 0;
+  // Segments of the pool a walk went on into from another one, and the pool's starts over.
+  int64_t segmentsEntered = 0;
+  int64_t startsOver = 0;
   // Bytes the stream read from the file.
   int64_t bytesRead = 0;
 
@@ -35,28 +31,20 @@ struct ReaderCounters {
   ReaderCounters since(const ReaderCounters& before) const {
     ReaderCounters d;
     d.searches = searches - before.searches;
-    d.walks = walks - before.walks;
     d.recordsExamined = recordsExamined - before.recordsExamined;
-    d.recordsStepped = recordsStepped - before.recordsStepped;
-    d.landingsTaken = landingsTaken - before.landingsTaken;
     d.recordsListed = recordsListed - before.recordsListed;
-    d.nextEntrySteps = nextEntrySteps - before.nextEntrySteps;
-    d.linkSteps = linkSteps - before.linkSteps;
-    d.indexLookups = indexLookups - before.indexLookups;
     d.headersDecoded = headersDecoded - before.headersDecoded;
-    d.notesBegun = notesBegun - before.notesBegun;
-    d.landingSteps = landingSteps - before.landingSteps;
+    d.lookups = lookups - before.lookups;
+    d.segmentsEntered = segmentsEntered - before.segmentsEntered;
+    d.startsOver = startsOver - before.startsOver;
     d.bytesRead = bytesRead - before.bytesRead;
     return d;
   }
 
-  // The steps of all of it, each in the unit of one record taken from the table.
-  static constexpr int64_t kIndexLookupSteps = 21;
-  static constexpr int64_t kNoteSteps = 256;
-  int64_t steps() const {
-    return recordsStepped + recordsListed + nextEntrySteps + linkSteps + headersDecoded +
-           kIndexLookupSteps * indexLookups + kNoteSteps * notesBegun + landingSteps;
-  }
+  // The steps of all of it, each in the unit of one record decoded: a lookup counts as many
+  // steps as the levels it may climb and descend.
+  static constexpr int64_t kLookupSteps = 36;
+  int64_t steps() const { return headersDecoded + recordsListed + kLookupSteps * lookups; }
 };
 
 }  // namespace d88

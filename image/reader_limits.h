@@ -1,31 +1,26 @@
-// How much the reader keeps of what it has read: the records its table holds, the entries of a
-// block of its position index, the bytes of each of its stream's windows, the slots of its keyed
-// landings and the places a walk keeps pending. The product uses the largest; tests and fuzzing
-// shrink them, so that a dozen records fill the table or split the index, a few hundred bytes span
-// the windows and a few walks fill the landings. Results never depend on them.
+// How much the reader keeps of what it has read: the records its pool of chains holds, the
+// entries of a block of its ordered indexes and the bytes of each of its stream's windows. The
+// product uses the largest; tests and fuzzing shrink them, so that a few records fill the pool
+// or split the indexes and a few hundred bytes span the windows. Results never depend on them.
 #pragma once
 
 #include <cstdint>
 
 #include "image_stream.h"
-#include "position_index.h"
-#include "record_table.h"
-#include "start_landings.h"
+#include "ordered_pairs.h"
+#include "record_chains.h"
 
 namespace d88 {
 
 struct ReaderLimits {
-  int32_t records = RecordTable::kCapacity;
-  int32_t indexBlockEntries = PositionIndex::kBlockEntries;
+  int32_t records = RecordChains::kCapacity;
+  int32_t indexBlockEntries = OrderedPairs::kBlockEntries;
   int32_t windowBytes = ImageStream::kWindowSize;
-  int32_t keyedLandingBits = StartLandings::kKeyedBits;
-  int32_t pendingPlaces = StartLandings::kMostPending;
 
   // The smallest of each, as tests and fuzz targets use them.
   static ReaderLimits smallest() {
-    return {RecordTable::kLeastCapacity, PositionIndex::kLeastBlockEntries,
-            ImageStream::kLeastWindowSize, StartLandings::kLeastKeyedBits,
-            StartLandings::kLeastPending};
+    return {RecordChains::kLeastCapacity, OrderedPairs::kLeastBlockEntries,
+            ImageStream::kLeastWindowSize};
   }
 };
 

@@ -126,11 +126,10 @@ TEST_F(ReaderReferenceTest, ALongRunOfRecordsBeforeTheSectorsAndDuplicatesBehind
   EXPECT_EQ(run(4, 2, 0, 5, 1, 4096), 16 * 256);  // 5 to 16, then 9 to 12 of track 5
 }
 
-TEST_F(ReaderReferenceTest, AWalkResumedAfterTheTableStartedOverTakesNoRecordOfAnotherPlace) {
-  // A table of four records: the walk of track 5 fills it and makes it start over twice, so the
-  // record that track 4's walk stopped at has given its place to a record of track 5, linked to
-  // the next one there.
-  limitReader({4, d88::PositionIndex::kLeastBlockEntries, d88::ImageStream::kLeastWindowSize});
+TEST_F(ReaderReferenceTest, AWalkAfterThePoolStartedOverTakesNoRecordOfAnotherPlace) {
+  // A pool of four records: the walk of track 5 fills it and makes it start over ten times, so
+  // the places of track 4's records hold records of track 5, and its walks meet them anew.
+  limitReader({4, d88::OrderedPairs::kLeastBlockEntries, d88::ImageStream::kLeastWindowSize});
   Track other;
   for (int k = 0; k < 40; ++k) other.push_back(record(static_cast<uint8_t>(k + 1), 40));
   for (SectorRecord& r : other) r.H = 1;

@@ -1,9 +1,9 @@
 // Every search of the reader against the plain walk from the track's first record, and what it
-// cost by the reader's own counters: the same count and bytes; no more records examined than
-// the plain walk examines; at most a constant number of steps for each record it took, and a
-// constant more. Over whole command-shaped sequences on crafted images, the reader's steps stay
-// within a bound linear in the records the image holds and the searches made, which the plain
-// walk itself exceeds.
+// cost by the reader's own counters: the same count and bytes; the same records examined; no
+// more records decoded or segments entered than the plain walk examines, and lookups within
+// the bound the reader states. Over whole command-shaped sequences on crafted images, the
+// records the reader takes stay within a bound linear in the records the image holds and the
+// searches made, which the plain walk itself exceeds.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,10 +26,10 @@ using d88test::Bytes;
 using d88test::ReferenceReader;
 using d88test::SectorRecord;
 
-// A search costs at most this many steps for every record it takes one at a time, and this many
-// more: a fresh note (256), a lookup in the index (21), the track starts a landing passes over.
-constexpr int64_t kStepsPerRecord = 32;
-constexpr int64_t kStepsPerSearch = 512;
+// The lookups of a search: a few, three for each segment entered, four for each record decoded.
+constexpr int64_t kLookupsPerSearch = 4;
+constexpr int64_t kLookupsPerSegment = 3;
+constexpr int64_t kLookupsPerRecord = 4;
 
 constexpr int32_t kLimit = 64;  // bytes read of each sector
 
@@ -54,13 +54,13 @@ class CheckedSearches : public d88test::ReaderPairTest {
     plainExamined += reference->lastExamined();
     EXPECT_EQ(got, expected) << where(t, C, H, R, N);
     EXPECT_TRUE(std::equal(fromReader, fromReader + kLimit, fromReference)) << where(t, C, H, R, N);
-    EXPECT_LE(cost.recordsExamined, reference->lastExamined()) << where(t, C, H, R, N);
-    // A walk on a fresh note starts at the track's first record, so it stops exactly where the
-    // plain walk stops.
-    if (cost.notesBegun == 1 && cost.walks == 1) {
-      EXPECT_EQ(cost.recordsExamined, reference->lastExamined()) << where(t, C, H, R, N);
-    }
-    EXPECT_LE(cost.steps(), kStepsPerRecord * cost.recordsStepped + kStepsPerSearch)
+    if (cost.searches == 0) return got;  // no track, or an ID beyond bytes: nothing walked
+    const int64_t examined = reference->lastExamined();
+    EXPECT_EQ(cost.recordsExamined, examined) << where(t, C, H, R, N);
+    EXPECT_LE(cost.headersDecoded, examined) << where(t, C, H, R, N);
+    EXPECT_LE(cost.segmentsEntered, examined) << where(t, C, H, R, N);
+    EXPECT_LE(cost.lookups, kLookupsPerSearch + kLookupsPerSegment * cost.segmentsEntered +
+                                kLookupsPerRecord * cost.headersDecoded)
         << where(t, C, H, R, N);
     return got;
   }
@@ -92,31 +92,32 @@ class CheckedSearches : public d88test::ReaderPairTest {
   int64_t plainExamined = 0;  // by the plain walks of every search so far
 };
 
-// The limits a reader is tried with: the product's, and the smallest, with which a few records
-// fill the table, split the index, span the windows and crowd the keyed landings.
+// The limits a reader is tried with: the product's, the smallest, with which every record
+// fills the pool, splits the indexes and spans the windows, and a pool of a few records that
+// the walks fill now and then.
 struct Limits {
   const char* what;
   ReaderLimits limits;
 };
-ReaderLimits crowdedLandings() {
+ReaderLimits aFewRecords() {
   ReaderLimits limits;
-  limits.keyedLandingBits = d88::StartLandings::kLeastKeyedBits;
-  limits.pendingPlaces = 2;
+  limits.records = 7;
+  limits.indexBlockEntries = d88::OrderedPairs::kLeastBlockEntries;
   return limits;
 }
 const Limits kLimits[] = {
     {"product", ReaderLimits()},
     {"smallest", ReaderLimits::smallest()},
-    {"crowded landings", crowdedLandings()},
+    {"a few records", aFewRecords()},
 };
 void PrintTo(const Limits& l, std::ostream* out) { *out << l.what; }
 
 // ---------------------------------------------------------------------------------------------
-// What the counters say of an ordinary track: the sixteen searches of a track share one walk of
-// sixteen records, asked again they walk nothing, and a walk from another track index at the
-// same start takes every record from the table, reading no header again.
+// What the counters say of an ordinary track: its sixteen searches decode its sixteen records
+// once and examine what the plain walks examine; asked again, and from another track index at
+// the same start, they decode nothing and go through one segment with two lookups each.
 
-TEST_F(CheckedSearches, TheSearchesOfATrackShareOneWalkAndRecordsDecodedAreNotReadAgain) {
+TEST_F(CheckedSearches, TheRecordsOfATrackAreDecodedOnceForAllItsSearches) {
   openBoth(d88test::DiskBuilder()
                .track(4, d88test::standardTrack(4))
                .trackOffset(6, d88test::kDiskHeaderSize)
@@ -126,32 +127,26 @@ TEST_F(CheckedSearches, TheSearchesOfATrackShareOneWalkAndRecordsDecodedAreNotRe
   for (int32_t R = 1; R <= 16; ++R) EXPECT_EQ(sector(4, 2, 0, R, 1), kLimit);
   ReaderCounters cost = subject->counters().since(before);
   EXPECT_EQ(cost.searches, 16);
-  EXPECT_EQ(cost.notesBegun, 1);
-  EXPECT_EQ(cost.recordsExamined, 16);
-  EXPECT_EQ(cost.recordsStepped, 16);
+  EXPECT_EQ(cost.recordsExamined, 16 * 17 / 2);
   EXPECT_EQ(cost.headersDecoded, 16);
-
-  before = subject->counters();
-  for (int32_t R = 1; R <= 16; ++R) EXPECT_EQ(sector(4, 2, 0, R, 1), kLimit);
-  cost = subject->counters().since(before);
-  EXPECT_EQ(cost.walks, 0);
-  EXPECT_EQ(cost.recordsExamined, 0);
-  EXPECT_EQ(cost.notesBegun, 0);
+  EXPECT_EQ(cost.segmentsEntered, 15);  // every search after the first finds the start held
 
   // Track 6 starts where track 4 does; its searches seek cylinder 2, as track 4's records hold.
-  before = subject->counters();
-  for (int32_t R = 1; R <= 16; ++R) EXPECT_EQ(sector(6, 2, 0, R, 1), kLimit);
-  cost = subject->counters().since(before);
-  EXPECT_EQ(cost.notesBegun, 1);
-  EXPECT_EQ(cost.recordsExamined, 16);
-  EXPECT_EQ(cost.headersDecoded, 0);
-  EXPECT_LE(cost.indexLookups, 1);
+  for (const int32_t t : {4, 6}) {
+    before = subject->counters();
+    for (int32_t R = 1; R <= 16; ++R) EXPECT_EQ(sector(t, 2, 0, R, 1), kLimit);
+    cost = subject->counters().since(before);
+    EXPECT_EQ(cost.recordsExamined, 16 * 17 / 2) << t;
+    EXPECT_EQ(cost.headersDecoded, 0) << t;
+    EXPECT_EQ(cost.segmentsEntered, 16) << t;
+    EXPECT_LE(cost.lookups, 16 * 4) << t;
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
 // Walks that meet where others went before: a region of records in one disk, tracks of two disks
 // starting at records of it, counts that end some walks just before or at the records where
-// other walks learnt something, sectors of the same number behind one another.
+// other walks began or merged, sectors of the same number behind one another.
 
 using d88test::overlappingImage;
 using Key = d88test::OverlapKey;
@@ -179,9 +174,10 @@ INSTANTIATE_TEST_SUITE_P(Limits, OverlapTest, ::testing::ValuesIn(kLimits),
 
 // ---------------------------------------------------------------------------------------------
 // The boundaries named one by one: a track B starting `gap` records after track A's start, on
-// the same records. The walk from B goes first and learns where the first record of a sought
-// key lies after B's start; the walk from A arrives at B's start with `gap` records behind it,
-// where the count of B's first record ends it or lets it pass.
+// the same records. The walk from B goes first and puts its records in the pool as a segment;
+// the walk from A arrives at B's start with `gap` records behind it and enters that segment,
+// where the count of B's first record, against the threshold of the walk's entry, ends it or
+// lets it pass.
 
 struct Boundary {
   const char* what;
@@ -201,7 +197,7 @@ TEST_P(BoundaryTest, AWalkArrivingWhereAnotherLearntPassesOnlyWhatThePlainWalkPa
   // A's records: gap fillers. B's: a filler with countAtB, another filler, then B's sectors 1
   // and 2 and A's (or, with sameKey, B's) sector 3.
   const Key own = {1, 0, 1};      // track 2's key
-  const Key other = {100, 0, 1};  // no track's key: only keyed landings serve it
+  const Key other = {100, 0, 1};  // no track's key
   const Key& sought = b.sameKey ? other : own;
   d88test::Track records;
   auto add = [&](uint8_t C, uint8_t H, uint8_t R, uint8_t N, uint16_t count) {
@@ -220,12 +216,12 @@ TEST_P(BoundaryTest, AWalkArrivingWhereAnotherLearntPassesOnlyWhatThePlainWalkPa
                           .build();
   openBoth(image);
   selectForRuns(0);
-  // B's walk: sector 1 of its key, at its third record; then sector 2, an unfinished walk.
+  // B's walk: sector 1 of its key, at its third record; then sector 2: B's records up to it.
   EXPECT_EQ(sector(3, other.C, other.H, 1, other.N), kRecordData);
   EXPECT_EQ(sector(3, other.C, other.H, 2, other.N), kRecordData);
   // A's walk arrives at B's start with gap records examined.
   EXPECT_EQ(sector(2, sought.C, sought.H, 3, sought.N), b.expectedFound ? kRecordData : 0);
-  // And B's again, on a note of another key: the first record of its number still counts.
+  // And B's again, for another key: the first record of its number still counts.
   EXPECT_EQ(sector(3, sought.C, sought.H, 3, sought.N), kRecordData);
 }
 
@@ -251,11 +247,13 @@ INSTANTIATE_TEST_SUITE_P(Boundaries, BoundaryTest,
 
 // ---------------------------------------------------------------------------------------------
 // Whole commands on crafted images: the directory and every file's run of every disk, as
-// d88extract reads them, then every track's listing, as d88 info lists them. The reader's steps
-// stay within kStepsPerImageRecord for every record the image holds and kStepsPerSearch for
-// every search; the plain walk examines more records than that bound allows steps.
+// d88extract reads them, then every track's listing, as d88 info lists them. The records the
+// reader decodes and the segments it enters stay within kTakenPerImageRecord for every record
+// the image holds and kTakenPerSearch for every search; the plain walk examines more records
+// than that bound allows.
 
-constexpr int64_t kStepsPerImageRecord = 16;
+constexpr int64_t kTakenPerImageRecord = 2;
+constexpr int64_t kTakenPerSearch = 4;
 
 bool builtAgainstPlainWalks(d88test::CraftedKind kind) {
   using d88test::CraftedKind;
@@ -310,8 +308,17 @@ TEST_P(CommandCostTest, ACommandsStepsStayLinearInTheImageWhereThePlainWalksAreN
   }
   const ReaderCounters cost = subject->counters().since(before);
   const int64_t records = reference->distinctExamined();
-  const int64_t bound = kStepsPerImageRecord * records + kStepsPerSearch * cost.searches;
-  EXPECT_LE(cost.steps(), bound) << cost.searches << " searches, " << records << " records";
+  // A pool smaller than the walks of a command cannot hold what they reach: its searches keep
+  // the bound of each search, which every search above was held to, and decode no more than
+  // the plain walks examine and the listings list.
+  if (limits.limits.records < d88::RecordChains::kCapacity) {
+    EXPECT_LE(cost.headersDecoded, plainExamined + cost.recordsListed);
+    return;
+  }
+  const int64_t bound = kTakenPerImageRecord * records + kTakenPerSearch * cost.searches;
+  EXPECT_EQ(cost.startsOver, 0);
+  EXPECT_LE(cost.headersDecoded + cost.segmentsEntered, bound)
+      << cost.searches << " searches, " << records << " records";
   // Where the kind was built against walks that remember nothing, the plain walks alone exceed
   // the bound: a reader that walks as they do fails.
   if (builtAgainstPlainWalks(kind.kind)) {

@@ -1,0 +1,168 @@
+#include "record_chains.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "packed_id.h"
+
+namespace d88 {
+
+void RecordChains::limit(int32_t records, int32_t blockEntries) {
+  capacity_ = std::clamp(records, kLeastCapacity, kCapacity);
+  byPosition_.limitBlocks(blockEntries);
+  byId_.limitBlocks(blockEntries);
+  clear();
+}
+
+void RecordChains::clear() {
+  size_ = 0;
+  segmentCount_ = 0;
+  ++generation_;
+  byPosition_.clear();
+  byId_.clear();
+}
+
+int32_t RecordChains::segmentOf(int32_t place) const {
+  const int32_t* after = std::upper_bound(firsts_, firsts_ + segmentCount_, place);
+  return static_cast<int32_t>(after - firsts_) - 1;
+}
+
+int32_t RecordChains::firstHolding(uint32_t id, int32_t from, int32_t to) {
+  uint32_t key = 0;
+  int32_t place = 0;
+  if (!byId_.lowerBound(id, from, key, place)) return kNone;
+  return key == id && place < to ? place : kNone;
+}
+
+int32_t RecordChains::placeOf(int64_t position, int32_t from, int32_t& segment,
+                              RecordSource& source) {
+  // A header that the file delivers whole lies below 2^31; one beyond is past the file's end.
+  if (position >= 0 && position <= INT32_MAX) {
+    ++counted_.lookups;
+    uint32_t key = 0;
+    int32_t place = 0;
+    if (byPosition_.lowerBound(static_cast<uint32_t>(position), 0, key, place) &&
+        key == static_cast<uint32_t>(position)) {
+      // A record met before: the chain from `from` merges here into a segment met before.
+      if (from != kNone) leads_[from] = place;
+      ++counted_.lookups;
+      ++counted_.segmentsEntered;
+      segment = segmentOf(place);
+      return place;
+    }
+  }
+  D88SectorHeader header;
+  if (!source.sectorHeader(position, header)) {
+    if (from != kNone) leads_[from] = kFileEnds;
+    return kNone;
+  }
+  ++counted_.headersDecoded;
+  return add(static_cast<int32_t>(position), header, from, segment);
+}
+
+int32_t RecordChains::add(int32_t position, const D88SectorHeader& header, int32_t from,
+                          int32_t& segment) {
+  if (size_ == capacity_) {
+    // Full: it starts over, and the walk goes on from here as from a track's first record.
+    clear();
+    ++counted_.startsOver;
+    from = kNone;
+  }
+  const int32_t place = size_++;
+  const Record record = {position, packId(header.id), static_cast<uint16_t>(header.sectorCount),
+                         static_cast<uint16_t>(header.dataSize)};
+  records_[place] = record;
+  byPosition_.add(static_cast<uint32_t>(position), place);
+  byId_.add(record.id, place);
+  ends_.set(place, record.sectorCount == 0 ? kEndsAnyWalk : record.sectorCount - place);
+  counted_.lookups += 3;
+  // The last segment goes on with this record where its last record leads here and no walk has
+  // gone on past it yet; anything else starts a segment.
+  const int32_t last = segmentCount_ - 1;
+  if (last >= 0 && leads_[last] == kNotLearnt && records_[place - 1].next() == position) {
+    segment = last;
+  } else {
+    segment = segmentCount_++;
+    firsts_[segment] = place;
+    leads_[segment] = kNotLearnt;
+  }
+  if (from != kNone && from != segment) leads_[from] = place;
+  return place;
+}
+
+int32_t RecordChains::following(int32_t place, int32_t& segment, RecordSource& source) {
+  if (place + 1 < segmentEnd(segment)) return place + 1;
+  const int32_t lead = leads_[segment];
+  if (lead == kFileEnds) return kNone;
+  if (lead != kNotLearnt) {
+    ++counted_.lookups;
+    ++counted_.segmentsEntered;
+    segment = segmentOf(lead);
+    return lead;
+  }
+  const int32_t from = segment;
+  return placeOf(records_[place].next(), from, segment, source);
+}
+
+RecordChains::Found RecordChains::find(int64_t start, uint32_t id, RecordSource& source) {
+  ++counted_.searches;
+  Found result;
+  int32_t segment = kNone;
+  int32_t place = placeOf(start, kNone, segment, source);
+  int32_t examined = 0;  // records examined before the one at place
+  while (place != kNone) {
+    const int32_t end = segmentEnd(segment);
+    int32_t stop = kNone;
+    int32_t match = kNone;
+    if (end - place == 1) {
+      // One record, as at the front of a walk that meets records for the first time: read as
+      // it stands.
+      const Record& record = records_[place];
+      if (record.sectorCount <= examined + 1) stop = place;  // a count of 0 too
+      if (record.id == id) match = place;
+    } else {
+      counted_.lookups += 2;
+      stop = ends_.firstAtMost(place, end, examined - place + 1);
+      match = firstHolding(id, place, end);
+    }
+    if (match != kNone &&
+        (stop == kNone || match < stop || (match == stop && records_[match].sectorCount != 0))) {
+      examined += match - place + 1;
+      result.found = true;
+      result.headerPosition = records_[match].position;
+      result.dataSize = records_[match].dataSize;
+      break;
+    }
+    if (stop != kNone) {
+      examined += stop - place + 1;
+      break;
+    }
+    examined += end - place;
+    place = following(end - 1, segment, source);
+  }
+  counted_.recordsExamined += examined;
+  return result;
+}
+
+bool RecordChains::take(Cursor& cursor, RecordSource& source, D88SectorHeader& header,
+                        int64_t& position) {
+  int32_t place = kNone;
+  if (cursor.place_ != kNone && cursor.generation_ == generation_) {
+    place = following(cursor.place_, cursor.segment_, source);
+  } else {
+    place = placeOf(cursor.next_, kNone, cursor.segment_, source);
+  }
+  if (place == kNone) return false;
+  ++counted_.recordsListed;
+  const Record& record = records_[place];
+  header.id = unpackId(record.id);
+  header.sectorCount = record.sectorCount;
+  header.dataSize = record.dataSize;
+  position = record.position;
+  cursor.next_ = record.next();
+  cursor.place_ = place;
+  cursor.generation_ = generation_;
+  return true;
+}
+
+}  // namespace d88

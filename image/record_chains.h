@@ -1,0 +1,151 @@
+// The chains of sector records that the walks over tracks go along, each record decoded once.
+//
+// A walk from a track's first record takes one record after another: each record's successor
+// is the record whose header follows its data. Every record thus has one successor, and walks
+// from different tracks that reach one record go on alike from there: they run along chains
+// that merge and never part. The reader keeps the records walks have met in a pool, in the
+// order walks met them, cut into segments: runs of records that follow one another in the
+// chain and in the pool. Where a segment's last record leads is known once a walk went on past
+// it: to a record held elsewhere in the pool (where a chain merges into one met before), to the
+// end of what the file holds, or not yet learnt.
+//
+// Over the pool it keeps two ordered indexes, by file position and by sector ID (both
+// OrderedPairs), and a tree of minimums over the value count - place of each record
+// (RangeMinimum). A walk that has examined e records on reaching place p of a segment examines
+// record q of it as its (e + q - p + 1)th, and the plain search ends there when the record's
+// count is at most that number (a count of 0 ends it at once). So, with
+//
+//     threshold = e - p + 1,   end = the first q >= p with  count(q) - q <= threshold,
+//     match = the first q >= p holding the ID sought,
+//
+// the search finds the sector at match when match comes before end, or is end and its count is
+// not 0; it ends without it at end; and where neither lies in the segment it goes on where the
+// segment leads with e + (segment's end - p) records examined. Each segment costs the walk one
+// lookup of each kind, and each record met for the first time one decode and three additions to
+// the indexes: the bound on a search that D88Image::readSector states. No lookup depends on
+// anything the image chooses beyond the order of the keys: every lookup costs at most a climb
+// and a descent of 18 levels, or two binary searches.
+//
+// A full pool starts over empty, at no cost: a walk goes on from where it stood as from a new
+// start, so no walk decodes a record twice, and what the pool held is decoded again only by
+// later walks that reach it again.
+#pragma once
+
+#include <cstdint>
+
+#include "d88_records.h"
+#include "ordered_pairs.h"
+#include "range_minimum.h"
+#include "reader_counters.h"
+
+namespace d88 {
+
+// Where the chains take the records they have not met yet: the header at a file position.
+class RecordSource {
+ public:
+  // False where the file cannot deliver all 16 bytes of the header at position.
+  virtual bool sectorHeader(int64_t position, D88SectorHeader& header) = 0;
+
+ protected:
+  ~RecordSource() = default;
+};
+
+class RecordChains {
+ public:
+  static constexpr int32_t kNone = -1;
+  static constexpr int32_t kCapacity = OrderedPairs::kCapacity;
+  // The fewest records a pool may be limited to.
+  static constexpr int32_t kLeastCapacity = 2;
+
+  RecordChains() = default;
+  RecordChains(const RecordChains&) = delete;
+  RecordChains& operator=(const RecordChains&) = delete;
+
+  // Holds at most `records` records and fills index blocks with at most `blockEntries`, each
+  // clamped to what the storage allows; empties the pool. Tests shrink both.
+  void limit(int32_t records, int32_t blockEntries);
+  // Forgets every record: for another file.
+  void clear();
+
+  // What a search from a track's first record found.
+  struct Found {
+    bool found = false;
+    int64_t headerPosition = 0;  // of the record holding the ID
+    int32_t dataSize = 0;
+  };
+  // The plain search from the record at start for the first record holding ID (C, H, R and N
+  // packed by packId): it ends at a count of 0, at a header the file cuts short, and at the
+  // record whose count is at most the number of records examined with it; a record is matched
+  // before its count ends the walk.
+  Found find(int64_t start, uint32_t id, RecordSource& source);
+
+  // A listing walk over the records from a place in the file, one at a time.
+  class Cursor {
+   public:
+    explicit Cursor(int64_t position) : next_(position) {}
+
+   private:
+    friend class RecordChains;
+    int64_t next_;
+    int32_t place_ = kNone;  // of the record taken last, while the pool holds it
+    int32_t segment_ = kNone;
+    uint32_t generation_ = 0;
+  };
+  // The record at the cursor and where its header lies; the cursor moves past it. False where
+  // the file cannot deliver its header.
+  bool take(Cursor& cursor, RecordSource& source, D88SectorHeader& header, int64_t& position);
+
+  // What the walks have cost since the chains were made.
+  const ReaderCounters& counters() const { return counted_; }
+
+ private:
+  // A record as the walks use it: its header's position and the fields a search reads.
+  struct Record {
+    int32_t position;
+    uint32_t id;  // packed by packId
+    uint16_t sectorCount;
+    uint16_t dataSize;
+    int64_t next() const { return int64_t{position} + D88SectorHeader::kSize + dataSize; }
+  };
+  // Where a segment leads past its last record: a place in the pool, or one of these.
+  static constexpr int32_t kNotLearnt = -1;
+  static constexpr int32_t kFileEnds = -2;
+  // A count of 0 ends every walk at its record: its value is below every threshold.
+  static constexpr int32_t kEndsAnyWalk = INT32_MIN;
+
+  // The place of the record at position, which a walk reaches from the last record of segment
+  // `from` (or from nowhere, kNone: a track's first record): the one held there, or the header
+  // decoded and added. kNone where the file cannot deliver it. `segment` becomes the place's.
+  int32_t placeOf(int64_t position, int32_t from, int32_t& segment, RecordSource& source);
+  // Adds the record to the pool, reached from the last record of segment `from` or from nowhere,
+  // and returns its place; `segment` becomes its segment. A full pool starts over first.
+  int32_t add(int32_t position, const D88SectorHeader& header, int32_t from, int32_t& segment);
+  // The place after place in a walk along segment, or where the segment leads, learning it where
+  // it is not learnt yet; kNone where the file ends.
+  int32_t following(int32_t place, int32_t& segment, RecordSource& source);
+
+  int32_t segmentOf(int32_t place) const;
+  int32_t segmentEnd(int32_t segment) const {
+    return segment + 1 < segmentCount_ ? firsts_[segment + 1] : size_;
+  }
+  // The first place in from to to - 1 holding id; kNone when none does.
+  int32_t firstHolding(uint32_t id, int32_t from, int32_t to);
+
+  int32_t capacity_ = kCapacity;
+  int32_t size_ = 0;
+  int32_t segmentCount_ = 0;
+  uint32_t generation_ = 0;  // counts the pool's starts over
+  OrderedPairs byPosition_;  // (position, place)
+  OrderedPairs byId_;        // (packed ID, place)
+  RangeMinimum ends_;        // count - place by place
+  ReaderCounters counted_;
+  // Segments tile the pool in order: segment k holds places firsts_[k] up to the next one's
+  // first, and leads where leads_[k] says. Every segment holds a record, so there are never
+  // more segments than records. Only the first size_ records and segmentCount_ segments have
+  // meaning; the storage behind them is not touched before it is needed.
+  int32_t firsts_[kCapacity];
+  int32_t leads_[kCapacity];
+  Record records_[kCapacity];
+};
+
+}  // namespace d88
