@@ -26,6 +26,7 @@ D88Image::D88Image(const ReaderLimits& limits) {
 bool D88Image::open(const char* path) {
   file.close();
   chains.clear();
+  answers.clear();
   foundDisks = 0;
   currentMediaType = -1;
   if (path == nullptr) return true;
@@ -114,14 +115,24 @@ D88Image::SectorPlace D88Image::findSector(int32_t trackIndex, int32_t C, int32_
   for (const int32_t value : {C, H, R, N}) {
     if (value < 0 || value > kLargestIdByte) return place;
   }
-  const RecordChains::Found found =
-      chains.find(start, packId(static_cast<uint32_t>(C), static_cast<uint32_t>(H),
-                                static_cast<uint32_t>(R), static_cast<uint32_t>(N)),
-                  *this);
-  if (!found.found) return place;
+  const uint32_t id = packId(static_cast<uint32_t>(C), static_cast<uint32_t>(H),
+                             static_cast<uint32_t>(R), static_cast<uint32_t>(N));
+  const uint32_t key = trackKey(id);
+  const SearchAnswers::Answer* answer = answers.find(trackIndex, start, key, R);
+  if (answer != nullptr) {
+    ++answersReused;
+  } else {
+    const RecordChains::Found found = chains.find(start, id, *this);
+    answers.keep(trackIndex, start, key, R,
+                 found.found ? static_cast<int32_t>(found.headerPosition)
+                             : SearchAnswers::Answer::kNotFound,
+                 found.dataSize);
+    answer = answers.find(trackIndex, start, key, R);
+  }
+  if (answer->headerPosition == SearchAnswers::Answer::kNotFound) return place;
   place.found = true;
-  place.dataPosition = found.headerPosition + D88SectorHeader::kSize;
-  place.dataSize = found.dataSize;
+  place.dataPosition = int64_t{answer->headerPosition} + D88SectorHeader::kSize;
+  place.dataSize = answer->dataSize;
   return place;
 }
 

@@ -12,6 +12,7 @@
 #include "reader_counters.h"
 #include "reader_limits.h"
 #include "record_chains.h"
+#include "search_answers.h"
 
 namespace d88 {
 
@@ -72,6 +73,8 @@ class D88Image final : private RecordSource {
   ReaderCounters counters() const {
     ReaderCounters all = chains.counters();
     all.headersDecoded += firstHeadersDecoded;
+    all.searches += answersReused;
+    all.answersReused = answersReused;
     all.bytesRead = file.bytesRead();
     return all;
   }
@@ -191,6 +194,8 @@ class D88Image final : private RecordSource {
   char name[kNameCapacity] = {};
   // The records the walks over tracks have met, valid for the open file.
   RecordChains chains;
+  SearchAnswers answers;  // of the searches made, for a search asked again
+  int64_t answersReused = 0;
   int64_t firstHeadersDecoded = 0;  // by firstRecordHidesTrack
 };
 

@@ -9,8 +9,10 @@
 namespace d88 {
 
 struct ReaderCounters {
-  // Sector searches on a present track with an ID of bytes.
+  // Sector searches on a present track with an ID of bytes, and those of them answered by what
+  // the same search found before, at no cost.
   int64_t searches = 0;
+  int64_t answersReused = 0;
   // Records the searches examined, as the plain search from the track's first record counts
   // them: passed over by a lookup, or met one at a time.
   int64_t recordsExamined = 0;
@@ -31,6 +33,7 @@ struct ReaderCounters {
   ReaderCounters since(const ReaderCounters& before) const {
     ReaderCounters d;
     d.searches = searches - before.searches;
+    d.answersReused = answersReused - before.answersReused;
     d.recordsExamined = recordsExamined - before.recordsExamined;
     d.recordsListed = recordsListed - before.recordsListed;
     d.headersDecoded = headersDecoded - before.headersDecoded;

@@ -55,6 +55,11 @@ class CheckedSearches : public d88test::ReaderPairTest {
     EXPECT_EQ(got, expected) << where(t, C, H, R, N);
     EXPECT_TRUE(std::equal(fromReader, fromReader + kLimit, fromReference)) << where(t, C, H, R, N);
     if (cost.searches == 0) return got;  // no track, or an ID beyond bytes: nothing walked
+    if (cost.answersReused == 1) {
+      // Asked before: answered by what the same search found, walking nothing.
+      EXPECT_EQ(cost.steps(), 0) << where(t, C, H, R, N);
+      return got;
+    }
     const int64_t examined = reference->lastExamined();
     EXPECT_EQ(cost.recordsExamined, examined) << where(t, C, H, R, N);
     EXPECT_LE(cost.headersDecoded, examined) << where(t, C, H, R, N);
@@ -114,8 +119,9 @@ void PrintTo(const Limits& l, std::ostream* out) { *out << l.what; }
 
 // ---------------------------------------------------------------------------------------------
 // What the counters say of an ordinary track: its sixteen searches decode its sixteen records
-// once and examine what the plain walks examine; asked again, and from another track index at
-// the same start, they decode nothing and go through one segment with two lookups each.
+// once and examine what the plain walks examine; asked again they are answered by what they
+// found; from another track index at the same start they decode nothing and go through one
+// segment with two lookups each.
 
 TEST_F(CheckedSearches, TheRecordsOfATrackAreDecodedOnceForAllItsSearches) {
   openBoth(d88test::DiskBuilder()
@@ -131,16 +137,21 @@ TEST_F(CheckedSearches, TheRecordsOfATrackAreDecodedOnceForAllItsSearches) {
   EXPECT_EQ(cost.headersDecoded, 16);
   EXPECT_EQ(cost.segmentsEntered, 15);  // every search after the first finds the start held
 
+  before = subject->counters();
+  for (int32_t R = 1; R <= 16; ++R) EXPECT_EQ(sector(4, 2, 0, R, 1), kLimit);
+  cost = subject->counters().since(before);
+  EXPECT_EQ(cost.answersReused, 16);
+  EXPECT_EQ(cost.steps(), 0);
+
   // Track 6 starts where track 4 does; its searches seek cylinder 2, as track 4's records hold.
-  for (const int32_t t : {4, 6}) {
-    before = subject->counters();
-    for (int32_t R = 1; R <= 16; ++R) EXPECT_EQ(sector(t, 2, 0, R, 1), kLimit);
-    cost = subject->counters().since(before);
-    EXPECT_EQ(cost.recordsExamined, 16 * 17 / 2) << t;
-    EXPECT_EQ(cost.headersDecoded, 0) << t;
-    EXPECT_EQ(cost.segmentsEntered, 16) << t;
-    EXPECT_LE(cost.lookups, 16 * 4) << t;
-  }
+  before = subject->counters();
+  for (int32_t R = 1; R <= 16; ++R) EXPECT_EQ(sector(6, 2, 0, R, 1), kLimit);
+  cost = subject->counters().since(before);
+  EXPECT_EQ(cost.answersReused, 0);
+  EXPECT_EQ(cost.recordsExamined, 16 * 17 / 2);
+  EXPECT_EQ(cost.headersDecoded, 0);
+  EXPECT_EQ(cost.segmentsEntered, 16);
+  EXPECT_LE(cost.lookups, 16 * 4);
 }
 
 // ---------------------------------------------------------------------------------------------
