@@ -91,16 +91,19 @@ class D88Image final : private RecordSource {
   // data into buffer. Returns the number of data bytes delivered; 0 when none. It gives what the
   // plain search gives, walking from the track's first record, and whatever the image, it costs
   // at most what that search costs up to a constant factor, and far less where walks met the
-  // records before. In records decoded d, segments of the pool entered s and lookups l
-  // (record_chains.h), for a search whose plain walk examines e records:
+  // records before. For a search whose plain walk examines e records, in records decoded d,
+  // segments of the pool entered s and lookups l (record_chains.h):
   //
-  //     d <= e, and only records the plain walk examines;   s <= e;   l <= 4 + 3 s + 4 d,
+  //     d <= e, and only records the plain walk examines;   s <= e;   l <= 4 + 3 s + 5 d,
   //
-  // each lookup at most a climb and a descent of 18 levels or two binary searches. A record is
-  // decoded once for all the walks that reach it, from any track of any disk, until the file is
-  // closed or the pool of 196,608 records starts over; so every search of a command together
-  // decode at most the records their walks reach, plus one pool's worth for each start over.
-  // The stream's fills read at most 4 KiB or twice the bytes used since the fill before.
+  // each lookup at most a climb and a descent of 18 levels or two binary searches; a search
+  // asked before costs nothing (search_answers.h). A record is decoded once for all the walks
+  // that reach it, from any track of any disk, until the file is closed or the pool of 196,608
+  // records starts over, which costs at most 25 lookups for each track start of the file; so the
+  // searches of a command together decode the records their walks reach, and once more for each
+  // start over only those beyond the records from a track start that no search for a key of a
+  // track would match. The stream's fills read at most 4 KiB or twice the bytes used since the
+  // fill before.
   int32_t readSector(int32_t trackIndex, int32_t C, int32_t H, int32_t R, int32_t N,
                      unsigned char* buffer, int32_t limit);
 
@@ -167,6 +170,8 @@ class D88Image final : private RecordSource {
   int64_t trackPosition(int32_t trackIndex) const;
   // Where the track table entry of the disk at offset, of that size, leads, or kTrackAbsent.
   static int64_t trackPosition(int64_t offset, int32_t size, int32_t entry);
+  // Notes where the tracks of the disk whose header lies at offset start.
+  void noteTrackStarts(const D88DiskHeader& header, int64_t offset);
   // Reads the sector header at file position `at`; false when the file cannot deliver all 16
   // bytes. The chains read every record they meet through it.
   bool sectorHeader(int64_t at, D88SectorHeader& header) override {

@@ -23,9 +23,13 @@ struct ReaderCounters {
   // Lookups in the ordered indexes and the tree of minimums, and additions to them: each at most
   // a climb and a descent of 18 levels, or two binary searches.
   int64_t lookups = 0;
-  // Segments of the pool a walk went on into from another one, and the pool's starts over.
+  // Segments of the pool a walk went on into from another one, and the pool's starts over, with
+  // the lookups each made to take the landings of the track starts on, and the landings that
+  // searches took.
   int64_t segmentsEntered = 0;
   int64_t startsOver = 0;
+  int64_t landingLookups = 0;
+  int64_t landingsTaken = 0;
   // Bytes the stream read from the file.
   int64_t bytesRead = 0;
 
@@ -40,6 +44,8 @@ struct ReaderCounters {
     d.lookups = lookups - before.lookups;
     d.segmentsEntered = segmentsEntered - before.segmentsEntered;
     d.startsOver = startsOver - before.startsOver;
+    d.landingLookups = landingLookups - before.landingLookups;
+    d.landingsTaken = landingsTaken - before.landingsTaken;
     d.bytesRead = bytesRead - before.bytesRead;
     return d;
   }
@@ -47,7 +53,9 @@ struct ReaderCounters {
   // The steps of all of it, each in the unit of one record decoded: a lookup counts as many
   // steps as the levels it may climb and descend.
   static constexpr int64_t kLookupSteps = 36;
-  int64_t steps() const { return headersDecoded + recordsListed + kLookupSteps * lookups; }
+  int64_t steps() const {
+    return headersDecoded + recordsListed + kLookupSteps * (lookups + landingLookups);
+  }
 };
 
 }  // namespace d88

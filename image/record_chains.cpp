@@ -20,6 +20,80 @@ void RecordChains::clear() {
   ++generation_;
   byPosition_.clear();
   byId_.clear();
+  startCount_ = 0;
+}
+
+void RecordChains::addStart(int64_t position) {
+  if (startCount_ < kMostStarts) starts_[startCount_++] = position;
+}
+
+void RecordChains::sealStarts() {
+  std::sort(starts_, starts_ + startCount_);
+  startCount_ = static_cast<int32_t>(std::unique(starts_, starts_ + startCount_) - starts_);
+  for (int32_t k = 0; k < startCount_; ++k) landings_[k] = Landing{starts_[k], 0, false};
+}
+
+bool RecordChains::usualKey(uint32_t id) {
+  const SectorId key = unpackId(id);
+  return key.C < D88DiskHeader::kTrackCount / 2 && key.H <= 1 && key.N <= kLargestUsualSizeCode;
+}
+
+const RecordChains::Landing* RecordChains::landingOf(int64_t position) const {
+  const int64_t* at = std::lower_bound(starts_, starts_ + startCount_, position);
+  if (at == starts_ + startCount_ || *at != position) return nullptr;
+  const Landing& landing = landings_[at - starts_];
+  return landing.examined > 0 || landing.ended ? &landing : nullptr;
+}
+
+void RecordChains::landFurther(Landing& landing) {
+  if (landing.ended || landing.position > INT32_MAX) return;
+  ++counted_.landingLookups;
+  uint32_t key = 0;
+  int32_t place = 0;
+  if (!byPosition_.lowerBound(static_cast<uint32_t>(landing.position), 0, key, place) ||
+      key != static_cast<uint32_t>(landing.position)) {
+    return;
+  }
+  int32_t segment = segmentOf(place);
+  for (int32_t entered = 0; entered < kMostSegmentsLandedOver; ++entered) {
+    counted_.landingLookups += 3;
+    const int32_t end = segmentEnd(segment);
+    const int32_t usual = unusual_.firstAtMost(place, end, 0);
+    const int32_t stop = ends_.firstAtMost(place, end, landing.examined - place + 1);
+    if (usual != kNone && (stop == kNone || usual <= stop)) {
+      landing.examined += usual - place;
+      landing.position = records_[usual].position;
+      return;
+    }
+    if (stop != kNone) {
+      landing.examined += stop - place + 1;
+      landing.ended = true;
+      return;
+    }
+    landing.examined += end - place;
+    const int32_t lead = leads_[segment];
+    if (lead == kFileEnds) {
+      landing.ended = true;
+      return;
+    }
+    if (lead == kNotLearnt) {
+      landing.position = records_[end - 1].next();
+      return;
+    }
+    place = lead;
+    segment = segmentOf(place);
+  }
+  landing.position = records_[place].position;
+}
+
+void RecordChains::startOver() {
+  for (int32_t k = 0; k < startCount_; ++k) landFurther(landings_[k]);
+  size_ = 0;
+  segmentCount_ = 0;
+  ++generation_;
+  byPosition_.clear();
+  byId_.clear();
+  ++counted_.startsOver;
 }
 
 int32_t RecordChains::segmentOf(int32_t place) const {
@@ -64,8 +138,7 @@ int32_t RecordChains::add(int32_t position, const D88SectorHeader& header, int32
                           int32_t& segment) {
   if (size_ == capacity_) {
     // Full: it starts over, and the walk goes on from here as from a track's first record.
-    clear();
-    ++counted_.startsOver;
+    startOver();
     from = kNone;
   }
   const int32_t place = size_++;
@@ -75,7 +148,8 @@ int32_t RecordChains::add(int32_t position, const D88SectorHeader& header, int32
   byPosition_.add(static_cast<uint32_t>(position), place);
   byId_.add(record.id, place);
   ends_.set(place, record.sectorCount == 0 ? kEndsAnyWalk : record.sectorCount - place);
-  counted_.lookups += 3;
+  unusual_.set(place, usualKey(record.id) ? 0 : 1);
+  counted_.lookups += 4;
   // The last segment goes on with this record where its last record leads here and no walk has
   // gone on past it yet; anything else starts a segment.
   const int32_t last = segmentCount_ - 1;
@@ -107,9 +181,19 @@ int32_t RecordChains::following(int32_t place, int32_t& segment, RecordSource& s
 RecordChains::Found RecordChains::find(int64_t start, uint32_t id, RecordSource& source) {
   ++counted_.searches;
   Found result;
-  int32_t segment = kNone;
-  int32_t place = placeOf(start, kNone, segment, source);
   int32_t examined = 0;  // records examined before the one at place
+  int64_t from = start;
+  if (const Landing* landing = usualKey(id) ? landingOf(start) : nullptr) {
+    ++counted_.landingsTaken;
+    examined = landing->examined;
+    from = landing->position;
+    if (landing->ended) {
+      counted_.recordsExamined += examined;
+      return result;
+    }
+  }
+  int32_t segment = kNone;
+  int32_t place = placeOf(from, kNone, segment, source);
   while (place != kNone) {
     const int32_t end = segmentEnd(segment);
     int32_t stop = kNone;

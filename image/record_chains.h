@@ -26,9 +26,13 @@
 // anything the image chooses beyond the order of the keys: every lookup costs at most a climb
 // and a descent of 18 levels, or two binary searches.
 //
-// A full pool starts over empty, at no cost: a walk goes on from where it stood as from a new
-// start, so no walk decodes a record twice, and what the pool held is decoded again only by
-// later walks that reach it again.
+// A full pool starts over empty: a walk goes on from where it stood as from a new start, so no
+// walk decodes a record twice. What the pool knew of the walks from every track start survives
+// it as the start's landing: a place (X, e) on the walk from the start such that the e records
+// before X hold no usual key (a cylinder and head some track has, a size code of 128 to 1,024
+// bytes) and none ends a walk from the start. A search for a usual key from the start goes on
+// at once from X with e records examined, so that walks that reach more records than the pool
+// holds decode again only what lies beyond the records no search of theirs would match.
 #pragma once
 
 #include <cstdint>
@@ -64,8 +68,12 @@ class RecordChains {
   // Holds at most `records` records and fills index blocks with at most `blockEntries`, each
   // clamped to what the storage allows; empties the pool. Tests shrink both.
   void limit(int32_t records, int32_t blockEntries);
-  // Forgets every record: for another file.
+  // Forgets every record and every track start: for another file.
   void clear();
+  // Notes where a track of a disk starts; then sealStarts() once every start is noted.
+  static constexpr int32_t kMostStarts = 64 * D88DiskHeader::kTrackCount;  // every track of 64 disks
+  void addStart(int64_t position);
+  void sealStarts();
 
   // What a search from a track's first record found.
   struct Found {
@@ -99,6 +107,29 @@ class RecordChains {
   const ReaderCounters& counters() const { return counted_; }
 
  private:
+  // Whether a packed ID holds a key some track of a disk has: a cylinder and head of its index
+  // (0 to 81, 0 or 1), and a size code of 128 to 1,024 bytes. Landings serve these.
+  static bool usualKey(uint32_t id);
+  static constexpr uint32_t kLargestUsualSizeCode = 3;
+
+  // What the pool knew of the walk from a track start when it started over: the walk examines
+  // `examined` records before the one at `position`, none of a usual key, and none ends it; or
+  // it ends after `examined` records, none of a usual key.
+  struct Landing {
+    int64_t position;
+    int32_t examined;
+    bool ended;
+  };
+  // The landing of the track start at position, where the pool started over since the walk from
+  // there was met; none otherwise.
+  const Landing* landingOf(int64_t position) const;
+  // Takes the landing on as far as the pool knows the walk, through at most
+  // kMostSegmentsLandedOver segments.
+  static constexpr int32_t kMostSegmentsLandedOver = 8;
+  void landFurther(Landing& landing);
+  // Empties the pool, keeping first what it knew of the walks from every track start.
+  void startOver();
+
   // A record as the walks use it: its header's position and the fields a search reads.
   struct Record {
     int32_t position;
@@ -138,6 +169,11 @@ class RecordChains {
   OrderedPairs byPosition_;  // (position, place)
   OrderedPairs byId_;        // (packed ID, place)
   RangeMinimum ends_;        // count - place by place
+  RangeMinimum unusual_;     // 0 where the record holds a usual key, 1 elsewhere
+  // The track starts of the file, sorted, each with its landing.
+  int32_t startCount_ = 0;
+  int64_t starts_[kMostStarts] = {};
+  Landing landings_[kMostStarts] = {};
   ReaderCounters counted_;
   // Segments tile the pool in order: segment k holds places firsts_[k] up to the next one's
   // first, and leads where leads_[k] says. Every segment holds a record, so there are never

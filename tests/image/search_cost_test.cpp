@@ -26,10 +26,10 @@ using d88test::Bytes;
 using d88test::ReferenceReader;
 using d88test::SectorRecord;
 
-// The lookups of a search: a few, three for each segment entered, four for each record decoded.
+// The lookups of a search: a few, three for each segment entered, five for each record decoded.
 constexpr int64_t kLookupsPerSearch = 4;
 constexpr int64_t kLookupsPerSegment = 3;
-constexpr int64_t kLookupsPerRecord = 4;
+constexpr int64_t kLookupsPerRecord = 5;
 
 constexpr int32_t kLimit = 64;  // bytes read of each sector
 
