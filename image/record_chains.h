@@ -172,8 +172,8 @@ class RecordChains {
   RangeMinimum unusual_;     // 0 where the record holds a usual key, 1 elsewhere
   // The track starts of the file, sorted, each with its landing.
   int32_t startCount_ = 0;
-  int64_t starts_[kMostStarts] = {};
-  Landing landings_[kMostStarts] = {};
+  int64_t starts_[kMostStarts];
+  Landing landings_[kMostStarts];
   ReaderCounters counted_;
   // Segments tile the pool in order: segment k holds places firsts_[k] up to the next one's
   // first, and leads where leads_[k] says. Every segment holds a record, so there are never

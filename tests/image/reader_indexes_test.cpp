@@ -103,12 +103,12 @@ TEST(RangeMinimum, TheFirstPlaceAtOrBelowAThresholdIsTheOneAScanFinds) {
     }
     ASSERT_EQ(tree->firstAtMost(from, to, threshold), want) << from << " " << to << " " << threshold;
   }
-  // The last place and the first one of the tree, and an empty range.
-  tree->set(RangeMinimum::kLeaves - 1, 7);
-  EXPECT_EQ(tree->firstAtMost(RangeMinimum::kLeaves - 1, RangeMinimum::kLeaves, 7),
-            RangeMinimum::kLeaves - 1);
-  EXPECT_EQ(tree->firstAtMost(RangeMinimum::kLeaves - 1, RangeMinimum::kLeaves, 6), RangeMinimum::kNone);
+  // An empty range, and the whole tree set.
   EXPECT_EQ(tree->firstAtMost(10, 10, INT32_MAX), RangeMinimum::kNone);
+  for (int32_t place = 0; place < RangeMinimum::kLeaves; ++place) tree->set(place, 8);
+  tree->set(RangeMinimum::kLeaves - 1, 7);  // anew, at the last place
+  EXPECT_EQ(tree->firstAtMost(0, RangeMinimum::kLeaves, 7), RangeMinimum::kLeaves - 1);
+  EXPECT_EQ(tree->firstAtMost(0, RangeMinimum::kLeaves, 6), RangeMinimum::kNone);
 }
 
 }  // namespace
