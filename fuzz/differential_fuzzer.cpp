@@ -9,7 +9,8 @@
 //   so that they deliver data, and the disk shown after each selection and the headers listed of
 //   a track are compared too.
 // Any difference in a result or in the bytes delivered stops the target, and so does a reader
-// whose counters say it examined more records than the plain walk did.
+// whose counters say it examined more records than the plain walk did; each search of the
+// meeting walks must examine exactly what the plain walk examines and keep the reader's bound.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -58,6 +59,24 @@ void examinedNoMore(const D88Image& image, const ReferenceReader& reference,
   const int64_t examined = image.counters().since(before).recordsExamined;
   if (examined > reference.examinedSoFar() - plainBefore) {
     fail("the reader examined records the plain walk does not examine");
+  }
+}
+
+// One search cost what the reader's bound allows, against the plain walk's records examined: an
+// answer kept from before costs nothing; a walk examines exactly what the plain walk examines,
+// decodes and enters no more, and makes at most 4 lookups, 3 a segment and 5 a record decoded.
+void keepsTheBound(const d88::ReaderCounters& cost, int64_t plain) {
+  if (cost.searches == 0) return;
+  if (cost.answersReused > 0) {
+    if (cost.steps() != 0) fail("an answer kept from before cost steps");
+    return;
+  }
+  if (cost.recordsExamined != plain) fail("the reader examined other records than the plain walk");
+  if (cost.headersDecoded > plain || cost.segmentsEntered > plain) {
+    fail("the reader decoded or entered more than the plain walk examined");
+  }
+  if (cost.lookups > 4 + 3 * cost.segmentsEntered + 5 * cost.headersDecoded) {
+    fail("the reader's lookups exceed its bound");
   }
 }
 
@@ -147,11 +166,10 @@ void meetingWalks(D88Image& image, const uint8_t* data, size_t size) {
       },
       [&](int t, int C, int H, int R, int N) {
         const d88::ReaderCounters before = image.counters();
-        const int64_t plainBefore = reference.examinedSoFar();
         same(image, reference, d88test::kOverlapRecordData, [&](auto& reader, unsigned char* b) {
           return reader.readSector(t, C, H, R, N, b, d88test::kOverlapRecordData);
         });
-        examinedNoMore(image, reference, before, plainBefore);
+        keepsTheBound(image.counters().since(before), reference.lastExamined());
       },
       [&](int t) {
         same(image, reference, 256,

@@ -75,7 +75,7 @@ std::vector<std::pair<std::string, Bytes>> seeds() {
       {"larger-than-the-stream-windows", large.build()},
       {"names-of-the-neighbours", neighbours.build()},
   };
-  // Each kind of image built against the reader's notes, table and windows, small enough for an
+  // Each kind of image built against a reader that remembers its walks, small enough for an
   // input and large enough for the smallest limits.
   for (const auto& [kind, name] : d88test::craftedKinds()) {
     seeds.emplace_back(std::string("crafted-") + name,

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 
 #include "ordered_pairs.h"
@@ -54,6 +55,16 @@ class RangeMinimum {
       if (tree_[node] <= threshold) return firstIn(node, threshold);
     }
     return kNone;
+  }
+
+  // The least value of the places from to to - 1; INT32_MAX for none. The same places are read.
+  int32_t minimum(int32_t from, int32_t to) const {
+    int32_t least = INT32_MAX;
+    for (int32_t l = from + kLeaves, r = to + kLeaves; l < r; l /= 2, r /= 2) {
+      if (l & 1) least = std::min(least, tree_[l++]);
+      if (r & 1) least = std::min(least, tree_[--r]);
+    }
+    return least;
   }
 
  private:

@@ -30,7 +30,7 @@ void RecordChains::addStart(int64_t position) {
 void RecordChains::sealStarts() {
   std::sort(starts_, starts_ + startCount_);
   startCount_ = static_cast<int32_t>(std::unique(starts_, starts_ + startCount_) - starts_);
-  for (int32_t k = 0; k < startCount_; ++k) landings_[k] = Landing{starts_[k], 0, false};
+  for (int32_t k = 0; k < startCount_; ++k) landings_[k] = Landing{starts_[k], 0, INT32_MAX, false};
 }
 
 bool RecordChains::usualKey(uint32_t id) {
@@ -58,19 +58,25 @@ void RecordChains::landFurther(Landing& landing) {
   for (int32_t entered = 0; entered < kMostSegmentsLandedOver; ++entered) {
     counted_.landingLookups += 3;
     const int32_t end = segmentEnd(segment);
+    counted_.landingLookups += 1;
+    const int32_t threshold = landing.examined - place + 1;
     const int32_t usual = unusual_.firstAtMost(place, end, 0);
-    const int32_t stop = ends_.firstAtMost(place, end, landing.examined - place + 1);
-    if (usual != kNone && (stop == kNone || usual <= stop)) {
-      landing.examined += usual - place;
-      landing.position = records_[usual].position;
-      return;
-    }
-    if (stop != kNone) {
+    const int32_t stop = ends_.firstAtMost(place, end, threshold);
+    if (stop != kNone && (usual == kNone || stop < usual)) {
       landing.examined += stop - place + 1;
       landing.ended = true;
       return;
     }
-    landing.examined += end - place;
+    // The records passed here, the kth of the walk from the start at place q, leave it count(q)
+    // - k more: the value the tree holds, less the threshold.
+    const int32_t passed = usual != kNone ? usual : end;
+    const int64_t least = int64_t{ends_.minimum(place, passed)} - threshold;
+    landing.slack = static_cast<int32_t>(std::min<int64_t>(landing.slack, least));
+    landing.examined += passed - place;
+    if (usual != kNone) {
+      landing.position = records_[usual].position;
+      return;
+    }
     const int32_t lead = leads_[segment];
     if (lead == kFileEnds) {
       landing.ended = true;
@@ -118,10 +124,10 @@ int32_t RecordChains::placeOf(int64_t position, int32_t from, int32_t& segment,
     if (byPosition_.lowerBound(static_cast<uint32_t>(position), 0, key, place) &&
         key == static_cast<uint32_t>(position)) {
       // A record met before: the chain from `from` merges here into a segment met before.
-      if (from != kNone) leads_[from] = place;
       ++counted_.lookups;
       ++counted_.segmentsEntered;
       segment = segmentOf(place);
+      if (from != kNone) lead(from, place, segment);
       return place;
     }
   }
@@ -160,7 +166,7 @@ int32_t RecordChains::add(int32_t position, const D88SectorHeader& header, int32
     firsts_[segment] = place;
     leads_[segment] = kNotLearnt;
   }
-  if (from != kNone && from != segment) leads_[from] = place;
+  if (from != kNone && from != segment) lead(from, place, segment);
   return place;
 }
 
@@ -169,9 +175,8 @@ int32_t RecordChains::following(int32_t place, int32_t& segment, RecordSource& s
   const int32_t lead = leads_[segment];
   if (lead == kFileEnds) return kNone;
   if (lead != kNotLearnt) {
-    ++counted_.lookups;
     ++counted_.segmentsEntered;
-    segment = segmentOf(lead);
+    segment = leadSegments_[segment];
     return lead;
   }
   const int32_t from = segment;
@@ -192,18 +197,29 @@ RecordChains::Found RecordChains::find(int64_t start, uint32_t id, RecordSource&
       return result;
     }
   }
+  const bool usual = usualKey(id);
+  int64_t nextStart = usual ? from : INT64_MAX;  // where landsAt looks next
   int32_t segment = kNone;
   int32_t place = placeOf(from, kNone, segment, source);
   while (place != kNone) {
     const int32_t end = segmentEnd(segment);
     int32_t stop = kNone;
     int32_t match = kNone;
-    if (end - place == 1) {
-      // One record, as at the front of a walk that meets records for the first time: read as
-      // it stands.
-      const Record& record = records_[place];
-      if (record.sectorCount <= examined + 1) stop = place;  // a count of 0 too
-      if (record.id == id) match = place;
+    if (end - place <= kRecordsRead) {
+      // A few records, as at the front of a walk that meets records for the first time, or a
+      // short segment: read as they stand, in fewer steps than a lookup takes.
+      for (int32_t q = place; q < end; ++q) {
+        const Record& record = records_[q];
+        // A count of 0 ends the walk before its record is matched; any other is matched first.
+        if (record.sectorCount != 0 && record.id == id) {
+          match = q;
+          break;
+        }
+        if (record.sectorCount <= examined + (q - place) + 1) {
+          stop = q;
+          break;
+        }
+      }
     } else {
       counted_.lookups += 2;
       stop = ends_.firstAtMost(place, end, examined - place + 1);
@@ -222,10 +238,34 @@ RecordChains::Found RecordChains::find(int64_t start, uint32_t id, RecordSource&
       break;
     }
     examined += end - place;
+    if (leads_[segment] == kNotLearnt) {
+      // The walk meets the record after the segment anew: where it is a track start whose
+      // landing serves, it goes on there.
+      int64_t next = records_[end - 1].next();
+      if (landsAt(next, examined, nextStart)) {
+        place = placeOf(next, kNone, segment, source);
+        continue;
+      }
+    }
     place = following(end - 1, segment, source);
   }
   counted_.recordsExamined += examined;
   return result;
+}
+
+bool RecordChains::landsAt(int64_t& position, int32_t& examined, int64_t& nextStart) {
+  if (position < nextStart) return false;
+  ++counted_.landingLookups;
+  const int64_t* at = std::lower_bound(starts_, starts_ + startCount_, position);
+  const int64_t* after = at != starts_ + startCount_ && *at == position ? at + 1 : at;
+  nextStart = after != starts_ + startCount_ ? *after : INT64_MAX;
+  if (at == after) return false;
+  const Landing& landing = landings_[at - starts_];
+  if (landing.examined == 0 || landing.ended || examined >= landing.slack) return false;
+  ++counted_.landingsTaken;
+  examined += landing.examined;
+  position = landing.position;
+  return true;
 }
 
 bool RecordChains::take(Cursor& cursor, RecordSource& source, D88SectorHeader& header,

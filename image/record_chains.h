@@ -113,16 +113,23 @@ class RecordChains {
   static constexpr uint32_t kLargestUsualSizeCode = 3;
 
   // What the pool knew of the walk from a track start when it started over: the walk examines
-  // `examined` records before the one at `position`, none of a usual key, and none ends it; or
-  // it ends after `examined` records, none of a usual key.
+  // `examined` records before the one at `position`, none of a usual key, and none ends it, and a
+  // walk that arrives at the start with fewer than `slack` records behind it passes them all;
+  // or it ends after `examined` records, none of a usual key.
   struct Landing {
     int64_t position;
     int32_t examined;
+    int32_t slack;
     bool ended;
   };
   // The landing of the track start at position, where the pool started over since the walk from
   // there was met; none otherwise.
   const Landing* landingOf(int64_t position) const;
+  // Whether a walk of a usual key that decodes the record at position anew, with `examined`
+  // records behind it, lands there: then position and examined are where it goes on. `nextStart`
+  // is the walk's own: the least track start not below the positions it met, found anew only
+  // once the walk reaches it.
+  bool landsAt(int64_t& position, int32_t& examined, int64_t& nextStart);
   // Takes the landing on as far as the pool knows the walk, through at most
   // kMostSegmentsLandedOver segments.
   static constexpr int32_t kMostSegmentsLandedOver = 8;
@@ -141,6 +148,8 @@ class RecordChains {
   // Where a segment leads past its last record: a place in the pool, or one of these.
   static constexpr int32_t kNotLearnt = -1;
   static constexpr int32_t kFileEnds = -2;
+  // The most records of a segment that a search reads one by one instead of looking them up.
+  static constexpr int32_t kRecordsRead = 8;
   // A count of 0 ends every walk at its record: its value is below every threshold.
   static constexpr int32_t kEndsAnyWalk = INT32_MIN;
 
@@ -156,6 +165,11 @@ class RecordChains {
   int32_t following(int32_t place, int32_t& segment, RecordSource& source);
 
   int32_t segmentOf(int32_t place) const;
+  // Learns that the last record of segment `from` leads to place, of segment `to`.
+  void lead(int32_t from, int32_t place, int32_t to) {
+    leads_[from] = place;
+    leadSegments_[from] = to;
+  }
   int32_t segmentEnd(int32_t segment) const {
     return segment + 1 < segmentCount_ ? firsts_[segment + 1] : size_;
   }
@@ -176,11 +190,12 @@ class RecordChains {
   Landing landings_[kMostStarts];
   ReaderCounters counted_;
   // Segments tile the pool in order: segment k holds places firsts_[k] up to the next one's
-  // first, and leads where leads_[k] says. Every segment holds a record, so there are never
-  // more segments than records. Only the first size_ records and segmentCount_ segments have
+  // first, and leads where leads_[k] says, a place of segment leadSegments_[k]. Every segment
+  // holds a record, so there are never more segments than records. Only the first size_ records and segmentCount_ segments have
   // meaning; the storage behind them is not touched before it is needed.
   int32_t firsts_[kCapacity];
   int32_t leads_[kCapacity];
+  int32_t leadSegments_[kCapacity];
   Record records_[kCapacity];
 };
 

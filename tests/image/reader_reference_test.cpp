@@ -270,10 +270,10 @@ INSTANTIATE_TEST_SUITE_P(
         SharedRunCase{"a count that ends the walk from an earlier start only",
                       {{5, 4, 0x40}},
                       {{6, 1, 1}, {4, 1, 1}, {12, 1, 1}, {8, 1, 1}, {6, 2, 1}}},
-        SharedRunCase{"a count beyond a landing that a walk took, and an earlier start",
+        SharedRunCase{"a count beyond the entry into a segment met before, and an earlier start",
                       {{8, 7, 0x40}},
                       {{8, 1, 1}, {6, 1, 1}, {4, 1, 1}, {12, 1, 1}}},
-        SharedRunCase{"the same count, the landing taken by a walk of another key",
+        SharedRunCase{"the same count, the segment entered by a walk of another key",
                       {{8, 7, 0x40}, {25, 0xFFFF, 2}},
                       {{8, 1, 1}, {6, 16, 2}, {4, 1, 1}, {12, 16, 2}}},
         SharedRunCase{"a count that ends every walk passing it", {{7, 1, 0x40}},
@@ -282,12 +282,12 @@ INSTANTIATE_TEST_SUITE_P(
                       {{8, 1, 1}, {6, 1, 1}, {4, 1, 1}, {12, 1, 1}}},
         SharedRunCase{"a size code sought after the walks that passed the starts", {},
                       {{6, 1, 1}, {4, 1, 1}, {4, 105, 0x40}, {12, 107, 0x40}, {8, 1, 1}, {6, 108, 0x40}}},
-        SharedRunCase{"a landing taken by a walk that teaches the starts it passed", {{5, 0xFFFF, 0x41}},
+        SharedRunCase{"a walk of an unusual size code entering the segments of others", {{5, 0xFFFF, 0x41}},
                       {{6, 1, 1}, {10, 1, 0x41}, {4, 1, 1}, {12, 105, 0x41}, {8, 1, 0x41}}},
-        SharedRunCase{"a landing learnt for every key taken by a walk of another key",
+        SharedRunCase{"the same walk beside one of another key",
                       {{5, 0xFFFF, 0x41}, {25, 0xFFFF, 2}},
                       {{6, 1, 1}, {10, 1, 0x41}, {4, 16, 2}, {12, 105, 0x41}}},
-        SharedRunCase{"a record of another key sought between a landing and the sector",
+        SharedRunCase{"a record of another key sought between a merge and the sector",
                       {{10, 0xFFFF, 3}},
                       {{6, 2, 1}, {10, 2, 1}, {4, 2, 1}, {12, 1, 3}, {8, 1, 3}}},
         SharedRunCase{"records of another size code from several starts", {},
@@ -295,7 +295,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 // The limits a reader is compared under: the product's, the smallest, and some between, so
-// that the small crafted images fill the table, split the index and span the windows.
+// that the small crafted images fill the pool, split the indexes and span the windows.
 struct LimitsCase {
   const char* what;
   d88::ReaderLimits limits;
@@ -306,7 +306,7 @@ void PrintTo(const LimitsCase& c, std::ostream* out) { *out << c.what; }
 const LimitsCase kLimits[] = {
     {"the product's limits", d88::ReaderLimits()},
     {"the smallest limits", d88::ReaderLimits::smallest()},
-    {"a table of 40 records, blocks of 6, windows of 300 bytes", {40, 6, 300}},
+    {"a pool of 40 records, blocks of 6, windows of 300 bytes", {40, 6, 300}},
 };
 
 // Generated images: tracks of records with IDs from a small alphabet, all kinds of counts and
@@ -428,7 +428,7 @@ TEST_P(CraftedImageTest, EveryFileRunsWholeAndEveryCallGivesWhatThePlainWalkGive
                 scale.fileSize + 5)
           << "disk " << d << ", file " << j;
       // Between files, searches of other cylinders, heads and size codes on the same track
-      // start its note afresh.
+      // take the place of its answers kept.
       const auto R = static_cast<int32_t>(random() % 18);
       sector(t, t / 2 + static_cast<int32_t>(random() % 2), t % 2, R, 1, 256);
       sector(t, t / 2, t % 2, R, static_cast<int32_t>(random() % 2), 256);

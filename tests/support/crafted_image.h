@@ -1,6 +1,6 @@
 // Images built as an attacker would against a reader that remembers its walks: long runs of
 // records no search matches, tracks that start at a place of their own on every disk, more
-// records than the reader's table holds, and sectors far apart. The benchmark builds them at full
+// records than the reader's pool holds, and sectors far apart. The benchmark builds them at full
 // scale; the tests and the fuzz seeds at a small one, with a reader whose limits are as small.
 //
 // Every image has its disks' directories of their own, each listing files at scattered clusters,
@@ -23,7 +23,7 @@ enum class CraftedKind {
   // The same with every record different, and every track of every disk starting at its own
   // record near the front.
   scattered,
-  // Chains of 65,535 records (at full scale), more than the table holds; each begins with the
+  // Chains of 65,535 records (at full scale), more than the pool holds; each begins with the
   // sectors of every track, and track t of disk d starts at its own sectors in chain (d + t) mod
   // chains: the sought sector is the first record of a track that goes on and on.
   chains,
@@ -37,7 +37,7 @@ enum class CraftedKind {
   farApart,
   // Chains whose records no search matches come first, then the sectors; every track of every
   // disk starts at its own record near the front of one: long walks, none alike, over more
-  // records than the table holds.
+  // records than the pool holds.
   beyondTheTable,
   // Records of 65,535 bytes (at full scale) no search matches, 1,024 of them, then the sectors;
   // every track of every disk starts at its own one: every walk reads a header 64 KiB after the
@@ -56,14 +56,14 @@ struct CraftedScale {
   int fillers = 60000;        // same, scattered: the records before the sectors
   int chainRecords = 0xFFFF;  // the records of one chain
   int chains = 5;
-  int chainsBeyondTheTable = 10;  // 655,350 records at full scale: the table holds 393,216
+  int chainsBeyondTheTable = 10;  // 655,350 records at full scale: the pool holds 196,608
   int frontStarts = 2000;         // beyond-the-table: the records where tracks start
   int farApartTracks = 50;        // far-apart: the tracks its files lie on
   int wideRecords = 1024;         // wide-records; every-other-track has 6 fewer
   int wideRecordSize = 0xFFFF;    // the data bytes of each
 
   static CraftedScale full() { return {}; }
-  // A few disks of a few small files over a few hundred records: more than a table of a dozen
+  // A few disks of a few small files over a few hundred records: more than a pool of a dozen
   // holds, and wider than windows of 64 bytes.
   static CraftedScale small() { return {3, 4, 700, 20, 30, 200, 3, 5, 10, 6, 12, 300}; }
 };
