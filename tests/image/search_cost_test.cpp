@@ -324,6 +324,8 @@ TEST_P(CommandCostTest, ACommandsStepsStayLinearInTheImageWhereThePlainWalksAreN
   // the plain walks examine and the listings list.
   if (limits.limits.records < d88::RecordChains::kCapacity) {
     EXPECT_LE(cost.headersDecoded, plainExamined + cost.recordsListed);
+    // And the pool, full, started over: it never holds more than its limit.
+    EXPECT_GE(cost.startsOver, cost.headersDecoded / limits.limits.records - 1);
     return;
   }
   const int64_t bound = kTakenPerImageRecord * records + kTakenPerSearch * cost.searches;
