@@ -72,16 +72,8 @@ NameStyle nameStyle(const InfoOptions& options) {
   return localeIsUtf8() ? NameStyle::Decoded : NameStyle::AsBytes;
 }
 
-// The command's own reader, and fixed storage for one disk and the surveys of its tracks. The
-// reader keeps a quarter of the records the extracting tools keep, still more than the longest
-// walk, and the surveys of tracks go along the records once, so that the memory goes to the
-// surveys instead.
-d88::ReaderLimits quarterOfTheRecords() {
-  d88::ReaderLimits limits;
-  limits.records = d88::RecordChains::kCapacity / 4;
-  return limits;
-}
-d88::D88Image image(quarterOfTheRecords());
+// The command's own reader, and fixed storage for one disk and the surveys of its tracks.
+d88::D88Image image;
 DiskSurvey diskSurvey;
 TrackSurveys trackSurveys;
 Warnings imageWarnings;

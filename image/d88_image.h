@@ -98,7 +98,7 @@ class D88Image final : private RecordSource {
   //
   // each lookup at most a climb and a descent of 18 levels or two binary searches; a search
   // asked before costs nothing (search_answers.h). A record is decoded once for all the walks
-  // that reach it, from any track of any disk, until the file is closed or the pool of 196,608
+  // that reach it, from any track of any disk, until the file is closed or the pool of 163,840
   // records starts over, which costs at most 25 lookups for each track start of the file; so the
   // searches of a command together decode the records their walks reach, and once more for each
   // start over only those beyond the records from a track start that no search for a key of a

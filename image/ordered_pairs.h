@@ -17,7 +17,7 @@ class OrderedPairs {
   static constexpr int32_t kBlockEntries = 256;
   static constexpr int32_t kLeastBlockEntries = 4;
   // Pairs held at most between two clears: as many as the pool of chains holds records.
-  static constexpr int32_t kCapacity = 3 << 16;
+  static constexpr int32_t kCapacity = 5 << 15;
 
   OrderedPairs() = default;
   OrderedPairs(const OrderedPairs&) = delete;

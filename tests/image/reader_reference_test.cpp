@@ -425,7 +425,7 @@ TEST_P(CraftedImageTest, EveryFileRunsWholeAndEveryCallGivesWhatThePlainWalkGive
       const int cluster = directory[static_cast<size_t>(32 * j + 14)];
       const int t = 4 + cluster / 2;
       EXPECT_EQ(run(t, t / 2, t % 2, cluster % 2 == 0 ? 1 : 9, 1, scale.fileSize + 5),
-                scale.fileSize + 5)
+                d88test::craftedFilesRunWhole(kind.kind) ? scale.fileSize + 5 : 0)
           << "disk " << d << ", file " << j;
       // Between files, searches of other cylinders, heads and size codes on the same track
       // take the place of its answers kept.

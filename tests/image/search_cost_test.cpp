@@ -269,7 +269,9 @@ constexpr int64_t kTakenPerSearch = 4;
 bool builtAgainstPlainWalks(d88test::CraftedKind kind) {
   using d88test::CraftedKind;
   return kind == CraftedKind::same || kind == CraftedKind::scattered ||
-         kind == CraftedKind::beyondTheTable || kind == CraftedKind::wideRecords;
+         kind == CraftedKind::beyondTheTable || kind == CraftedKind::wideRecords ||
+         kind == CraftedKind::mergingChains || kind == CraftedKind::adjacentStarts ||
+         kind == CraftedKind::nothingToWrite;
 }
 
 // Large enough that the plain walk's cost grows with the searches times the records they pass,
@@ -312,7 +314,7 @@ TEST_P(CommandCostTest, ACommandsStepsStayLinearInTheImageWhereThePlainWalksAreN
       const int cluster = directory[static_cast<size_t>(32 * j + 14)];
       const int t = 4 + cluster / 2;
       EXPECT_EQ(run(t, t / 2, t % 2, cluster % 2 == 0 ? 1 : 9, scale.fileSize + 5),
-                scale.fileSize + 5);
+                d88test::craftedFilesRunWhole(kind.kind) ? scale.fileSize + 5 : 0);
     }
     for (int32_t t = 0; t < d88test::kTrackCount; ++t) listing(t);
     if (::testing::Test::HasFailure()) return;

@@ -14,6 +14,7 @@ namespace {
 constexpr int kRecordSize = kSectorHeaderSize + kSectorSize;
 constexpr uint16_t kLargestCount = 0xFFFF;
 constexpr int kLargeStep = 7919;  // a prime: spreads starts over a range
+constexpr int kLargestDataSize = 0xFFFF;
 
 // What a kind makes: the region of records, where each disk's tracks start in it, the last file
 // track and the clusters its files start below.
@@ -206,6 +207,70 @@ Region wide(int records, const std::function<bool(int t)>& ownStart, const Craft
   return r;
 }
 
+// Chain records that hold the starts of the tracks in their data, 4,095 each, every start a
+// record whose data reaches to a record of the chain after its holder, at depths that differ;
+// then the rest of the fillers and the sectors.
+Region mergingChains(const CraftedScale& scale) {
+  Region r;
+  r.clusters = scale.clusters;
+  r.lastTrack = lastTrackFor(r.clusters, scale);
+  const int tracks = r.lastTrack - kFirstFileTrack + 1;
+  const int starts = scale.disks * tracks;
+  constexpr int kPerHolder = (kLargestDataSize - kSectorHeaderSize) / kSectorHeaderSize;
+  const int holders = (starts + kPerHolder - 1) / kPerHolder;
+  // After each holder, as many fillers as the deepest start of it reaches, then the next holder.
+  const int part = std::max(1, std::min(kPerHolder / 2 + 1, scale.fillers / holders));
+  std::vector<int64_t> startAt(static_cast<size_t>(starts));
+  int k = 0;
+  for (int h = 0; h < holders; ++h) {
+    SectorRecord holder = filler(k++, false);
+    holder.data = Bytes(kLargestDataSize, 0);
+    const int64_t dataAt = static_cast<int64_t>(r.records.size()) + kSectorHeaderSize;
+    for (int n = 0; n < kPerHolder && h * kPerHolder + n < starts; ++n) {
+      // Start n lands on filler n / 2 of the part after its holder.
+      SectorRecord jumper = filler(k++, false);
+      const int64_t at = int64_t{kSectorHeaderSize} * n;
+      const int64_t landing = kLargestDataSize + int64_t{kSectorHeaderSize} * ((n / 2) % part);
+      jumper.data = Bytes(static_cast<size_t>(landing - at - kSectorHeaderSize), 0);
+      const Bytes bytes = jumper.bytes();
+      std::copy(bytes.begin(), bytes.begin() + kSectorHeaderSize,
+                holder.data.begin() + static_cast<std::ptrdiff_t>(at));
+      startAt[static_cast<size_t>(h * kPerHolder + n)] = dataAt + at;
+    }
+    append(r.records, holder);
+    for (int n = 0; n < part; ++n) append(r.records, filler(k++, false));
+  }
+  for (int n = holders * (part + 1); n < scale.fillers; ++n) append(r.records, filler(k++, false));
+  for (int t = kFirstFileTrack; t <= r.lastTrack; ++t) appendTrack(r.records, t, scale);
+  r.start = [startAt, tracks](int d, int t) {
+    return startAt[static_cast<size_t>(d * tracks + t - kFirstFileTrack)];
+  };
+  return r;
+}
+
+// Starts in a run of adjacent records, then fillers alike, then the sectors.
+Region adjacentStarts(const CraftedScale& scale) {
+  Region r;
+  r.clusters = scale.clusters;
+  r.lastTrack = lastTrackFor(r.clusters, scale);
+  const int tracks = r.lastTrack - kFirstFileTrack + 1;
+  int k = 0;
+  for (int n = 0; n < scale.disks * tracks; ++n) append(r.records, filler(k++, false));
+  for (int n = 0; n < scale.fillers; ++n) append(r.records, filler(k++, true));
+  for (int t = kFirstFileTrack; t <= r.lastTrack; ++t) appendTrack(r.records, t, scale);
+  r.start = [tracks](int d, int t) {
+    return int64_t{kSectorHeaderSize} * (d * tracks + t - kFirstFileTrack);
+  };
+  return r;
+}
+
+// Scattered starts over fillers and nothing after them.
+Region nothingToWrite(const CraftedScale& scale) {
+  Region r = sameOrScattered(true, scale);
+  r.records.resize(static_cast<size_t>(scale.fillers) * kSectorHeaderSize);
+  return r;
+}
+
 Region regionOf(CraftedKind kind, const CraftedScale& scale) {
   switch (kind) {
     case CraftedKind::same:
@@ -224,6 +289,12 @@ Region regionOf(CraftedKind kind, const CraftedScale& scale) {
       return wide(scale.wideRecords, [](int) { return true; }, scale);
     case CraftedKind::everyOtherTrack:
       return wide(scale.wideRecords - 6, [](int t) { return t % 2 == 0; }, scale);
+    case CraftedKind::mergingChains:
+      return mergingChains(scale);
+    case CraftedKind::adjacentStarts:
+      return adjacentStarts(scale);
+    case CraftedKind::nothingToWrite:
+      return nothingToWrite(scale);
     case CraftedKind::beyondTheTable:
       break;
   }
@@ -260,9 +331,14 @@ const std::vector<CraftedKindName>& craftedKinds() {
       {CraftedKind::beyondTheTable, "beyond-the-table"},
       {CraftedKind::wideRecords, "wide-records"},
       {CraftedKind::everyOtherTrack, "every-other-track"},
+      {CraftedKind::mergingChains, "merging-chains"},
+      {CraftedKind::adjacentStarts, "adjacent-starts"},
+      {CraftedKind::nothingToWrite, "nothing-to-write"},
   };
   return kinds;
 }
+
+bool craftedFilesRunWhole(CraftedKind kind) { return kind != CraftedKind::nothingToWrite; }
 
 Bytes craftedImage(CraftedKind kind, const CraftedScale& scale) {
   const Region region = regionOf(kind, scale);

@@ -46,7 +46,21 @@ enum class CraftedKind {
   // The same over 1,018 records, where only every other track starts at its own one; the others
   // start at their sectors.
   everyOtherTrack,
+  // Every track of every disk starts at a record of its own inside the data of a record of one
+  // chain, and jumps from there onto the chain, each at its own depth: the listings of all the
+  // tracks run along the same 60,000 records (at full scale) to the sectors and beyond, up to
+  // 65,535 records each.
+  mergingChains,
+  // Every track of every disk starts at its own record of a run of adjacent ones, in front of
+  // 60,000 records alike: every walk lands at one place.
+  adjacentStarts,
+  // The same as scattered without the sectors: every walk goes on to the end of its count, and
+  // no file has a sector to write.
+  nothingToWrite,
 };
+
+// Whether the files of a kind run whole; those of nothingToWrite have no sector.
+bool craftedFilesRunWhole(CraftedKind kind);
 
 struct CraftedScale {
   int disks = 64;
@@ -56,7 +70,7 @@ struct CraftedScale {
   int fillers = 60000;        // same, scattered: the records before the sectors
   int chainRecords = 0xFFFF;  // the records of one chain
   int chains = 5;
-  int chainsBeyondTheTable = 10;  // 655,350 records at full scale: the pool holds 196,608
+  int chainsBeyondTheTable = 10;  // 655,350 records at full scale: the pool holds 163,840
   int frontStarts = 2000;         // beyond-the-table: the records where tracks start
   int farApartTracks = 50;        // far-apart: the tracks its files lie on
   int wideRecords = 1024;         // wide-records; every-other-track has 6 fewer
