@@ -255,8 +255,11 @@ Region adjacentStarts(const CraftedScale& scale) {
   r.lastTrack = lastTrackFor(r.clusters, scale);
   const int tracks = r.lastTrack - kFirstFileTrack + 1;
   int k = 0;
-  for (int n = 0; n < scale.disks * tracks; ++n) append(r.records, filler(k++, false));
-  for (int n = 0; n < scale.fillers; ++n) append(r.records, filler(k++, true));
+  // The walk from the first start passes every start and every filler, so that together they
+  // stay within the fillers of the scale: every walk reaches its sectors before its count ends.
+  const int starts = scale.disks * tracks;
+  for (int n = 0; n < starts; ++n) append(r.records, filler(k++, false));
+  for (int n = starts; n < scale.fillers; ++n) append(r.records, filler(k++, true));
   for (int t = kFirstFileTrack; t <= r.lastTrack; ++t) appendTrack(r.records, t, scale);
   r.start = [tracks](int d, int t) {
     return int64_t{kSectorHeaderSize} * (d * tracks + t - kFirstFileTrack);

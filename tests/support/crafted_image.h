@@ -52,7 +52,7 @@ enum class CraftedKind {
   // 65,535 records each.
   mergingChains,
   // Every track of every disk starts at its own record of a run of adjacent ones, in front of
-  // 60,000 records alike: every walk lands at one place.
+  // records alike, 60,000 with them (at full scale): every walk lands at one place.
   adjacentStarts,
   // The same as scattered without the sectors: every walk goes on to the end of its count, and
   // no file has a sector to write.
