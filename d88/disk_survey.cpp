@@ -56,6 +56,15 @@ void surveyDisk(d88::D88Image& reader, int32_t index, DiskSurvey& survey) {
 
 namespace {
 
+// Takes a record of the track's own cylinder and head into its check.
+void checkOwn(TrackCheck& check, const d88::D88SectorHeader& header) {
+  const uint8_t R = header.id.R;
+  if (check.present[R]) check.repeated[R] = true;
+  check.present[R] = true;
+  if (header.id.N != kSectorSizeCode) check.otherCode[R] = true;
+  if (header.dataSize != kSectorSize) check.otherSize[R] = true;
+}
+
 // Takes every record of a track's listing walk into its survey.
 class TrackWalk final : public d88::SectorHeaderVisitor {
  public:
@@ -120,11 +129,7 @@ class TrackWalk final : public d88::SectorHeaderVisitor {
       ++check.foreignRecords;
       return;
     }
-    const uint8_t R = header.id.R;
-    if (check.present[R]) check.repeated[R] = true;
-    check.present[R] = true;
-    if (header.id.N != kSectorSizeCode) check.otherCode[R] = true;
-    if (header.dataSize != kSectorSize) check.otherSize[R] = true;
+    checkOwn(check, header);
   }
 
   TrackSurvey& survey_;
@@ -133,7 +138,57 @@ class TrackWalk final : public d88::SectorHeaderVisitor {
   int32_t lastCount_ = 0;
 };
 
+// Takes the parts of a track's listing walk, as the reader's listing indexes give them, into its
+// survey: the same survey as TrackWalk's, record for record.
+class TrackParts final : public d88::ListingSurvey {
+ public:
+  explicit TrackParts(TrackSurvey& survey) : survey_(survey) {}
+
+  bool leading(const d88::D88SectorHeader& header) override {
+    if (survey_.idCount == 0 && header.sectorCount == 0) survey_.check.hidden = true;
+    survey_.ids[survey_.idCount++] = header.id;
+    return survey_.idCount < TrackSurvey::kMostIds;
+  }
+  void own(const d88::D88SectorHeader& header) override { checkOwn(survey_.check, header); }
+  bool group(const d88::RunGroup& group) override {
+    if (survey_.runCount == TrackSurvey::kMostRuns) return false;
+    IdRun& run = survey_.runs[survey_.runCount++];
+    run.C = group.first.C;
+    run.H = group.first.H;
+    run.N = group.first.N;
+    run.firstR = group.first.R;
+    run.lastR = static_cast<uint8_t>(group.lastR);
+    run.repeats = group.repeats;
+    inRuns_ += run.recordsOnce() * group.repeats;
+    return true;
+  }
+
+  // The records the runs shown hold.
+  int32_t inRuns() const { return inRuns_; }
+
+ private:
+  TrackSurvey& survey_;
+  int32_t inRuns_ = 0;
+};
+
 }  // namespace
+
+bool surveyTrackListing(d88::D88Image& reader, int32_t index, TrackSurvey& survey) {
+  if (!reader.trackPresent(index)) return false;
+  survey = TrackSurvey();
+  survey.index = index;
+  TrackParts parts(survey);
+  const d88::ListingTotals totals = reader.surveyListing(
+      index, static_cast<uint8_t>(index / 2), static_cast<uint8_t>(index % 2), parts);
+  survey.records = totals.records;
+  survey.recordsBeyondRuns = totals.records - parts.inRuns();
+  survey.check.foreignRecords = totals.records - totals.ownRecords;
+  survey.check.lowestCount = totals.lowestCount;
+  survey.check.highestCount = totals.highestCount;
+  survey.walkCut =
+      totals.records == d88::D88Image::kMostTrackRecords && totals.lastCount != totals.records;
+  return true;
+}
 
 bool surveyTrack(d88::D88Image& reader, int32_t index, TrackSurvey& survey) {
   if (!reader.trackPresent(index)) return false;

@@ -98,7 +98,10 @@ struct TrackSurvey {
   TrackCheck check;
 };
 
-// Surveys track index of the current disk; false when the track is not present.
+// Surveys track index of the current disk; false when the track is not present. One takes the
+// records of its listing walk one at a time; the other reads the same survey off the reader's
+// listing indexes, which its limits must keep.
 bool surveyTrack(d88::D88Image& reader, int32_t index, TrackSurvey& survey);
+bool surveyTrackListing(d88::D88Image& reader, int32_t index, TrackSurvey& survey);
 
 }  // namespace tool

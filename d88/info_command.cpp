@@ -93,6 +93,9 @@ int runInfo(int argc, char* argv[], bool outputClosedAtStart) {
     return usageError("info", kInfoUsage, options.error, options.option);
   }
   errno = 0;
+  // Every record of every track is surveyed only with -s, which reads the reader's listing
+  // indexes: kept only then.
+  image.keepListingIndexes(options.sectors);
   if (!image.open(options.image)) {
     const int error = errno != 0 ? errno : EIO;
     if (options.json) writeOpenError(options.image, error);

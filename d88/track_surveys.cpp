@@ -2,10 +2,7 @@
 
 namespace tool {
 
-void TrackSurveys::clear() {
-  sweep_.clear();
-  prepared_ = false;
-}
+void TrackSurveys::clear() { prepared_ = false; }
 
 void TrackSurveys::prepare(d88::D88Image& reader, int32_t firstDisk) {
   firstDisk_ = firstDisk;
@@ -22,14 +19,13 @@ void TrackSurveys::prepare(d88::D88Image& reader, int32_t firstDisk) {
         if (slots_[e][t] >= 0 && starts_[e][t] == start) slot = slots_[e][t];
       }
       if (slot < 0) {
-        slot = queries;
-        queries_[queries++] = TrackQuery{start, t, &surveys_[slot]};
+        slot = queries++;
+        surveyTrackListing(reader, t, surveys_[slot]);
       }
       slots_[d][t] = slot;
       starts_[d][t] = start;
     }
   }
-  sweep_.survey(reader, queries_, queries);
 }
 
 const TrackSurvey* TrackSurveys::survey(int32_t disk, int32_t index) const {

@@ -1,13 +1,13 @@
-// The surveys of an image's tracks, made a few disks at a time in one sweep along the records
-// they share. A track that starts where the track of its index on another of those disks starts
-// holds the same records, and is surveyed once.
+// The surveys of an image's tracks, made a few disks at a time from the reader's listing indexes,
+// so that records many tracks' listings share are taken once. A track that starts where the
+// track of its index on another of those disks starts holds the same records, and is surveyed
+// once.
 #pragma once
 
 #include <cstdint>
 
 #include "d88_image.h"
 #include "disk_survey.h"
-#include "track_sweep.h"
 
 namespace tool {
 
@@ -32,9 +32,7 @@ class TrackSurveys {
   static constexpr int32_t kTracks = d88::D88DiskHeader::kTrackCount;
   static constexpr int32_t kMostQueries = kDisksAtOnce * kTracks;
 
-  TrackSweep sweep_;
   TrackSurvey surveys_[kMostQueries];
-  TrackQuery queries_[kMostQueries];
   int32_t slots_[kDisksAtOnce][kTracks] = {};  // by disk and track: its survey, or -1
   int64_t starts_[kDisksAtOnce][kTracks] = {};
   int32_t firstDisk_ = 0;

@@ -21,6 +21,7 @@ constexpr int32_t kLargestIdByte = 0xFF;
 D88Image::D88Image(const ReaderLimits& limits) {
   file.limitWindows(limits.windowBytes);
   chains.limit(limits.records, limits.indexBlockEntries);
+  chains.keepListingIndexes(limits.listingIndexes);
 }
 
 bool D88Image::open(const char* path) {

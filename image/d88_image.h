@@ -144,6 +144,20 @@ class D88Image final : private RecordSource {
   // bounded by no buffer, up to kMostTrackRecords, and gives each to visitor. Returns how many.
   int32_t visitSectorHeaders(int32_t trackIndex, SectorHeaderVisitor& visitor);
 
+  // Keeps the indexes that surveyListing reads, or stops keeping them, as the reader's limits
+  // say at first; forgets every record met, as for another file.
+  void keepListingIndexes(bool keep) { chains.keepListingIndexes(keep); }
+
+  // Surveys the listing walk of track trackIndex, as readSectorIds lists it but bounded by no
+  // buffer, up to kMostTrackRecords records, with the records of cylinder C and head H as its
+  // own (listing_survey.h), from the indexes of the pool where its limits keep them; its totals,
+  // all 0 where the track is not present or the indexes are not kept.
+  ListingTotals surveyListing(int32_t trackIndex, uint8_t C, uint8_t H, ListingSurvey& survey) {
+    const int64_t start = trackPosition(trackIndex);
+    if (start == kTrackAbsent) return ListingTotals();
+    return chains.surveyListing(start, C, H, survey, *this);
+  }
+
   // A walk over records in storage order from a place in the file, as a listing walks them: each
   // record's header, and then the next one after its data. It goes along the chains that
   // searches go along, so that records walked before are not read from the file again.

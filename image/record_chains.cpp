@@ -11,16 +11,24 @@ void RecordChains::limit(int32_t records, int32_t blockEntries) {
   capacity_ = std::clamp(records, kLeastCapacity, kCapacity);
   byPosition_.limitBlocks(blockEntries);
   byId_.limitBlocks(blockEntries);
+  byListEnd_.limitBlocks(blockEntries);
+  byTrack_.limitBlocks(blockEntries);
   clear();
 }
 
 void RecordChains::clear() {
+  empty();
+  startCount_ = 0;
+}
+
+void RecordChains::empty() {
   size_ = 0;
   segmentCount_ = 0;
   ++generation_;
   byPosition_.clear();
   byId_.clear();
-  startCount_ = 0;
+  byListEnd_.clear();
+  byTrack_.clear();
 }
 
 void RecordChains::addStart(int64_t position) {
@@ -94,11 +102,7 @@ void RecordChains::landFurther(Landing& landing) {
 
 void RecordChains::startOver() {
   for (int32_t k = 0; k < startCount_; ++k) landFurther(landings_[k]);
-  size_ = 0;
-  segmentCount_ = 0;
-  ++generation_;
-  byPosition_.clear();
-  byId_.clear();
+  empty();
   ++counted_.startsOver;
 }
 
@@ -159,13 +163,16 @@ int32_t RecordChains::add(int32_t position, const D88SectorHeader& header, int32
   // The last segment goes on with this record where its last record leads here and no walk has
   // gone on past it yet; anything else starts a segment.
   const int32_t last = segmentCount_ - 1;
-  if (last >= 0 && leads_[last] == kNotLearnt && records_[place - 1].next() == position) {
+  const bool extends =
+      last >= 0 && leads_[last] == kNotLearnt && records_[place - 1].next() == position;
+  if (extends) {
     segment = last;
   } else {
     segment = segmentCount_++;
     firsts_[segment] = place;
     leads_[segment] = kNotLearnt;
   }
+  if (listingIndexes_) noteForListings(place, !extends);
   if (from != kNone && from != segment) lead(from, place, segment);
   return place;
 }

@@ -38,6 +38,7 @@
 #include <cstdint>
 
 #include "d88_records.h"
+#include "listing_survey.h"
 #include "ordered_pairs.h"
 #include "range_minimum.h"
 #include "reader_counters.h"
@@ -86,6 +87,19 @@ class RecordChains {
   // record whose count is at most the number of records examined with it; a record is matched
   // before its count ends the walk.
   Found find(int64_t start, uint32_t id, RecordSource& source);
+
+  // Keeps also what surveys of listing walks need, or stops keeping it; empties the pool.
+  void keepListingIndexes(bool keep);
+  // The most records a listing walk takes: the sector count of a record, which ends the walk
+  // where it equals the records listed, holds no more.
+  static constexpr int32_t kMostListed = 65535;
+  // Surveys the listing walk from start for survey, with the records of cylinder C and head H
+  // as its own: up to kMostListed records, to the one whose count equals the number listed with
+  // it (a count of 0 never does), or to the end of what the file holds. With the listing
+  // indexes kept, each segment costs a few lookups and scans of its words of flags, each group
+  // of runs a few more, each record of its own one; without them, nothing is listed.
+  ListingTotals surveyListing(int64_t start, uint8_t C, uint8_t H, ListingSurvey& survey,
+                              RecordSource& source);
 
   // A listing walk over the records from a place in the file, one at a time.
   class Cursor {
@@ -136,6 +150,8 @@ class RecordChains {
   void landFurther(Landing& landing);
   // Empties the pool, keeping first what it knew of the walks from every track start.
   void startOver();
+  // Empties the pool and its indexes.
+  void empty();
 
   // A record as the walks use it: its header's position and the fields a search reads.
   struct Record {
@@ -176,6 +192,28 @@ class RecordChains {
   // The first place in from to to - 1 holding id; kNone when none does.
   int32_t firstHolding(uint32_t id, int32_t from, int32_t to);
 
+  // What the survey of a listing keeps as it goes: the run it is in, and the group of runs
+  // before it, not yet given to the survey.
+  struct ListingWalk;
+  void surveyRange(ListingWalk& walk, int32_t from, int32_t last);
+  void runsOf(ListingWalk& walk, int32_t from, int32_t last);
+  // Notes the record at place, just added, in the listing indexes; first: of a new segment.
+  void noteForListings(int32_t place, bool first);
+  static bool continues(uint32_t before, uint32_t next) {
+    return trackKeyOf(before) == trackKeyOf(next) && ((next >> 16) & 0xFF) == ((before >> 16) & 0xFF) + 1;
+  }
+  static uint32_t trackKeyOf(uint32_t id) { return id & 0xFF00FFFFu; }
+  // The first and the last place in from to to - 1 whose flag is set; kNone for none.
+  static int32_t firstFlag(const uint64_t* flags, int32_t from, int32_t to);
+  static int32_t lastFlag(const uint64_t* flags, int32_t from, int32_t to);
+  static void setFlag(uint64_t* flags, int32_t place) { flags[place / 64] |= uint64_t{1} << (place % 64); }
+  static void clearFlag(uint64_t* flags, int32_t place) {
+    flags[place / 64] &= ~(uint64_t{1} << (place % 64));
+  }
+  // The least and the greatest sector count of the places from to to - 1.
+  int32_t leastCount(int32_t from, int32_t to) const;
+  int32_t mostCount(int32_t from, int32_t to) const;
+
   int32_t capacity_ = kCapacity;
   int32_t size_ = 0;
   int32_t segmentCount_ = 0;
@@ -184,6 +222,21 @@ class RecordChains {
   OrderedPairs byId_;        // (packed ID, place)
   RangeMinimum ends_;        // count - place by place
   RangeMinimum unusual_;     // 0 where the record holds a usual key, 1 elsewhere
+  // The listing indexes, kept only where asked: the records by count - place + kCapacity (a count
+  // of 0 left out), so that where a listing ends is one lookup; by cylinder and head; by place,
+  // whether a run of consecutive sector numbers starts there, and whether a group of runs alike
+  // does (known once its run is whole); and the least and greatest count of each 64 places.
+  bool listingIndexes_ = false;
+  OrderedPairs byListEnd_;
+  OrderedPairs byTrack_;
+  static constexpr int32_t kWords = kCapacity / 64 + 1;
+  uint64_t runStarts_[kWords];
+  uint64_t groupStarts_[kWords];
+  uint16_t leastOfWord_[kWords];
+  uint16_t mostOfWord_[kWords];
+  int32_t lastRunStart_ = kNone;  // of the last segment: where its last run starts,
+  int32_t runBeforeIt_ = kNone;   // and the one before
+
   // The track starts of the file, sorted, each with its landing.
   int32_t startCount_ = 0;
   int64_t starts_[kMostStarts];

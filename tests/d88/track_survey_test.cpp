@@ -1,5 +1,5 @@
-// The surveys of tracks made in one sweep along shared records, against the survey of each track
-// on its own walk: on generated images whose tracks start inside each other, end at counts or
+// The surveys of tracks read off the reader's listing indexes, against the survey of each track
+// on its own walk, record by record: on generated images whose tracks start inside each other, end at counts or
 // at the end of the file, repeat runs and reach across disks, on the crafted images, and on a
 // walk cut at the most records a listing takes.
 #include <gtest/gtest.h>
@@ -52,19 +52,28 @@ void expectSame(const tool::TrackSurvey& swept, const tool::TrackSurvey& alone) 
   EXPECT_EQ(a.hidden, b.hidden);
 }
 
-// Large: the readers and surveys of these tests, in static storage as the command keeps them.
-d88::D88Image sweptReader;
+// Large: the readers and surveys of these tests, in static storage as the command keeps them;
+// one reader keeps the listing indexes, of the product's pool or of a few records.
+d88::ReaderLimits withListingIndexes(int32_t records) {
+  d88::ReaderLimits limits;
+  limits.records = records;
+  limits.listingIndexes = true;
+  return limits;
+}
+d88::D88Image sweptReader(withListingIndexes(d88::RecordChains::kCapacity));
+d88::D88Image smallPoolReader(withListingIndexes(7));
 d88::D88Image aloneReader;
 tool::TrackSurveys surveys;
 tool::TrackSurvey alone;
 
-// Every track of every disk of the image at path, surveyed in sweeps of a few disks and alone.
-void expectEveryTrackAlike(const std::string& path) {
-  ASSERT_TRUE(sweptReader.open(path.c_str()));
+// Every track of every disk of the image at path, surveyed a few disks at a time from the
+// listing indexes of a reader, and alone.
+void expectEveryTrackAlikeBy(d88::D88Image& indexed, const std::string& path) {
+  ASSERT_TRUE(indexed.open(path.c_str()));
   ASSERT_TRUE(aloneReader.open(path.c_str()));
   surveys.clear();
-  for (int32_t disk = 0; disk < sweptReader.diskCount(); ++disk) {
-    if (disk % tool::TrackSurveys::kDisksAtOnce == 0) surveys.prepare(sweptReader, disk);
+  for (int32_t disk = 0; disk < indexed.diskCount(); ++disk) {
+    if (disk % tool::TrackSurveys::kDisksAtOnce == 0) surveys.prepare(indexed, disk);
     ASSERT_TRUE(aloneReader.selectDisk(disk));
     for (int32_t t = 0; t < d88::D88DiskHeader::kTrackCount; ++t) {
       SCOPED_TRACE("disk " + std::to_string(disk) + ", track " + std::to_string(t));
@@ -75,6 +84,18 @@ void expectEveryTrackAlike(const std::string& path) {
       if (::testing::Test::HasFailure()) return;
     }
   }
+}
+
+// The same by a reader of the product's pool, and by one of a pool of seven records, which
+// starts over in the middle of surveys.
+void expectEveryTrackAlike(const std::string& path) {
+  {
+    SCOPED_TRACE("the product's pool");
+    expectEveryTrackAlikeBy(sweptReader, path);
+  }
+  SCOPED_TRACE("a pool of seven records");
+  expectEveryTrackAlikeBy(smallPoolReader, path);
+  ASSERT_TRUE(sweptReader.open(path.c_str()));
 }
 
 // Tracks of records drawn from few IDs, so that runs of sector numbers repeat, with counts that
@@ -126,7 +147,7 @@ Bytes generatedImage(std::mt19937& random) {
   return file;
 }
 
-TEST(TrackSweep, EveryTrackOfGeneratedImagesIsSurveyedAsItsOwnWalkSurveysIt) {
+TEST(TrackSurveys, EveryTrackOfGeneratedImagesIsSurveyedAsItsOwnWalkSurveysIt) {
   d88test::ScratchDirectory scratch;
   for (uint32_t seed = 1; seed <= 60; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
@@ -138,7 +159,7 @@ TEST(TrackSweep, EveryTrackOfGeneratedImagesIsSurveyedAsItsOwnWalkSurveysIt) {
   }
 }
 
-TEST(TrackSweep, EveryTrackOfTheCraftedImagesIsSurveyedAsItsOwnWalkSurveysIt) {
+TEST(TrackSurveys, EveryTrackOfTheCraftedImagesIsSurveyedAsItsOwnWalkSurveysIt) {
   d88test::ScratchDirectory scratch;
   for (const d88test::CraftedKindName& kind : d88test::craftedKinds()) {
     SCOPED_TRACE(kind.name);
@@ -149,14 +170,15 @@ TEST(TrackSweep, EveryTrackOfTheCraftedImagesIsSurveyedAsItsOwnWalkSurveysIt) {
   }
 }
 
-// A track of 65,600 records of no data, sectors 1 to 4 over and over, each claiming `count`.
+// A track of 65,600 records of no data, sectors 1 to 4 over and over, each claiming `count`, or
+// with a count of 1 each claiming one of 400 counts from 65,000 on.
 Bytes longTrack(uint16_t count) {
   Track track;
   for (int k = 0; k < 65600; ++k) {
     SectorRecord r;
     r.C = 2;
     r.R = static_cast<uint8_t>(k % 4 + 1);
-    r.sectorCount = count;
+    r.sectorCount = count != 1 ? count : static_cast<uint16_t>(65000 + k * 7 % 400);
     track.push_back(r);
   }
   return DiskBuilder()
@@ -167,9 +189,9 @@ Bytes longTrack(uint16_t count) {
       .build();
 }
 
-TEST(TrackSweep, LongWalksAreCutAtTheMostRecordsAListingTakesOrEndWithTheFile) {
+TEST(TrackSurveys, LongWalksAreCutAtTheMostRecordsAListingTakesOrEndWithTheFile) {
   d88test::ScratchDirectory scratch;
-  for (const uint16_t count : {uint16_t{0xFFFF}, uint16_t{65534}, uint16_t{0}}) {
+  for (const uint16_t count : {uint16_t{1}, uint16_t{0xFFFF}, uint16_t{65534}, uint16_t{0}}) {
     SCOPED_TRACE(count);
     const std::string path = scratch / ("long" + std::to_string(count) + ".d88");
     ASSERT_TRUE(d88test::writeFile(path, longTrack(count)));
@@ -215,3 +237,33 @@ TEST(TrackSurveys, AreForgottenForAnotherImageAndNamedOnlyForDisksPrepared) {
 }
 
 }  // namespace
+
+TEST(TrackSurveys, AListingOfRunsAlikeCostsAFewLookupsNotOneForEveryRun) {
+  // 65,600 records of sectors 1 to 4 over and over, of a cylinder not the track's own: 16,384
+  // runs alike in the listing, one group.
+  Track track;
+  for (int k = 0; k < 65600; ++k) {
+    SectorRecord r;
+    r.C = 7;
+    r.R = static_cast<uint8_t>(k % 4 + 1);
+    r.sectorCount = 0xFFFF;
+    track.push_back(r);
+  }
+  d88test::ScratchDirectory scratch;
+  const std::string path = scratch / "alike.d88";
+  ASSERT_TRUE(d88test::writeFile(path, DiskBuilder().track(4, track).build()));
+  ASSERT_TRUE(sweptReader.open(path.c_str()));
+  surveys.clear();
+  surveys.prepare(sweptReader, 0);  // meets the records
+  const d88::ReaderCounters before = sweptReader.counters();
+  surveys.prepare(sweptReader, 0);
+  const d88::ReaderCounters cost = sweptReader.counters().since(before);
+  const tool::TrackSurvey* survey = surveys.survey(0, 4);
+  ASSERT_NE(survey, nullptr);
+  // The runs alike, and the last one, sectors 1 to 3, cut by the most records a listing takes.
+  ASSERT_EQ(survey->runCount, 2);
+  EXPECT_EQ(survey->runs[0].repeats, 65535 / 4);
+  EXPECT_EQ(survey->runs[1].lastR, 3);
+  EXPECT_EQ(cost.headersDecoded, 0);
+  EXPECT_LE(cost.lookups, 16);
+}
