@@ -1,5 +1,7 @@
 #include "track_surveys.h"
 
+#include <algorithm>
+
 namespace tool {
 
 void TrackSurveys::clear() { prepared_ = false; }
@@ -7,7 +9,8 @@ void TrackSurveys::clear() { prepared_ = false; }
 void TrackSurveys::prepare(d88::D88Image& reader, int32_t firstDisk) {
   firstDisk_ = firstDisk;
   prepared_ = true;
-  int32_t queries = 0;
+  // The tracks to survey, once for each start a track index has on these disks.
+  int32_t count = 0;
   for (int32_t d = 0; d < kDisksAtOnce; ++d) {
     for (int32_t& slot : slots_[d]) slot = -1;
     if (!reader.selectDisk(firstDisk + d)) continue;
@@ -19,12 +22,30 @@ void TrackSurveys::prepare(d88::D88Image& reader, int32_t firstDisk) {
         if (slots_[e][t] >= 0 && starts_[e][t] == start) slot = slots_[e][t];
       }
       if (slot < 0) {
-        slot = queries++;
-        surveyTrackListing(reader, t, surveys_[slot]);
+        slot = count++;
+        queries_[slot] = Query{start, d, t, slot};
       }
       slots_[d][t] = slot;
       starts_[d][t] = start;
     }
+  }
+  // Surveyed in the order of their starts, so that tracks along one run of records follow one
+  // another while the reader's pool holds it.
+  std::sort(queries_, queries_ + count, [](const Query& a, const Query& b) {
+    return a.start < b.start || (a.start == b.start && a.slot < b.slot);
+  });
+  int32_t selected = -1;
+  for (int32_t k = 0; k < count; ++k) {
+    const Query& query = queries_[k];
+    TrackSurvey& survey = surveys_[query.slot];
+    if (query.disk != selected) {
+      // The disk was selected above; a file that changed since shows an empty survey.
+      survey = TrackSurvey();
+      survey.index = query.trackIndex;
+      if (!reader.selectDisk(firstDisk + query.disk)) continue;
+      selected = query.disk;
+    }
+    surveyTrackListing(reader, query.trackIndex, survey);
   }
 }
 

@@ -13,7 +13,7 @@ namespace tool {
 
 class TrackSurveys {
  public:
-  static constexpr int32_t kDisksAtOnce = 8;
+  static constexpr int32_t kDisksAtOnce = 32;
 
   TrackSurveys() = default;
   TrackSurveys(const TrackSurveys&) = delete;
@@ -32,7 +32,16 @@ class TrackSurveys {
   static constexpr int32_t kTracks = d88::D88DiskHeader::kTrackCount;
   static constexpr int32_t kMostQueries = kDisksAtOnce * kTracks;
 
+  // A track to survey: where it starts, on which disk of those prepared, and its survey's slot.
+  struct Query {
+    int64_t start;
+    int32_t disk;
+    int32_t trackIndex;
+    int32_t slot;
+  };
+
   TrackSurvey surveys_[kMostQueries];
+  Query queries_[kMostQueries];
   int32_t slots_[kDisksAtOnce][kTracks] = {};  // by disk and track: its survey, or -1
   int64_t starts_[kDisksAtOnce][kTracks] = {};
   int32_t firstDisk_ = 0;

@@ -18,7 +18,10 @@ constexpr int32_t kLargestIdByte = 0xFF;
 
 }  // namespace
 
-D88Image::D88Image(const ReaderLimits& limits) {
+D88Image::D88Image(const ReaderLimits& limits) { limit(limits); }
+
+void D88Image::limit(const ReaderLimits& limits) {
+  open();
   file.limitWindows(limits.windowBytes);
   chains.limit(limits.records, limits.indexBlockEntries);
   chains.keepListingIndexes(limits.listingIndexes);

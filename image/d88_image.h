@@ -144,9 +144,8 @@ class D88Image final : private RecordSource {
   // bounded by no buffer, up to kMostTrackRecords, and gives each to visitor. Returns how many.
   int32_t visitSectorHeaders(int32_t trackIndex, SectorHeaderVisitor& visitor);
 
-  // Keeps the indexes that surveyListing reads, or stops keeping them, as the reader's limits
-  // say at first; forgets every record met, as for another file.
-  void keepListingIndexes(bool keep) { chains.keepListingIndexes(keep); }
+  // Keeps what its limits say from now on; closes whatever was open.
+  void limit(const ReaderLimits& limits);
 
   // Surveys the listing walk of track trackIndex, as readSectorIds lists it but bounded by no
   // buffer, up to kMostTrackRecords records, with the records of cylinder C and head H as its
