@@ -157,16 +157,6 @@ class D88Image final : private RecordSource {
     return chains.surveyListing(start, C, H, survey, *this);
   }
 
-  // A walk over records in storage order from a place in the file, as a listing walks them: each
-  // record's header, and then the next one after its data. It goes along the chains that
-  // searches go along, so that records walked before are not read from the file again.
-  using RecordCursor = RecordChains::Cursor;
-  // The record at the cursor and where its header lies; the cursor moves past it. False where
-  // the file cannot deliver its header.
-  bool nextRecord(RecordCursor& cursor, D88SectorHeader& header, int64_t& position) {
-    return chains.take(cursor, *this, header, position);
-  }
-
   // Whether track trackIndex of the current disk passes the track lookup: its table entry is
   // neither 0 nor beyond the disk's size, and it leads to a place in the file.
   bool trackPresent(int32_t trackIndex) const { return trackPosition(trackIndex) != kTrackAbsent; }
@@ -193,6 +183,16 @@ class D88Image final : private RecordSource {
     header = decodeSectorHeader(bytes);
     return true;
   }
+  // A walk over records in storage order from a place in the file, as a listing walks them: each
+  // record's header, and then the next one after its data. It goes along the chains that
+  // searches go along, so that records walked before are not read from the file again.
+  using RecordCursor = RecordChains::Cursor;
+  // The record at the cursor and where its header lies; the cursor moves past it. False where
+  // the file cannot deliver its header.
+  bool nextRecord(RecordCursor& cursor, D88SectorHeader& header, int64_t& position) {
+    return chains.take(cursor, *this, header, position);
+  }
+
   // Walks the records of a track in storage order for a listing, up to `room` of them: a count of
   // 0 does not end it, the count of a record that equals the number listed does. Calls
   // list(header, n) for the nth record; returns how many were listed.
