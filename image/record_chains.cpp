@@ -114,8 +114,9 @@ int32_t RecordChains::segmentOf(int32_t place) const {
 int32_t RecordChains::firstHolding(uint32_t id, int32_t from, int32_t to) {
   uint32_t key = 0;
   int32_t place = 0;
-  if (!byId_.lowerBound(id, from, key, place)) return kNone;
-  return key == id && place < to ? place : kNone;
+  const uint32_t sought = idOrder(id);
+  if (!byId_.lowerBound(sought, from, key, place)) return kNone;
+  return key == sought && place < to ? place : kNone;
 }
 
 int32_t RecordChains::placeOf(int64_t position, int32_t from, int32_t& segment,
@@ -156,7 +157,7 @@ int32_t RecordChains::add(int32_t position, const D88SectorHeader& header, int32
                          static_cast<uint16_t>(header.dataSize)};
   records_[place] = record;
   byPosition_.add(static_cast<uint32_t>(position), place);
-  byId_.add(record.id, place);
+  byId_.add(idOrder(record.id), place);
   ends_.set(place, record.sectorCount == 0 ? kEndsAnyWalk : record.sectorCount - place);
   unusual_.set(place, usualKey(record.id) ? 0 : 1);
   counted_.lookups += 4;

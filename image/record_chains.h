@@ -189,6 +189,10 @@ class RecordChains {
   int32_t segmentEnd(int32_t segment) const {
     return segment + 1 < segmentCount_ ? firsts_[segment + 1] : size_;
   }
+  // A packed ID in the order the ID index keeps: cylinder first, then head, sector number and
+  // size code, so that the records of an ordinary disk, met track after track, come in rising
+  // order and are added at the end.
+  static uint32_t idOrder(uint32_t id) { return __builtin_bswap32(id); }
   // The first place in from to to - 1 holding id; kNone when none does.
   int32_t firstHolding(uint32_t id, int32_t from, int32_t to);
 
