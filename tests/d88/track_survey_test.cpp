@@ -21,26 +21,26 @@ using d88test::DiskBuilder;
 using d88test::SectorRecord;
 using d88test::Track;
 
-void expectSame(const tool::TrackSurvey& swept, const tool::TrackSurvey& alone) {
-  EXPECT_EQ(swept.index, alone.index);
-  EXPECT_EQ(swept.records, alone.records);
-  EXPECT_EQ(swept.walkCut, alone.walkCut);
-  ASSERT_EQ(swept.runCount, alone.runCount);
+void expectSame(const tool::TrackSurvey& indexed, const tool::TrackSurvey& alone) {
+  EXPECT_EQ(indexed.index, alone.index);
+  EXPECT_EQ(indexed.records, alone.records);
+  EXPECT_EQ(indexed.walkCut, alone.walkCut);
+  ASSERT_EQ(indexed.runCount, alone.runCount);
   for (int32_t k = 0; k < alone.runCount; ++k) {
-    const tool::IdRun& a = swept.runs[k];
+    const tool::IdRun& a = indexed.runs[k];
     const tool::IdRun& b = alone.runs[k];
     EXPECT_EQ(std::vector<int>({a.C, a.H, a.N, a.firstR, a.lastR, a.repeats}),
               std::vector<int>({b.C, b.H, b.N, b.firstR, b.lastR, b.repeats}))
         << "run " << k;
   }
-  EXPECT_EQ(swept.recordsBeyondRuns, alone.recordsBeyondRuns);
-  ASSERT_EQ(swept.idCount, alone.idCount);
+  EXPECT_EQ(indexed.recordsBeyondRuns, alone.recordsBeyondRuns);
+  ASSERT_EQ(indexed.idCount, alone.idCount);
   for (int32_t k = 0; k < alone.idCount; ++k) {
-    const d88::SectorId& a = swept.ids[k];
+    const d88::SectorId& a = indexed.ids[k];
     const d88::SectorId& b = alone.ids[k];
     EXPECT_EQ(std::vector<int>({a.C, a.H, a.R, a.N}), std::vector<int>({b.C, b.H, b.R, b.N}));
   }
-  const tool::TrackCheck& a = swept.check;
+  const tool::TrackCheck& a = indexed.check;
   const tool::TrackCheck& b = alone.check;
   EXPECT_EQ(a.present, b.present);
   EXPECT_EQ(a.repeated, b.repeated);
@@ -60,7 +60,7 @@ d88::ReaderLimits withListingIndexes(int32_t records) {
   limits.listingIndexes = true;
   return limits;
 }
-d88::D88Image sweptReader(withListingIndexes(d88::RecordChains::kCapacity));
+d88::D88Image indexedReader(withListingIndexes(d88::RecordChains::kCapacity));
 d88::D88Image smallPoolReader(withListingIndexes(7));
 d88::D88Image aloneReader;
 tool::TrackSurveys surveys;
@@ -77,10 +77,10 @@ void expectEveryTrackAlikeBy(d88::D88Image& indexed, const std::string& path) {
     ASSERT_TRUE(aloneReader.selectDisk(disk));
     for (int32_t t = 0; t < d88::D88DiskHeader::kTrackCount; ++t) {
       SCOPED_TRACE("disk " + std::to_string(disk) + ", track " + std::to_string(t));
-      const tool::TrackSurvey* swept = surveys.survey(disk, t);
+      const tool::TrackSurvey* indexed = surveys.survey(disk, t);
       const bool present = tool::surveyTrack(aloneReader, t, alone);
-      ASSERT_EQ(swept != nullptr, present);
-      if (present) expectSame(*swept, alone);
+      ASSERT_EQ(indexed != nullptr, present);
+      if (present) expectSame(*indexed, alone);
       if (::testing::Test::HasFailure()) return;
     }
   }
@@ -91,11 +91,11 @@ void expectEveryTrackAlikeBy(d88::D88Image& indexed, const std::string& path) {
 void expectEveryTrackAlike(const std::string& path) {
   {
     SCOPED_TRACE("the product's pool");
-    expectEveryTrackAlikeBy(sweptReader, path);
+    expectEveryTrackAlikeBy(indexedReader, path);
   }
   SCOPED_TRACE("a pool of seven records");
   expectEveryTrackAlikeBy(smallPoolReader, path);
-  ASSERT_TRUE(sweptReader.open(path.c_str()));
+  ASSERT_TRUE(indexedReader.open(path.c_str()));
 }
 
 // Tracks of records drawn from few IDs, so that runs of sector numbers repeat, with counts that
@@ -197,7 +197,7 @@ TEST(TrackSurveys, LongWalksAreCutAtTheMostRecordsAListingTakesOrEndWithTheFile)
     ASSERT_TRUE(d88test::writeFile(path, longTrack(count)));
     expectEveryTrackAlike(path);
   }
-  surveys.prepare(sweptReader, 0);
+  surveys.prepare(indexedReader, 0);
   const tool::TrackSurvey* cut = surveys.survey(0, 6);
   ASSERT_NE(cut, nullptr);
   EXPECT_EQ(cut->records, 65535);
@@ -221,18 +221,18 @@ TEST(TrackSurveys, AreForgottenForAnotherImageAndNamedOnlyForDisksPrepared) {
     EXPECT_TRUE(d88test::writeFile(path, DiskBuilder().track(4, track).build()));
     return path;
   };
-  ASSERT_TRUE(sweptReader.open(image("three.d88", 3).c_str()));
+  ASSERT_TRUE(indexedReader.open(image("three.d88", 3).c_str()));
   surveys.clear();
-  surveys.prepare(sweptReader, 0);
+  surveys.prepare(indexedReader, 0);
   ASSERT_NE(surveys.survey(0, 4), nullptr);
   EXPECT_EQ(surveys.survey(0, 4)->records, 3);
   EXPECT_EQ(surveys.survey(0, 5), nullptr);  // not present
   EXPECT_EQ(surveys.survey(tool::TrackSurveys::kDisksAtOnce, 4), nullptr);  // not prepared
 
-  ASSERT_TRUE(sweptReader.open(image("five.d88", 5).c_str()));
+  ASSERT_TRUE(indexedReader.open(image("five.d88", 5).c_str()));
   surveys.clear();
   EXPECT_EQ(surveys.survey(0, 4), nullptr);
-  surveys.prepare(sweptReader, 0);
+  surveys.prepare(indexedReader, 0);
   EXPECT_EQ(surveys.survey(0, 4)->records, 5);
 }
 
@@ -252,12 +252,12 @@ TEST(TrackSurveys, AListingOfRunsAlikeCostsAFewLookupsNotOneForEveryRun) {
   d88test::ScratchDirectory scratch;
   const std::string path = scratch / "alike.d88";
   ASSERT_TRUE(d88test::writeFile(path, DiskBuilder().track(4, track).build()));
-  ASSERT_TRUE(sweptReader.open(path.c_str()));
+  ASSERT_TRUE(indexedReader.open(path.c_str()));
   surveys.clear();
-  surveys.prepare(sweptReader, 0);  // meets the records
-  const d88::ReaderCounters before = sweptReader.counters();
-  surveys.prepare(sweptReader, 0);
-  const d88::ReaderCounters cost = sweptReader.counters().since(before);
+  surveys.prepare(indexedReader, 0);  // meets the records
+  const d88::ReaderCounters before = indexedReader.counters();
+  surveys.prepare(indexedReader, 0);
+  const d88::ReaderCounters cost = indexedReader.counters().since(before);
   const tool::TrackSurvey* survey = surveys.survey(0, 4);
   ASSERT_NE(survey, nullptr);
   // The runs alike, and the last one, sectors 1 to 3, cut by the most records a listing takes.
