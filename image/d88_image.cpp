@@ -135,7 +135,7 @@ D88Image::SectorPlace D88Image::findSector(int32_t trackIndex, int32_t C, int32_
   if (answer != nullptr) {
     ++answersReused;
   } else {
-    const RecordChains::Found found = chains.find(start, id, *this);
+    const RecordChains::Found found = chains.find(start, id, file);
     answers.keep(trackIndex, start, key, R,
                  found.found ? static_cast<int32_t>(found.headerPosition)
                              : SearchAnswers::Answer::kNotFound,

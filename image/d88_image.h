@@ -25,7 +25,7 @@ class SectorHeaderVisitor {
   ~SectorHeaderVisitor() = default;
 };
 
-class D88Image final : private RecordSource {
+class D88Image {
  public:
   static constexpr int32_t kMaxDisks = 64;
   static constexpr int32_t kNameCapacity = D88DiskHeader::kNameSize + 1;
@@ -154,7 +154,7 @@ class D88Image final : private RecordSource {
   ListingTotals surveyListing(int32_t trackIndex, uint8_t C, uint8_t H, ListingSurvey& survey) {
     const int64_t start = trackPosition(trackIndex);
     if (start == kTrackAbsent) return ListingTotals();
-    return chains.surveyListing(start, C, H, survey, *this);
+    return chains.surveyListing(start, C, H, survey, file);
   }
 
   // Whether track trackIndex of the current disk passes the track lookup: its table entry is
@@ -176,8 +176,8 @@ class D88Image final : private RecordSource {
   // Notes where the tracks of the disk whose header lies at offset start.
   void noteTrackStarts(const D88DiskHeader& header, int64_t offset);
   // Reads the sector header at file position `at`; false when the file cannot deliver all 16
-  // bytes. The chains read every record they meet through it.
-  bool sectorHeader(int64_t at, D88SectorHeader& header) override {
+  // bytes.
+  bool sectorHeader(int64_t at, D88SectorHeader& header) {
     const unsigned char* bytes = file.view(at, D88SectorHeader::kSize);
     if (bytes == nullptr) return false;
     header = decodeSectorHeader(bytes);
@@ -190,7 +190,7 @@ class D88Image final : private RecordSource {
   // The record at the cursor and where its header lies; the cursor moves past it. False where
   // the file cannot deliver its header.
   bool nextRecord(RecordCursor& cursor, D88SectorHeader& header, int64_t& position) {
-    return chains.take(cursor, *this, header, position);
+    return chains.take(cursor, file, header, position);
   }
 
   // Walks the records of a track in storage order for a listing, up to `room` of them: a count of

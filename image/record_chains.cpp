@@ -120,7 +120,7 @@ int32_t RecordChains::firstHolding(uint32_t id, int32_t from, int32_t to) {
 }
 
 int32_t RecordChains::placeOf(int64_t position, int32_t from, int32_t& segment,
-                              RecordSource& source) {
+                              ImageStream& file) {
   // A header that the file delivers whole lies below 2^31; one beyond is past the file's end.
   if (position >= 0 && position <= INT32_MAX) {
     ++counted_.lookups;
@@ -136,13 +136,13 @@ int32_t RecordChains::placeOf(int64_t position, int32_t from, int32_t& segment,
       return place;
     }
   }
-  D88SectorHeader header;
-  if (!source.sectorHeader(position, header)) {
+  const unsigned char* bytes = file.view(position, D88SectorHeader::kSize);
+  if (bytes == nullptr) {
     if (from != kNone) leads_[from] = kFileEnds;
     return kNone;
   }
   ++counted_.headersDecoded;
-  return add(static_cast<int32_t>(position), header, from, segment);
+  return add(static_cast<int32_t>(position), decodeSectorHeader(bytes), from, segment);
 }
 
 int32_t RecordChains::add(int32_t position, const D88SectorHeader& header, int32_t from,
@@ -178,7 +178,7 @@ int32_t RecordChains::add(int32_t position, const D88SectorHeader& header, int32
   return place;
 }
 
-int32_t RecordChains::following(int32_t place, int32_t& segment, RecordSource& source) {
+int32_t RecordChains::following(int32_t place, int32_t& segment, ImageStream& file) {
   if (place + 1 < segmentEnd(segment)) return place + 1;
   const int32_t lead = leads_[segment];
   if (lead == kFileEnds) return kNone;
@@ -188,10 +188,10 @@ int32_t RecordChains::following(int32_t place, int32_t& segment, RecordSource& s
     return lead;
   }
   const int32_t from = segment;
-  return placeOf(records_[place].next(), from, segment, source);
+  return placeOf(records_[place].next(), from, segment, file);
 }
 
-RecordChains::Found RecordChains::find(int64_t start, uint32_t id, RecordSource& source) {
+RecordChains::Found RecordChains::find(int64_t start, uint32_t id, ImageStream& file) {
   ++counted_.searches;
   Found result;
   int32_t examined = 0;  // records examined before the one at place
@@ -208,7 +208,7 @@ RecordChains::Found RecordChains::find(int64_t start, uint32_t id, RecordSource&
   const bool usual = usualKey(id);
   int64_t nextStart = usual ? from : INT64_MAX;  // where landsAt looks next
   int32_t segment = kNone;
-  int32_t place = placeOf(from, kNone, segment, source);
+  int32_t place = placeOf(from, kNone, segment, file);
   while (place != kNone) {
     const int32_t end = segmentEnd(segment);
     int32_t stop = kNone;
@@ -251,11 +251,11 @@ RecordChains::Found RecordChains::find(int64_t start, uint32_t id, RecordSource&
       // landing serves, it goes on there.
       int64_t next = records_[end - 1].next();
       if (landsAt(next, examined, nextStart)) {
-        place = placeOf(next, kNone, segment, source);
+        place = placeOf(next, kNone, segment, file);
         continue;
       }
     }
-    place = following(end - 1, segment, source);
+    place = following(end - 1, segment, file);
   }
   counted_.recordsExamined += examined;
   return result;
@@ -276,13 +276,13 @@ bool RecordChains::landsAt(int64_t& position, int32_t& examined, int64_t& nextSt
   return true;
 }
 
-bool RecordChains::take(Cursor& cursor, RecordSource& source, D88SectorHeader& header,
+bool RecordChains::take(Cursor& cursor, ImageStream& file, D88SectorHeader& header,
                         int64_t& position) {
   int32_t place = kNone;
   if (cursor.place_ != kNone && cursor.generation_ == generation_) {
-    place = following(cursor.place_, cursor.segment_, source);
+    place = following(cursor.place_, cursor.segment_, file);
   } else {
-    place = placeOf(cursor.next_, kNone, cursor.segment_, source);
+    place = placeOf(cursor.next_, kNone, cursor.segment_, file);
   }
   if (place == kNone) return false;
   ++counted_.recordsListed;

@@ -38,22 +38,13 @@
 #include <cstdint>
 
 #include "d88_records.h"
+#include "image_stream.h"
 #include "listing_survey.h"
 #include "ordered_pairs.h"
 #include "range_minimum.h"
 #include "reader_counters.h"
 
 namespace d88 {
-
-// Where the chains take the records they have not met yet: the header at a file position.
-class RecordSource {
- public:
-  // False where the file cannot deliver all 16 bytes of the header at position.
-  virtual bool sectorHeader(int64_t position, D88SectorHeader& header) = 0;
-
- protected:
-  ~RecordSource() = default;
-};
 
 class RecordChains {
  public:
@@ -86,7 +77,7 @@ class RecordChains {
   // packed by packId): it ends at a count of 0, at a header the file cuts short, and at the
   // record whose count is at most the number of records examined with it; a record is matched
   // before its count ends the walk.
-  Found find(int64_t start, uint32_t id, RecordSource& source);
+  Found find(int64_t start, uint32_t id, ImageStream& file);
 
   // Keeps also what surveys of listing walks need, or stops keeping it; empties the pool.
   void keepListingIndexes(bool keep);
@@ -99,7 +90,7 @@ class RecordChains {
   // indexes kept, each segment costs a few lookups and scans of its words of flags, each group
   // of runs a few more, each record of its own one; without them, nothing is listed.
   ListingTotals surveyListing(int64_t start, uint8_t C, uint8_t H, ListingSurvey& survey,
-                              RecordSource& source);
+                              ImageStream& file);
 
   // A listing walk over the records from a place in the file, one at a time.
   class Cursor {
@@ -115,7 +106,7 @@ class RecordChains {
   };
   // The record at the cursor and where its header lies; the cursor moves past it. False where
   // the file cannot deliver its header.
-  bool take(Cursor& cursor, RecordSource& source, D88SectorHeader& header, int64_t& position);
+  bool take(Cursor& cursor, ImageStream& file, D88SectorHeader& header, int64_t& position);
 
   // What the walks have cost since the chains were made.
   const ReaderCounters& counters() const { return counted_; }
@@ -171,14 +162,14 @@ class RecordChains {
 
   // The place of the record at position, which a walk reaches from the last record of segment
   // `from` (or from nowhere, kNone: a track's first record): the one held there, or the header
-  // decoded and added. kNone where the file cannot deliver it. `segment` becomes the place's.
-  int32_t placeOf(int64_t position, int32_t from, int32_t& segment, RecordSource& source);
+  // read from the file, decoded and added. kNone where the file cannot deliver it. `segment` becomes the place's.
+  int32_t placeOf(int64_t position, int32_t from, int32_t& segment, ImageStream& file);
   // Adds the record to the pool, reached from the last record of segment `from` or from nowhere,
   // and returns its place; `segment` becomes its segment. A full pool starts over first.
   int32_t add(int32_t position, const D88SectorHeader& header, int32_t from, int32_t& segment);
   // The place after place in a walk along segment, or where the segment leads, learning it where
   // it is not learnt yet; kNone where the file ends.
-  int32_t following(int32_t place, int32_t& segment, RecordSource& source);
+  int32_t following(int32_t place, int32_t& segment, ImageStream& file);
 
   int32_t segmentOf(int32_t place) const;
   // Learns that the last record of segment `from` leads to place, of segment `to`.

@@ -227,11 +227,11 @@ void RecordChains::surveyRange(ListingWalk& walk, int32_t from, int32_t last) {
 }
 
 ListingTotals RecordChains::surveyListing(int64_t start, uint8_t C, uint8_t H,
-                                          ListingSurvey& survey, RecordSource& source) {
+                                          ListingSurvey& survey, ImageStream& file) {
   ListingWalk walk(survey, uint32_t{C} | (uint32_t{H} << 8));
   if (!listingIndexes_) return walk.totals;
   int32_t segment = kNone;
-  int32_t place = placeOf(start, kNone, segment, source);
+  int32_t place = placeOf(start, kNone, segment, file);
   while (place != kNone) {
     const int32_t listed = walk.totals.records;
     // The records of the segment from place on that the walk lists: up to the most it takes,
@@ -247,7 +247,7 @@ ListingTotals RecordChains::surveyListing(int64_t start, uint8_t C, uint8_t H,
     if (ends || walk.totals.records == kMostListed) break;
     // A pool that starts over here forgets the places behind the walk, which keeps only IDs of
     // them, and goes on from the record it reached as from a new start.
-    place = following(last, segment, source);
+    place = following(last, segment, file);
   }
   walk.finish();
   return walk.totals;
