@@ -40,8 +40,10 @@ class TrackSurveys {
     int32_t slot;
   };
 
+  // Every member starts at 0, so that the object in static storage is zero-initialized by the
+  // loader and its pages are touched only when surveys are made.
   TrackSurvey surveys_[kMostQueries];
-  Query queries_[kMostQueries];
+  Query queries_[kMostQueries] = {};
   int32_t slots_[kDisksAtOnce][kTracks] = {};  // by disk and track: its survey, or -1
   int64_t starts_[kDisksAtOnce][kTracks] = {};
   int32_t firstDisk_ = 0;
