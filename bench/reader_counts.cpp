@@ -66,10 +66,11 @@ int main(int argc, char* argv[]) {
   }
   const d88::ReaderCounters c = reader.counters();
   const int64_t plain = plainExamined(bytes);
-  std::printf("searches %" PRId64 ", examined %" PRId64 " (decoded %" PRId64
+  std::printf("searches %" PRId64 " (answered again %" PRId64 "), examined %" PRId64
+              " (decoded %" PRId64
               ", segments entered %" PRId64 ", lookups %" PRId64 ", starts over %" PRId64
               "), steps %" PRId64 ", bytes read %" PRId64 "; plain walks ",
-              c.searches, c.recordsExamined, c.headersDecoded, c.segmentsEntered, c.lookups,
+              c.searches, c.answersReused, c.recordsExamined, c.headersDecoded, c.segmentsEntered, c.lookups,
               c.startsOver, c.steps(), c.bytesRead);
   if (plain < 0) {
     std::printf("over %" PRId64 "\n", kPlainBudget);

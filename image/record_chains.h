@@ -156,7 +156,7 @@ class RecordChains {
   static constexpr int32_t kNotLearnt = -1;
   static constexpr int32_t kFileEnds = -2;
   // The most records of a segment that a search reads one by one instead of looking them up.
-  static constexpr int32_t kRecordsRead = 8;
+  static constexpr int32_t kRecordsRead = 32;
   // A count of 0 ends every walk at its record: its value is below every threshold.
   static constexpr int32_t kEndsAnyWalk = INT32_MIN;
 
