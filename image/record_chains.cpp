@@ -23,6 +23,7 @@ void RecordChains::clear() {
 
 void RecordChains::empty() {
   size_ = 0;
+  highestHeld_ = -1;
   segmentCount_ = 0;
   ++generation_;
   byPosition_.clear();
@@ -121,8 +122,10 @@ int32_t RecordChains::firstHolding(uint32_t id, int32_t from, int32_t to) {
 
 int32_t RecordChains::placeOf(int64_t position, int32_t from, int32_t& segment,
                               ImageStream& file) {
-  // A header that the file delivers whole lies below 2^31; one beyond is past the file's end.
-  if (position >= 0 && position <= INT32_MAX) {
+  // A header that the file delivers whole lies below 2^31; one beyond is past the file's end. A
+  // position above every one held, as a walk through records met for the first time reaches
+  // them, is not held.
+  if (position >= 0 && position <= highestHeld_) {
     ++counted_.lookups;
     uint32_t key = 0;
     int32_t place = 0;
@@ -157,6 +160,7 @@ int32_t RecordChains::add(int32_t position, const D88SectorHeader& header, int32
                          static_cast<uint16_t>(header.dataSize)};
   records_[place] = record;
   byPosition_.add(static_cast<uint32_t>(position), place);
+  highestHeld_ = std::max(highestHeld_, position);
   byId_.add(idOrder(record.id), place);
   ends_.set(place, record.sectorCount == 0 ? kEndsAnyWalk : record.sectorCount - place);
   unusual_.set(place, usualKey(record.id) ? 0 : 1);

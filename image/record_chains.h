@@ -211,6 +211,7 @@ class RecordChains {
 
   int32_t capacity_ = kCapacity;
   int32_t size_ = 0;
+  int32_t highestHeld_ = -1;  // the highest position of a record held
   int32_t segmentCount_ = 0;
   uint32_t generation_ = 0;  // counts the pool's starts over
   OrderedPairs byPosition_;  // (position, place)
