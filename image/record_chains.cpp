@@ -19,6 +19,7 @@ void RecordChains::limit(int32_t records, int32_t blockEntries) {
 void RecordChains::clear() {
   empty();
   startCount_ = 0;
+  startsOver_ = false;
 }
 
 void RecordChains::empty() {
@@ -103,6 +104,7 @@ void RecordChains::landFurther(Landing& landing) {
 
 void RecordChains::startOver() {
   for (int32_t k = 0; k < startCount_; ++k) landFurther(landings_[k]);
+  startsOver_ = true;
   empty();
   ++counted_.startsOver;
 }
@@ -200,7 +202,7 @@ RecordChains::Found RecordChains::find(int64_t start, uint32_t id, ImageStream& 
   Found result;
   int32_t examined = 0;  // records examined before the one at place
   int64_t from = start;
-  if (const Landing* landing = usualKey(id) ? landingOf(start) : nullptr) {
+  if (const Landing* landing = startsOver_ && usualKey(id) ? landingOf(start) : nullptr) {
     ++counted_.landingsTaken;
     examined = landing->examined;
     from = landing->position;
@@ -210,7 +212,9 @@ RecordChains::Found RecordChains::find(int64_t start, uint32_t id, ImageStream& 
     }
   }
   const bool usual = usualKey(id);
-  int64_t nextStart = usual ? from : INT64_MAX;  // where landsAt looks next
+  // Where landsAt looks next: nowhere before the pool first started over, when no start has a
+  // landing yet.
+  int64_t nextStart = usual && startsOver_ ? from : INT64_MAX;
   int32_t segment = kNone;
   int32_t place = placeOf(from, kNone, segment, file);
   while (place != kNone) {

@@ -235,6 +235,7 @@ class RecordChains {
 
   // The track starts of the file, sorted, each with its landing.
   int32_t startCount_ = 0;
+  bool startsOver_ = false;  // since the file was opened: only then have starts landings
   int64_t starts_[kMostStarts];
   Landing landings_[kMostStarts];
   ReaderCounters counted_;
