@@ -64,7 +64,7 @@ void examinedNoMore(const D88Image& image, const ReferenceReader& reference,
 
 // One search cost what the reader's bound allows, against the plain walk's records examined: an
 // answer kept from before costs nothing; a walk examines exactly what the plain walk examines,
-// decodes and enters no more, and makes at most 4 lookups, 3 a segment and 5 a record decoded.
+// decodes and enters no more, and makes at most 4 lookups, 3 a segment and 2 a record decoded.
 void keepsTheBound(const d88::ReaderCounters& cost, int64_t plain) {
   if (cost.searches == 0) return;
   if (cost.answersReused > 0) {
@@ -75,7 +75,7 @@ void keepsTheBound(const d88::ReaderCounters& cost, int64_t plain) {
   if (cost.headersDecoded > plain || cost.segmentsEntered > plain) {
     fail("the reader decoded or entered more than the plain walk examined");
   }
-  if (cost.lookups > 4 + 3 * cost.segmentsEntered + 5 * cost.headersDecoded) {
+  if (cost.lookups > 4 + 3 * cost.segmentsEntered + 2 * cost.headersDecoded) {
     fail("the reader's lookups exceed its bound");
   }
 }

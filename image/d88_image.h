@@ -94,10 +94,11 @@ class D88Image {
   // records before. For a search whose plain walk examines e records, in records decoded d,
   // segments of the pool entered s and lookups l (record_chains.h):
   //
-  //     d <= e, and only records the plain walk examines;   s <= e;   l <= 4 + 3 s + 5 d,
+  //     d <= e, and only records the plain walk examines;   s <= e;   l <= 4 + 3 s + 2 d,
   //
-  // each lookup at most a climb and a descent of 18 levels or two binary searches; a search
-  // asked before costs nothing (search_answers.h). A record is decoded once for all the walks
+  // each lookup at most a climb and a descent of 18 levels or two binary searches, and every
+  // record decoded taken once into the ID index and the trees; a search asked before costs
+  // nothing (search_answers.h). A record is decoded once for all the walks
   // that reach it, from any track of any disk, until the file is closed or the pool of 163,840
   // records starts over, which costs at most 25 lookups for each track start of the file; so the
   // searches of a command together decode the records their walks reach, and once more for each

@@ -20,9 +20,11 @@ struct ReaderCounters {
   int64_t recordsListed = 0;
   // Headers read from the file and decoded: each record once, unless the pool started over.
   int64_t headersDecoded = 0;
-  // Lookups in the ordered indexes and the tree of minimums, and additions to them: each at most
-  // a climb and a descent of 18 levels, or two binary searches.
+  // Lookups in the ordered indexes and the trees of minimums, and additions to the position
+  // index: each at most a climb and a descent of 18 levels, or two binary searches. And records
+  // taken into the ID index and the trees, once each, where a walk first looks their segment up.
   int64_t lookups = 0;
+  int64_t recordsIndexed = 0;
   // Segments of the pool a walk went on into from another one, and the pool's starts over, with
   // the lookups each made to take the landings of the track starts on, and the landings that
   // searches took.
@@ -42,6 +44,7 @@ struct ReaderCounters {
     d.recordsListed = recordsListed - before.recordsListed;
     d.headersDecoded = headersDecoded - before.headersDecoded;
     d.lookups = lookups - before.lookups;
+    d.recordsIndexed = recordsIndexed - before.recordsIndexed;
     d.segmentsEntered = segmentsEntered - before.segmentsEntered;
     d.startsOver = startsOver - before.startsOver;
     d.landingLookups = landingLookups - before.landingLookups;
@@ -53,8 +56,10 @@ struct ReaderCounters {
   // The steps of all of it, each in the unit of one record decoded: a lookup counts as many
   // steps as the levels it may climb and descend.
   static constexpr int64_t kLookupSteps = 36;
+  static constexpr int64_t kIndexingSteps = 3 * kLookupSteps;
   int64_t steps() const {
-    return headersDecoded + recordsListed + kLookupSteps * (lookups + landingLookups);
+    return headersDecoded + recordsListed + kLookupSteps * (lookups + landingLookups) +
+           kIndexingSteps * recordsIndexed;
   }
 };
 

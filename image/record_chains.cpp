@@ -24,6 +24,7 @@ void RecordChains::clear() {
 
 void RecordChains::empty() {
   size_ = 0;
+  indexed_ = 0;
   highestHeld_ = -1;
   segmentCount_ = 0;
   ++generation_;
@@ -69,6 +70,7 @@ void RecordChains::landFurther(Landing& landing) {
     counted_.landingLookups += 3;
     const int32_t end = segmentEnd(segment);
     counted_.landingLookups += 1;
+    indexUpTo(end);
     const int32_t threshold = landing.examined - place + 1;
     const int32_t usual = unusual_.firstAtMost(place, end, 0);
     const int32_t stop = ends_.firstAtMost(place, end, threshold);
@@ -112,6 +114,16 @@ void RecordChains::startOver() {
 int32_t RecordChains::segmentOf(int32_t place) const {
   const int32_t* after = std::upper_bound(firsts_, firsts_ + segmentCount_, place);
   return static_cast<int32_t>(after - firsts_) - 1;
+}
+
+void RecordChains::indexUpTo(int32_t end) {
+  for (; indexed_ < end; ++indexed_) {
+    const Record& record = records_[indexed_];
+    byId_.add(idOrder(record.id), indexed_);
+    ends_.set(indexed_, record.sectorCount == 0 ? kEndsAnyWalk : record.sectorCount - indexed_);
+    unusual_.set(indexed_, usualKey(record.id) ? 0 : 1);
+    counted_.recordsIndexed += 1;
+  }
 }
 
 int32_t RecordChains::firstHolding(uint32_t id, int32_t from, int32_t to) {
@@ -163,10 +175,7 @@ int32_t RecordChains::add(int32_t position, const D88SectorHeader& header, int32
   records_[place] = record;
   byPosition_.add(static_cast<uint32_t>(position), place);
   highestHeld_ = std::max(highestHeld_, position);
-  byId_.add(idOrder(record.id), place);
-  ends_.set(place, record.sectorCount == 0 ? kEndsAnyWalk : record.sectorCount - place);
-  unusual_.set(place, usualKey(record.id) ? 0 : 1);
-  counted_.lookups += 4;
+  counted_.lookups += 1;
   // The last segment goes on with this record where its last record leads here and no walk has
   // gone on past it yet; anything else starts a segment.
   const int32_t last = segmentCount_ - 1;
@@ -238,6 +247,7 @@ RecordChains::Found RecordChains::find(int64_t start, uint32_t id, ImageStream& 
       }
     } else {
       counted_.lookups += 2;
+      indexUpTo(end);
       stop = ends_.firstAtMost(place, end, examined - place + 1);
       match = firstHolding(id, place, end);
     }

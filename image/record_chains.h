@@ -21,8 +21,10 @@
 // the search finds the sector at match when match comes before end, or is end and its count is
 // not 0; it ends without it at end; and where neither lies in the segment it goes on where the
 // segment leads with e + (segment's end - p) records examined. Each segment costs the walk one
-// lookup of each kind, and each record met for the first time one decode and three additions to
-// the indexes: the bound on a search that D88Image::readSector states. No lookup depends on
+// lookup of each kind (a segment of up to 32 records is read record by record instead), and
+// each record met for the first time one decode, a lookup of its position and its addition to
+// the position index: the bound on a search that D88Image::readSector states. The ID index and
+// the trees take each record once, when a walk first looks its segment up. No lookup depends on
 // anything the image chooses beyond the order of the keys: every lookup costs at most a climb
 // and a descent of 18 levels, or two binary searches.
 //
@@ -184,6 +186,11 @@ class RecordChains {
   // size code, so that the records of an ordinary disk, met track after track, come in rising
   // order and are added at the end.
   static uint32_t idOrder(uint32_t id) { return __builtin_bswap32(id); }
+  // Takes the records from the first not yet indexed up to place end - 1 into the ID index and
+  // the trees, in the order of places as the trees want them. A walk asks for them only where it
+  // looks a segment up instead of reading it, so that walks over short segments, as on ordinary
+  // disks, never pay for them; each record is indexed once.
+  void indexUpTo(int32_t end);
   // The first place in from to to - 1 holding id; kNone when none does.
   int32_t firstHolding(uint32_t id, int32_t from, int32_t to);
 
@@ -211,6 +218,7 @@ class RecordChains {
 
   int32_t capacity_ = kCapacity;
   int32_t size_ = 0;
+  int32_t indexed_ = 0;  // places below it are in the ID index and the trees
   int32_t highestHeld_ = -1;  // the highest position of a record held
   int32_t segmentCount_ = 0;
   uint32_t generation_ = 0;  // counts the pool's starts over

@@ -26,10 +26,10 @@ using d88test::Bytes;
 using d88test::ReferenceReader;
 using d88test::SectorRecord;
 
-// The lookups of a search: a few, three for each segment entered, five for each record decoded.
+// The lookups of a search: a few, three for each segment entered, two for each record decoded.
 constexpr int64_t kLookupsPerSearch = 4;
 constexpr int64_t kLookupsPerSegment = 3;
-constexpr int64_t kLookupsPerRecord = 5;
+constexpr int64_t kLookupsPerRecord = 2;
 
 constexpr int32_t kLimit = 64;  // bytes read of each sector
 
@@ -332,6 +332,8 @@ TEST_P(CommandCostTest, ACommandsStepsStayLinearInTheImageWhereThePlainWalksAreN
   }
   const int64_t bound = kTakenPerImageRecord * records + kTakenPerSearch * cost.searches;
   EXPECT_EQ(cost.startsOver, 0);
+  // Each record decoded is taken into the ID index and the trees once at most.
+  EXPECT_LE(cost.recordsIndexed, cost.headersDecoded);
   EXPECT_LE(cost.headersDecoded + cost.segmentsEntered, bound)
       << cost.searches << " searches, " << records << " records";
   // Where the kind was built against walks that remember nothing, the plain walks alone exceed
