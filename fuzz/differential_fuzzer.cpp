@@ -243,8 +243,8 @@ void drawnCalls(D88Image& image, ReferenceReader& reference, ArgumentSource& in)
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  // One reader of each kind of limits for every input: what it noted must not outlive a file.
-  // The smallest make a small input fill the table, split the index and span the windows.
+  // One reader of each kind of limits for every input: what it kept must not outlive a file.
+  // The smallest make a small input fill the pool, split the indexes and span the windows.
   static D88Image product;
   static D88Image smallest(d88::ReaderLimits::smallest());
   ArgumentSource in(data, size);

@@ -99,7 +99,7 @@ void exercise(D88Image& image, ArgumentSource& in) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // One reader of each kind of limits for every input, so that reopening is exercised too; the
-  // smallest make a small input fill the table, split the index and span the windows.
+  // smallest make a small input fill the pool, split the indexes and span the windows.
   static D88Image product;
   static D88Image smallest(d88::ReaderLimits::smallest());
   ArgumentSource in(data, size);

@@ -23,8 +23,7 @@ D88Image::D88Image(const ReaderLimits& limits) { limit(limits); }
 void D88Image::limit(const ReaderLimits& limits) {
   open();
   file.limitWindows(limits.windowBytes);
-  chains.limit(limits.records, limits.indexBlockEntries);
-  chains.keepListingIndexes(limits.listingIndexes);
+  chains.limit(limits.records, limits.indexBlockEntries, limits.listingIndexes);
 }
 
 bool D88Image::open(const char* path) {
@@ -136,11 +135,10 @@ D88Image::SectorPlace D88Image::findSector(int32_t trackIndex, int32_t C, int32_
     ++answersReused;
   } else {
     const RecordChains::Found found = chains.find(start, id, file);
-    answers.keep(trackIndex, start, key, R,
-                 found.found ? static_cast<int32_t>(found.headerPosition)
-                             : SearchAnswers::Answer::kNotFound,
-                 found.dataSize);
-    answer = answers.find(trackIndex, start, key, R);
+    answer = &answers.keep(trackIndex, start, key, R,
+                           found.found ? static_cast<int32_t>(found.headerPosition)
+                                       : SearchAnswers::Answer::kNotFound,
+                           found.dataSize);
   }
   if (answer->headerPosition == SearchAnswers::Answer::kNotFound) return place;
   place.found = true;

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <climits>
 
-#include "packed_id.h"
 
 namespace d88 {
 
-void RecordChains::limit(int32_t records, int32_t blockEntries) {
+void RecordChains::limit(int32_t records, int32_t blockEntries, bool listingIndexes) {
   capacity_ = std::clamp(records, kLeastCapacity, kCapacity);
+  listingIndexes_ = listingIndexes;
   byPosition_.limitBlocks(blockEntries);
   byId_.limitBlocks(blockEntries);
   byListEnd_.limitBlocks(blockEntries);
@@ -50,26 +50,20 @@ bool RecordChains::usualKey(uint32_t id) {
 }
 
 const RecordChains::Landing* RecordChains::landingOf(int64_t position) const {
-  const int64_t* at = std::lower_bound(starts_, starts_ + startCount_, position);
+  const int64_t* at = startFrom(position);
   if (at == starts_ + startCount_ || *at != position) return nullptr;
   const Landing& landing = landings_[at - starts_];
   return landing.examined > 0 || landing.ended ? &landing : nullptr;
 }
 
 void RecordChains::landFurther(Landing& landing) {
-  if (landing.ended || landing.position > INT32_MAX) return;
-  ++counted_.landingLookups;
-  uint32_t key = 0;
-  int32_t place = 0;
-  if (!byPosition_.lowerBound(static_cast<uint32_t>(landing.position), 0, key, place) ||
-      key != static_cast<uint32_t>(landing.position)) {
-    return;
-  }
+  if (landing.ended) return;
+  int32_t place = heldAt(landing.position, counted_.landingLookups);
+  if (place == kNone) return;
   int32_t segment = segmentOf(place);
   for (int32_t entered = 0; entered < kMostSegmentsLandedOver; ++entered) {
-    counted_.landingLookups += 3;
+    counted_.landingLookups += 4;
     const int32_t end = segmentEnd(segment);
-    counted_.landingLookups += 1;
     indexUpTo(end);
     const int32_t threshold = landing.examined - place + 1;
     const int32_t usual = unusual_.firstAtMost(place, end, 0);
@@ -134,24 +128,28 @@ int32_t RecordChains::firstHolding(uint32_t id, int32_t from, int32_t to) {
   return key == sought && place < to ? place : kNone;
 }
 
-int32_t RecordChains::placeOf(int64_t position, int32_t from, int32_t& segment,
-                              ImageStream& file) {
+int32_t RecordChains::heldAt(int64_t position, int64_t& lookups) {
   // A header that the file delivers whole lies below 2^31; one beyond is past the file's end. A
   // position above every one held, as a walk through records met for the first time reaches
-  // them, is not held.
-  if (position >= 0 && position <= highestHeld_) {
+  // them, is not held and needs no lookup.
+  if (position < 0 || position > highestHeld_) return kNone;
+  ++lookups;
+  uint32_t key = 0;
+  int32_t place = 0;
+  const auto sought = static_cast<uint32_t>(position);
+  return byPosition_.lowerBound(sought, 0, key, place) && key == sought ? place : kNone;
+}
+
+int32_t RecordChains::placeOf(int64_t position, int32_t from, int32_t& segment,
+                              ImageStream& file) {
+  const int32_t held = heldAt(position, counted_.lookups);
+  if (held != kNone) {
+    // A record met before: the chain from `from` merges here into a segment met before.
     ++counted_.lookups;
-    uint32_t key = 0;
-    int32_t place = 0;
-    if (byPosition_.lowerBound(static_cast<uint32_t>(position), 0, key, place) &&
-        key == static_cast<uint32_t>(position)) {
-      // A record met before: the chain from `from` merges here into a segment met before.
-      ++counted_.lookups;
-      ++counted_.segmentsEntered;
-      segment = segmentOf(place);
-      if (from != kNone) lead(from, place, segment);
-      return place;
-    }
+    ++counted_.segmentsEntered;
+    segment = segmentOf(held);
+    if (from != kNone) lead(from, held, segment);
+    return held;
   }
   const unsigned char* bytes = file.view(position, D88SectorHeader::kSize);
   if (bytes == nullptr) {
@@ -211,7 +209,9 @@ RecordChains::Found RecordChains::find(int64_t start, uint32_t id, ImageStream& 
   Found result;
   int32_t examined = 0;  // records examined before the one at place
   int64_t from = start;
-  if (const Landing* landing = startsOver_ && usualKey(id) ? landingOf(start) : nullptr) {
+  // Landings serve usual keys, and there are none before the pool first started over.
+  const bool landings = startsOver_ && usualKey(id);
+  if (const Landing* landing = landings ? landingOf(start) : nullptr) {
     ++counted_.landingsTaken;
     examined = landing->examined;
     from = landing->position;
@@ -220,10 +220,7 @@ RecordChains::Found RecordChains::find(int64_t start, uint32_t id, ImageStream& 
       return result;
     }
   }
-  const bool usual = usualKey(id);
-  // Where landsAt looks next: nowhere before the pool first started over, when no start has a
-  // landing yet.
-  int64_t nextStart = usual && startsOver_ ? from : INT64_MAX;
+  int64_t nextStart = landings ? from : INT64_MAX;  // where landsAt looks next
   int32_t segment = kNone;
   int32_t place = placeOf(from, kNone, segment, file);
   while (place != kNone) {
@@ -282,7 +279,7 @@ RecordChains::Found RecordChains::find(int64_t start, uint32_t id, ImageStream& 
 bool RecordChains::landsAt(int64_t& position, int32_t& examined, int64_t& nextStart) {
   if (position < nextStart) return false;
   ++counted_.landingLookups;
-  const int64_t* at = std::lower_bound(starts_, starts_ + startCount_, position);
+  const int64_t* at = startFrom(position);
   const int64_t* after = at != starts_ + startCount_ && *at == position ? at + 1 : at;
   nextStart = after != starts_ + startCount_ ? *after : INT64_MAX;
   if (at == after) return false;
@@ -305,9 +302,7 @@ bool RecordChains::take(Cursor& cursor, ImageStream& file, D88SectorHeader& head
   if (place == kNone) return false;
   ++counted_.recordsListed;
   const Record& record = records_[place];
-  header.id = unpackId(record.id);
-  header.sectorCount = record.sectorCount;
-  header.dataSize = record.dataSize;
+  header = record.header();
   position = record.position;
   cursor.next_ = record.next();
   cursor.place_ = place;

@@ -37,12 +37,14 @@
 // holds decode again only what lies beyond the records no search of theirs would match.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "d88_records.h"
 #include "image_stream.h"
 #include "listing_survey.h"
 #include "ordered_pairs.h"
+#include "packed_id.h"
 #include "range_minimum.h"
 #include "reader_counters.h"
 
@@ -60,8 +62,9 @@ class RecordChains {
   RecordChains& operator=(const RecordChains&) = delete;
 
   // Holds at most `records` records and fills index blocks with at most `blockEntries`, each
-  // clamped to what the storage allows; empties the pool. Tests shrink both.
-  void limit(int32_t records, int32_t blockEntries);
+  // clamped to what the storage allows, and keeps also what surveys of listing walks need where
+  // `listingIndexes`; empties the pool. Tests shrink both limits.
+  void limit(int32_t records, int32_t blockEntries, bool listingIndexes);
   // Forgets every record and every track start: for another file.
   void clear();
   // Notes where a track of a disk starts; then sealStarts() once every start is noted.
@@ -81,8 +84,6 @@ class RecordChains {
   // before its count ends the walk.
   Found find(int64_t start, uint32_t id, ImageStream& file);
 
-  // Keeps also what surveys of listing walks need, or stops keeping it; empties the pool.
-  void keepListingIndexes(bool keep);
   // The most records a listing walk takes: the sector count of a record, which ends the walk
   // where it equals the records listed, holds no more.
   static constexpr int32_t kMostListed = 65535;
@@ -132,6 +133,10 @@ class RecordChains {
   // The landing of the track start at position, where the pool started over since the walk from
   // there was met; none otherwise.
   const Landing* landingOf(int64_t position) const;
+  // Where position stands among the sorted track starts: the first start not below it.
+  const int64_t* startFrom(int64_t position) const {
+    return std::lower_bound(starts_, starts_ + startCount_, position);
+  }
   // Whether a walk of a usual key that decodes the record at position anew, with `examined`
   // records behind it, lands there: then position and examined are where it goes on. `nextStart`
   // is the walk's own: the least track start not below the positions it met, found anew only
@@ -153,6 +158,13 @@ class RecordChains {
     uint16_t sectorCount;
     uint16_t dataSize;
     int64_t next() const { return int64_t{position} + D88SectorHeader::kSize + dataSize; }
+    D88SectorHeader header() const {
+      D88SectorHeader decoded;
+      decoded.id = unpackId(id);
+      decoded.sectorCount = sectorCount;
+      decoded.dataSize = dataSize;
+      return decoded;
+    }
   };
   // Where a segment leads past its last record: a place in the pool, or one of these.
   static constexpr int32_t kNotLearnt = -1;
@@ -166,6 +178,9 @@ class RecordChains {
   // `from` (or from nowhere, kNone: a track's first record): the one held there, or the header
   // read from the file, decoded and added. kNone where the file cannot deliver it. `segment` becomes the place's.
   int32_t placeOf(int64_t position, int32_t from, int32_t& segment, ImageStream& file);
+  // The place of the record held at position; kNone where none is. A lookup it makes counts in
+  // `lookups`.
+  int32_t heldAt(int64_t position, int64_t& lookups);
   // Adds the record to the pool, reached from the last record of segment `from` or from nowhere,
   // and returns its place; `segment` becomes its segment. A full pool starts over first.
   int32_t add(int32_t position, const D88SectorHeader& header, int32_t from, int32_t& segment);
@@ -201,10 +216,11 @@ class RecordChains {
   void runsOf(ListingWalk& walk, int32_t from, int32_t last);
   // Notes the record at place, just added, in the listing indexes; first: of a new segment.
   void noteForListings(int32_t place, bool first);
+  // Whether the record of ID next goes on the run of consecutive sector numbers that the record
+  // of ID before is in.
   static bool continues(uint32_t before, uint32_t next) {
-    return trackKeyOf(before) == trackKeyOf(next) && ((next >> 16) & 0xFF) == ((before >> 16) & 0xFF) + 1;
+    return trackKey(before) == trackKey(next) && recordNumber(next) == recordNumber(before) + 1;
   }
-  static uint32_t trackKeyOf(uint32_t id) { return id & 0xFF00FFFFu; }
   // The first and the last place in from to to - 1 whose flag is set; kNone for none.
   static int32_t firstFlag(const uint64_t* flags, int32_t from, int32_t to);
   static int32_t lastFlag(const uint64_t* flags, int32_t from, int32_t to);
@@ -212,9 +228,10 @@ class RecordChains {
   static void clearFlag(uint64_t* flags, int32_t place) {
     flags[place / 64] &= ~(uint64_t{1} << (place % 64));
   }
-  // The least and the greatest sector count of the places from to to - 1.
-  int32_t leastCount(int32_t from, int32_t to) const;
-  int32_t mostCount(int32_t from, int32_t to) const;
+  // The least (or greatest) sector count of the places from to to - 1, by `better`, from the
+  // records and from the least (or greatest) of each word of 64 places, `ofWord`.
+  template <typename Better>
+  int32_t extremeCount(int32_t from, int32_t to, const uint16_t* ofWord, Better better) const;
 
   int32_t capacity_ = kCapacity;
   int32_t size_ = 0;

@@ -10,14 +10,6 @@ namespace d88 {
 
 namespace {
 
-D88SectorHeader headerOf(uint32_t id, int32_t sectorCount, int32_t dataSize) {
-  D88SectorHeader header;
-  header.id = unpackId(id);
-  header.sectorCount = sectorCount;
-  header.dataSize = dataSize;
-  return header;
-}
-
 bool sameRun(const RunGroup& a, const RunGroup& b) {
   return packId(a.first) == packId(b.first) && a.lastR == b.lastR;
 }
@@ -67,11 +59,6 @@ struct RecordChains::ListingWalk {
     inGroup = false;
   }
 };
-
-void RecordChains::keepListingIndexes(bool keep) {
-  listingIndexes_ = keep;
-  empty();
-}
 
 void RecordChains::noteForListings(int32_t place, bool first) {
   const Record& record = records_[place];
@@ -134,30 +121,19 @@ int32_t RecordChains::lastFlag(const uint64_t* flags, int32_t from, int32_t to) 
   return kNone;
 }
 
-int32_t RecordChains::leastCount(int32_t from, int32_t to) const {
-  int32_t least = INT32_MAX;
+template <typename Better>
+int32_t RecordChains::extremeCount(int32_t from, int32_t to, const uint16_t* ofWord,
+                                   Better better) const {
+  int32_t extreme = records_[from].sectorCount;
   for (int32_t place = from; place < to;) {
     if (place % 64 == 0 && place + 64 <= to) {
-      least = std::min<int32_t>(least, leastOfWord_[place / 64]);
+      extreme = better(extreme, ofWord[place / 64]);
       place += 64;
     } else {
-      least = std::min<int32_t>(least, records_[place++].sectorCount);
+      extreme = better(extreme, records_[place++].sectorCount);
     }
   }
-  return least;
-}
-
-int32_t RecordChains::mostCount(int32_t from, int32_t to) const {
-  int32_t most = INT32_MIN;
-  for (int32_t place = from; place < to;) {
-    if (place % 64 == 0 && place + 64 <= to) {
-      most = std::max<int32_t>(most, mostOfWord_[place / 64]);
-      place += 64;
-    } else {
-      most = std::max<int32_t>(most, records_[place++].sectorCount);
-    }
-  }
-  return most;
+  return extreme;
 }
 
 void RecordChains::runsOf(ListingWalk& walk, int32_t from, int32_t last) {
@@ -198,8 +174,10 @@ void RecordChains::runsOf(ListingWalk& walk, int32_t from, int32_t last) {
 
 void RecordChains::surveyRange(ListingWalk& walk, int32_t from, int32_t last) {
   ListingTotals& totals = walk.totals;
-  const int32_t least = leastCount(from, last + 1);
-  const int32_t most = mostCount(from, last + 1);
+  auto less = [](int32_t a, int32_t b) { return std::min(a, b); };
+  auto more = [](int32_t a, int32_t b) { return std::max(a, b); };
+  const int32_t least = extremeCount(from, last + 1, leastOfWord_, less);
+  const int32_t most = extremeCount(from, last + 1, mostOfWord_, more);
   totals.lowestCount = totals.records == 0 ? least : std::min(totals.lowestCount, least);
   totals.highestCount = totals.records == 0 ? most : std::max(totals.highestCount, most);
   totals.records += last - from + 1;
@@ -207,7 +185,7 @@ void RecordChains::surveyRange(ListingWalk& walk, int32_t from, int32_t last) {
   for (int32_t place = from; place <= last && walk.wantsLeading; ++place) {
     const Record& record = records_[place];
     walk.wantsLeading =
-        walk.survey.leading(headerOf(record.id, record.sectorCount, record.dataSize));
+        walk.survey.leading(record.header());
   }
   // The records of its own cylinder and head, each found by the index.
   uint32_t key = 0;
@@ -219,7 +197,7 @@ void RecordChains::surveyRange(ListingWalk& walk, int32_t from, int32_t last) {
       break;
     }
     const Record& record = records_[place];
-    walk.survey.own(headerOf(record.id, record.sectorCount, record.dataSize));
+    walk.survey.own(record.header());
     ++totals.ownRecords;
     ++place;
   }

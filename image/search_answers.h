@@ -37,14 +37,16 @@ class SearchAnswers {
     return answer.stamp == keeping.stamp ? &answer : nullptr;
   }
   // Keeps what that search found, in the place of whatever the track index kept for another
-  // start or key.
-  void keep(int32_t trackIndex, int64_t start, uint32_t key, int32_t R, int32_t headerPosition,
+  // start or key, and returns it as kept.
+  const Answer& keep(int32_t trackIndex, int64_t start, uint32_t key, int32_t R, int32_t headerPosition,
             int32_t dataSize) {
     Keeping& keeping = keepings_[trackIndex];
     if (keeping.stamp == 0 || keeping.start != start || keeping.key != key) {
       keeping = Keeping{start, key, nextStamp()};
     }
-    answers_[trackIndex][R] = Answer{headerPosition, static_cast<uint16_t>(dataSize), keeping.stamp};
+    Answer& answer = answers_[trackIndex][R];
+    answer = Answer{headerPosition, static_cast<uint16_t>(dataSize), keeping.stamp};
+    return answer;
   }
   // Forgets every answer: for another file.
   void clear() {
