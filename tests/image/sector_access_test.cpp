@@ -390,3 +390,29 @@ TEST_F(SectorAccessTest, ACountOfZeroDoesNotEndTheIdListing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SectorAccessTest, ListedHeadersCarryEveryFieldAsStoredAlsoWhenTakenAgain) {
+  // Records of counts and data sizes all different; listed once from the file, and again from
+  // what the reader kept of them.
+  Track track;
+  for (int k = 0; k < 6; ++k) {
+    track.push_back(record(static_cast<uint8_t>(3 + k), 1, static_cast<uint8_t>(k + 1),
+                           static_cast<uint8_t>(k % 4), static_cast<uint16_t>(100 + k),
+                           Bytes(static_cast<size_t>(10 + 7 * k), 0)));
+  }
+  selectOnly(DiskBuilder().track(5, track).build());
+  for (int pass = 0; pass < 2; ++pass) {
+    d88::D88SectorHeader headers[8];
+    ASSERT_EQ(image.readSectorHeaders(5, headers, 8), 6) << pass;
+    for (int k = 0; k < 6; ++k) {
+      EXPECT_EQ(std::vector<int>({headers[k].id.C, headers[k].id.H, headers[k].id.R,
+                                  headers[k].id.N, headers[k].sectorCount, headers[k].dataSize}),
+                std::vector<int>({3 + k, 1, k + 1, k % 4, 100 + k, 10 + 7 * k}))
+          << "pass " << pass << ", record " << k;
+    }
+  }
+}
+
+}  // namespace
