@@ -24,6 +24,8 @@ inline SectorId unpackId(uint32_t packed) {
 
 // The sector number R of a packed ID.
 inline uint32_t recordNumber(uint32_t packed) { return (packed >> 16) & 0xFF; }
+// The cylinder and head of a packed ID: the packed ID of C and H alone.
+inline uint32_t cylinderAndHead(uint32_t packed) { return packed & 0xFFFFu; }
 // The packed ID with its sector number masked out: C, H and N.
 inline uint32_t trackKey(uint32_t packed) { return packed & 0xFF00FFFFu; }
 

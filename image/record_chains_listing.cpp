@@ -20,7 +20,7 @@ struct RecordChains::ListingWalk {
   ListingWalk(ListingSurvey& taker, uint32_t own) : survey(taker), ownKey(own) {}
 
   ListingSurvey& survey;
-  uint32_t ownKey;  // C | H << 8
+  uint32_t ownKey;  // the cylinder and head of its own records, by cylinderAndHead
   ListingTotals totals;
   bool wantsLeading = true;
   bool wantsGroups = true;
@@ -62,7 +62,7 @@ struct RecordChains::ListingWalk {
 
 void RecordChains::noteForListings(int32_t place, bool first) {
   const Record& record = records_[place];
-  byTrack_.add(record.id & 0xFFFFu, place);
+  byTrack_.add(cylinderAndHead(record.id), place);
   if (record.sectorCount != 0) {
     byListEnd_.add(static_cast<uint32_t>(record.sectorCount - place + kCapacity), place);
   }
@@ -206,7 +206,7 @@ void RecordChains::surveyRange(ListingWalk& walk, int32_t from, int32_t last) {
 
 ListingTotals RecordChains::surveyListing(int64_t start, uint8_t C, uint8_t H,
                                           ListingSurvey& survey, ImageStream& file) {
-  ListingWalk walk(survey, uint32_t{C} | (uint32_t{H} << 8));
+  ListingWalk walk(survey, packId(C, H, 0, 0));
   if (!listingIndexes_) return walk.totals;
   int32_t segment = kNone;
   int32_t place = placeOf(start, kNone, segment, file);
