@@ -129,22 +129,26 @@ D88Image::SectorPlace D88Image::findSector(int32_t trackIndex, int32_t C, int32_
   }
   const uint32_t id = packId(static_cast<uint32_t>(C), static_cast<uint32_t>(H),
                              static_cast<uint32_t>(R), static_cast<uint32_t>(N));
-  const uint32_t key = trackKey(id);
-  const SearchAnswers::Answer* answer = answers.find(trackIndex, start, key, R);
-  if (answer != nullptr) {
-    ++answersReused;
-  } else {
-    const RecordChains::Found found = chains.find(start, id, file);
-    answer = &answers.keep(trackIndex, start, key, R,
-                           found.found ? static_cast<int32_t>(found.headerPosition)
-                                       : SearchAnswers::Answer::kNotFound,
-                           found.dataSize);
-  }
-  if (answer->headerPosition == SearchAnswers::Answer::kNotFound) return place;
+  const SearchAnswers::Answer& answer = answerOf(trackIndex, start, id);
+  if (answer.headerPosition == SearchAnswers::Answer::kNotFound) return place;
   place.found = true;
-  place.dataPosition = int64_t{answer->headerPosition} + D88SectorHeader::kSize;
-  place.dataSize = answer->dataSize;
+  place.dataPosition = int64_t{answer.headerPosition} + D88SectorHeader::kSize;
+  place.dataSize = answer.dataSize;
   return place;
+}
+
+const SearchAnswers::Answer& D88Image::answerOf(int32_t trackIndex, int64_t start, uint32_t id) {
+  const uint32_t key = trackKey(id);
+  const int32_t R = static_cast<int32_t>(recordNumber(id));
+  if (const SearchAnswers::Answer* answer = answers.find(trackIndex, start, key, R)) {
+    ++answersReused;
+    return *answer;
+  }
+  const RecordChains::Found found = chains.find(start, id, file);
+  return answers.keep(trackIndex, start, key, R,
+                      found.found ? static_cast<int32_t>(found.headerPosition)
+                                  : SearchAnswers::Answer::kNotFound,
+                      found.dataSize);
 }
 
 int32_t D88Image::readSector(int32_t trackIndex, int32_t C, int32_t H, int32_t R, int32_t N,
@@ -171,15 +175,48 @@ int32_t D88Image::readSectors(int32_t trackIndex, int32_t C, int32_t H, int32_t 
   const int32_t chunk = kSmallestChunk << N;
 
   // The run's position lives only for this call. After a sector was read, its ID bytes were
-  // matched, so C, H and R are at most 255 and the steps below cannot overflow.
+  // matched, so C, H and R are at most 255 and the steps below cannot overflow. The searches of
+  // the run go as readSector's do; the track's start is found once for all its sectors.
   int32_t total = 0;
+  int32_t entered = -1;  // the track index whose start is known
+  int64_t start = kTrackAbsent;
   while (total < length) {
+    const bool trackEntered = trackIndex != entered;
+    if (trackEntered) {
+      start = trackPosition(trackIndex);
+      entered = trackIndex;
+    }
+    if (start == kTrackAbsent) break;
+    // An ID value outside 0 to 255 matches no record.
+    if ((static_cast<uint32_t>(C) | static_cast<uint32_t>(H) | static_cast<uint32_t>(R)) >
+        static_cast<uint32_t>(kLargestIdByte)) {
+      break;
+    }
+    const uint32_t id = packId(static_cast<uint32_t>(C), static_cast<uint32_t>(H),
+                               static_cast<uint32_t>(R), static_cast<uint32_t>(N));
+    const SearchAnswers::Answer& answer = answerOf(trackIndex, start, id);
+    if (answer.headerPosition == SearchAnswers::Answer::kNotFound ||
+        !file.seek(int64_t{answer.headerPosition} + D88SectorHeader::kSize)) {
+      break;
+    }
+    // The sectors of a track mostly follow one another in the file: where the run enters a
+    // track, a read that misses the stream's windows takes in what the run wants of the track.
     const int32_t step = std::min(chunk, length - total);
-    if (readSector(trackIndex, C, H, R, N, buffer + total, step) < step) break;
+    const int32_t ahead = trackEntered ? trackStretch(R, chunk, length - total) : 0;
+    if (file.read(buffer + total, std::min<int32_t>(answer.dataSize, step), ahead) < step) break;
     total += step;
     stepRun(trackIndex, C, H, R);
   }
   return total;
+}
+
+int32_t D88Image::trackStretch(int32_t R, int32_t chunk, int32_t wanted) const {
+  // From R on to the last sector of the range, or one sector where R lies past it.
+  const int64_t sectors = R <= lastSector ? int64_t{lastSector} - R + 1 : 1;
+  const int64_t bytes = std::min<int64_t>(sectors * chunk, wanted);
+  const int64_t records = (bytes + chunk - 1) / chunk;
+  return static_cast<int32_t>(
+      std::min<int64_t>(bytes + records * D88SectorHeader::kSize, ImageStream::kWindowSize));
 }
 
 void D88Image::stepRun(int32_t& trackIndex, int32_t& C, int32_t& H, int32_t& R) const {

@@ -86,6 +86,13 @@ class D88Image {
   // one of the range the first one of the next track index (head 1 of the cylinder, or head 0
   // of the next cylinder).
   void stepRun(int32_t& trackIndex, int32_t& C, int32_t& H, int32_t& R) const;
+  // The bytes a run that enters a track at sector R, in chunks of `chunk` bytes, with `wanted`
+  // bytes still to read, expects to read of that track: its sectors' data and headers, as far
+  // as the sector range and a window of the stream reach.
+  int32_t trackStretch(int32_t R, int32_t chunk, int32_t wanted) const;
+  // The answer of the search for the sector with packed ID id from the track start at start, on
+  // track trackIndex: the one kept when it was asked before, else found in the chains and kept.
+  const SearchAnswers::Answer& answerOf(int32_t trackIndex, int64_t start, uint32_t id);
 
   // Finds the sector with ID (C, H, R, N) on track trackIndex and copies up to limit bytes of its
   // data into buffer. Returns the number of data bytes delivered; 0 when none. It gives what the
@@ -104,7 +111,8 @@ class D88Image {
   // searches of a command together decode the records their walks reach, and once more for each
   // start over only those beyond the records from a track start that no search for a key of a
   // track would match. The stream's fills read at most 4 KiB or twice the bytes used since the
-  // fill before.
+  // fill before, or, where a run enters a track, the data and headers of the sectors the run
+  // wants of it (readSectors).
   int32_t readSector(int32_t trackIndex, int32_t C, int32_t H, int32_t R, int32_t N,
                      unsigned char* buffer, int32_t limit);
 

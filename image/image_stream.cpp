@@ -56,7 +56,7 @@ const unsigned char* ImageStream::heldAt(int64_t position, int32_t count) {
   return use(w, position, count);
 }
 
-bool ImageStream::fill(int64_t position, int32_t count) {
+bool ImageStream::fill(int64_t position, int32_t count, int32_t ahead) {
   if (file_ == nullptr || position < 0 || position >= knownEnd_) return false;
   int32_t victim = 0;
   for (int32_t w = 1; w < kWindows; ++w) {
@@ -65,11 +65,11 @@ bool ImageStream::fill(int64_t position, int32_t count) {
   // Far from what the reader used lately, a fill reads little, as a plain buffered read would;
   // where the reader goes on using what it read, fills double up to a whole window.
   const int64_t wanted = (2 * deliveredSinceFill_ + leastFill_ - 1) / leastFill_ * leastFill_;
-  int64_t size = std::clamp<int64_t>(wanted, leastFill_, windowSize_);
+  int64_t size = std::clamp<int64_t>(ahead > 0 ? ahead : wanted, leastFill_, windowSize_);
   // Aligned to the fill size, which keeps a little of what lies before the position, unless the
-  // count bytes would then not fit.
+  // count bytes would then not fit or the caller reads on from the position.
   int64_t start = position - position % leastFill_;
-  if (position + count > start + size) start = position;
+  if (ahead > 0 || position + count > start + size) start = position;
   size = std::min(size, kLargestPosition + 1 - start);
 
   Window& window = windows_[victim];
@@ -88,12 +88,13 @@ bool ImageStream::fill(int64_t position, int32_t count) {
   return window.end > position;
 }
 
-int32_t ImageStream::readThroughWindows(unsigned char* destination, int32_t count) {
+int32_t ImageStream::readThroughWindows(unsigned char* destination, int32_t count,
+                                        int32_t ahead) {
   int32_t delivered = 0;
   while (delivered < count && position_ != kNowhere) {
     int32_t w = windowHolding(position_);
     if (w < 0) {
-      if (!fill(position_, 1)) break;
+      if (!fill(position_, 1, ahead - delivered)) break;
       w = recent_;
     }
     const auto take =

@@ -63,10 +63,13 @@ class ImageStream {
 
   // Reads up to count bytes at the position into destination and moves past them. Returns the
   // number of bytes delivered: fewer than count at the end of the file or on a read error.
-  int32_t read(unsigned char* destination, int32_t count) {
+  // `ahead` is how many bytes from the position on the caller expects to read next, as a run of
+  // sectors on one track does: a fill this read needs starts at the position and takes in up to
+  // that many (at most a window), so that the stretch comes in one read.
+  int32_t read(unsigned char* destination, int32_t count, int32_t ahead = 0) {
     const Window& last = windows_[recent_];
     if (count <= 0 || position_ < last.start || position_ + count > last.end) {
-      return readThroughWindows(destination, count);
+      return readThroughWindows(destination, count, ahead);
     }
     std::memcpy(destination, use(recent_, position_, count), static_cast<size_t>(count));
     position_ += count;
@@ -93,12 +96,14 @@ class ImageStream {
   }
   // The count bytes at position where one window holds them all; none otherwise.
   const unsigned char* heldAt(int64_t position, int32_t count);
-  int32_t readThroughWindows(unsigned char* destination, int32_t count);
+  int32_t readThroughWindows(unsigned char* destination, int32_t count, int32_t ahead);
   // The window holding the byte at position, or -1.
   int32_t windowHolding(int64_t position) const;
   // Reads the stretch around position into the window used longest ago, so that it holds at
-  // least the count bytes from position that the file has. False when the file has none there.
-  bool fill(int64_t position, int32_t count);
+  // least the count bytes from position that the file has; with `ahead` above 0, the stretch from
+  // position on, of at least that many bytes where a window holds them. False when the file has
+  // none there.
+  bool fill(int64_t position, int32_t count, int32_t ahead = 0);
   unsigned char* bytesOf(int32_t window) { return buffer_ + static_cast<int64_t>(window) * windowSize_; }
   void forgetWindows();
 

@@ -79,6 +79,43 @@ TEST(ImageStream, ASectorEndingAtTheLastByteIsReadWholeAfterAWindowEndingBeforeI
   EXPECT_EQ(stream.read(sector.data(), 1), 0);
 }
 
+// A read told how much follows from its position takes in that stretch with the one read it
+// needs, from the position on and never beyond a window, and the reads of the stretch after it
+// cost nothing more; without it a far read takes in the least fill.
+TEST(ImageStream, AReadThatExpectsAStretchTakesItInWithOneRead) {
+  const d88test::ScratchDirectory directory;
+  const Bytes file = numbered(200 * 1024);
+  ASSERT_TRUE(d88test::writeFile(directory / "image", file));
+  constexpr int32_t kSector = 256;
+  constexpr int32_t kRecord = kSector + 16;
+  struct Case {
+    int32_t ahead;
+    int64_t read;  // by the first read
+  };
+  const Case cases[] = {{0, d88::ImageStream::kLeastFill},
+                        {16 * kRecord, 16 * kRecord},
+                        {100, d88::ImageStream::kLeastFill},
+                        {1 << 20, d88::ImageStream::kWindowSize}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "ahead " << c.ahead);
+    d88::ImageStream stream;
+    ASSERT_TRUE(stream.open((directory / "image").c_str()));
+    const int64_t at = 50000;  // not aligned to a fill
+    Bytes sector(kSector, 0xEE);
+    ASSERT_TRUE(stream.seek(at));
+    ASSERT_EQ(stream.read(sector.data(), kSector, c.ahead), kSector);
+    EXPECT_TRUE(std::equal(sector.begin(), sector.end(), file.begin() + at));
+    EXPECT_EQ(stream.bytesRead(), c.read);
+    if (c.ahead < 16 * kRecord) continue;
+    for (int32_t n = 1; n < 16; ++n) {
+      ASSERT_TRUE(stream.seek(at + n * kRecord));
+      ASSERT_EQ(stream.read(sector.data(), kSector), kSector);
+      EXPECT_TRUE(std::equal(sector.begin(), sector.end(), file.begin() + at + n * kRecord));
+    }
+    EXPECT_EQ(stream.bytesRead(), c.read);
+  }
+}
+
 // Reads at random places, near and far, also at the end of the file and past it, through windows
 // of every size: each delivers what the file holds there, whichever window held it before.
 TEST(ImageStream, ReadsAnywhereDeliverWhatTheFileHoldsThroughWindowsOfEverySize) {
@@ -105,8 +142,10 @@ TEST(ImageStream, ReadsAnywhereDeliverWhatTheFileHoldsThroughWindowsOfEverySize)
           ASSERT_TRUE(std::equal(viewed, viewed + count, file.begin() + at)) << "view at " << at;
         }
       }
+      // Some reads say a stretch follows, of any length.
+      const auto ahead = static_cast<int32_t>(step % 3 == 0 ? random() % 70000 : 0);
       Bytes got(static_cast<size_t>(count), 0xEE);
-      ASSERT_EQ(stream.read(got.data(), count), expected) << "at " << at;
+      ASSERT_EQ(stream.read(got.data(), count, ahead), expected) << "at " << at;
       ASSERT_TRUE(std::equal(got.begin(), got.begin() + expected, file.begin() + at)) << "at " << at;
     }
   }

@@ -1,6 +1,7 @@
 // Finding sectors by ID, reading runs across tracks and sides, and listing a track's IDs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <string>
@@ -274,6 +275,26 @@ TEST_F(SectorRunTest, ALengthOfZeroOrLessReadsNothing) {
 TEST_F(SectorRunTest, ASizeCodeWithoutAPositiveChunkReadsNothing) {
   for (const int32_t N : {-1, 24, 31, 32, INT32_MAX, INT32_MIN}) {
     EXPECT_EQ(run(0, 0, 0, 1, N, 256), 0) << N;
+  }
+}
+
+// Where a run enters a track whose sectors follow one another, the one read of the file it needs
+// takes in the data and headers of the sectors it wants there, and its other sectors cost none.
+TEST_F(SectorAccessTest, ARunTakesInWhatItWantsOfATrackWithOneRead) {
+  DiskBuilder disk;
+  disk.track(0, taggedTrack(0));
+  // Large sectors far apart, whose reads leave none of track 0 in the stream's windows.
+  for (int t = 1; t <= 8; ++t) disk.track(t, {record(0, 0, 1, 7, 1, filled(16 * 1024, 0))});
+  selectOnly(disk.build());
+  image.setSectorRange(1, 16);
+  for (const int32_t sectors : {16, 5}) {
+    SCOPED_TRACE(testing::Message() << sectors << " sectors");
+    ASSERT_EQ(run(0, 0, 0, 1, 1, sectors * kSectorSize), sectors * kSectorSize);  // answers kept
+    for (int t = 1; t <= 8; ++t) ASSERT_EQ(read(t, 0, 0, 1, 7, 16 * 1024), 16 * 1024);
+    const int64_t before = image.counters().bytesRead;
+    ASSERT_EQ(run(0, 0, 0, 1, 1, sectors * kSectorSize), sectors * kSectorSize);
+    EXPECT_EQ(image.counters().bytesRead - before, std::max<int64_t>(
+                  sectors * (16 + kSectorSize), 4096));
   }
 }
 
