@@ -24,7 +24,7 @@ bool sameFile(const char* a, const char* b) {
 
 }  // namespace
 
-int ExtractionHere::open(const char* directory, const d88::FileIdentity& image) {
+int ExtractionHere::open(const char* directory, const platform::FileIdentity& image) {
   image_ = image;
   const int error = openFolder(directory, folder_);
   writable_ = error == 0 && folderWritable(folder_);

@@ -15,7 +15,7 @@ namespace tool {
 class ExtractionHere {
  public:
   // Opens the folder for looking; 0, or the system's error number.
-  int open(const char* directory, const d88::FileIdentity& image);
+  int open(const char* directory, const platform::FileIdentity& image);
   void close() { closeFolder(folder_); }
 
   // Learns the name of every entry of every disk, what stands under it in the folder, and
@@ -32,7 +32,7 @@ class ExtractionHere {
 
   Folder folder_;
   bool writable_ = true;
-  d88::FileIdentity image_;
+  platform::FileIdentity image_;
   int32_t disks_ = 0;
   int32_t entries_[kMostDisks] = {};
   char names_[kMostDisks][kDirectoryEntryCount][kHostNameCapacity] = {};

@@ -2,12 +2,12 @@
 
 namespace tool {
 
-void FilesOfThisRun::add(const d88::FileIdentity& file) {
+void FilesOfThisRun::add(const platform::FileIdentity& file) {
   if (!file.known || count == kCapacity || holds(file)) return;
   files[count++] = file;
 }
 
-bool FilesOfThisRun::holds(const d88::FileIdentity& file) const {
+bool FilesOfThisRun::holds(const platform::FileIdentity& file) const {
   for (int32_t k = 0; k < count; ++k) {
     if (files[k].sameFileAs(file)) return true;
   }

@@ -17,11 +17,11 @@ class FilesOfThisRun {
   static constexpr int32_t kCapacity = kMostDisks * kDirectoryEntryCount;
 
   void clear() { count = 0; }
-  void add(const d88::FileIdentity& file);
-  bool holds(const d88::FileIdentity& file) const;
+  void add(const platform::FileIdentity& file);
+  bool holds(const platform::FileIdentity& file) const;
 
  private:
-  d88::FileIdentity files[kCapacity];
+  platform::FileIdentity files[kCapacity];
   int32_t count = 0;
 };
 

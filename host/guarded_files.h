@@ -9,12 +9,12 @@
 namespace tool {
 
 struct GuardedFiles {
-  d88::FileIdentity image;
-  d88::FileIdentity output;
-  d88::FileIdentity error;
+  platform::FileIdentity image;
+  platform::FileIdentity output;
+  platform::FileIdentity error;
 
   // Why a file of this identity is refused; Written when it is none of them.
-  WriteOutcome refusalFor(const d88::FileIdentity& file) const {
+  WriteOutcome refusalFor(const platform::FileIdentity& file) const {
     if (file.sameFileAs(image)) return WriteOutcome::TheImage;
     if (file.sameFileAs(output) || file.sameFileAs(error)) return WriteOutcome::StandardStream;
     return WriteOutcome::Written;
@@ -23,6 +23,6 @@ struct GuardedFiles {
 
 // The identity of the regular file that a standard descriptor (1 or 2) writes to; unknown when
 // it writes to anything else.
-d88::FileIdentity regularFileOf(int descriptor);
+platform::FileIdentity regularFileOf(int descriptor);
 
 }  // namespace tool

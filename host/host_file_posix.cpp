@@ -23,15 +23,15 @@ HostFile refused(int descriptor, WriteOutcome reason) {
   return none;
 }
 
-d88::FileIdentity identityOf(const struct stat& status) {
-  return d88::FileIdentity::of(status.st_dev, status.st_ino);
+platform::FileIdentity identityOf(const struct stat& status) {
+  return platform::FileIdentity::of(status.st_dev, status.st_ino);
 }
 
 }  // namespace
 
-d88::FileIdentity regularFileOf(int descriptor) {
+platform::FileIdentity regularFileOf(int descriptor) {
   struct stat status;
-  if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) return d88::FileIdentity();
+  if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) return platform::FileIdentity();
   return identityOf(status);
 }
 

@@ -31,20 +31,20 @@ WriteOutcome checkOpened(HANDLE handle, const GuardedFiles& guarded,
       (information.dwFileAttributes & kNotPlain) != 0) {
     return WriteOutcome::NotAPlainFile;
   }
-  return guarded.refusalFor(d88::identityOf(information));
+  return guarded.refusalFor(platform::identityOf(information));
 }
 
 }  // namespace
 
-d88::FileIdentity regularFileOf(int descriptor) {
+platform::FileIdentity regularFileOf(int descriptor) {
   const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(descriptor));
   BY_HANDLE_FILE_INFORMATION information;
   if (handle == INVALID_HANDLE_VALUE || ::GetFileType(handle) != FILE_TYPE_DISK ||
       !::GetFileInformationByHandle(handle, &information) ||
       (information.dwFileAttributes & kNotPlain) != 0) {
-    return d88::FileIdentity();
+    return platform::FileIdentity();
   }
-  return d88::identityOf(information);
+  return platform::identityOf(information);
 }
 
 HostFile openHostFile(const char* hostName, const GuardedFiles& guarded) {
@@ -80,7 +80,7 @@ HostFile openHostFile(const char* hostName, const GuardedFiles& guarded) {
   BY_HANDLE_FILE_INFORMATION opened;
   const WriteOutcome check = checkOpened(handle, guarded, opened);
   if (check != WriteOutcome::Written) return refused(handle, check);
-  if (existed && !d88::identityOf(opened).sameFileAs(d88::identityOf(before))) {
+  if (existed && !platform::identityOf(opened).sameFileAs(platform::identityOf(before))) {
     return refused(handle, WriteOutcome::NotAPlainFile);
   }
   if (!::SetEndOfFile(handle)) return refused(handle, WriteOutcome::CannotOpen);

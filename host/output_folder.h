@@ -43,14 +43,14 @@ struct NewFile {
   int descriptor = -1;
 #endif
   char temporaryName[kTemporaryNameCapacity] = {};
-  d88::FileIdentity identity;
+  platform::FileIdentity identity;
 };
 
 // What stands under a name in a folder, looked at without following a link.
 struct NameInFolder {
   bool exists = false;
   bool plainFile = false;  // a regular file, not a link, directory or device
-  d88::FileIdentity identity;
+  platform::FileIdentity identity;
 };
 
 // Makes the folder at path and every missing parent; an existing directory is fine.

@@ -20,8 +20,8 @@ constexpr int kNewFileFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTT
 constexpr int kTemporaryNameAttempts = 100;
 constexpr int32_t kPathCapacity = 4096;
 
-d88::FileIdentity identityOf(const struct stat& status) {
-  return d88::FileIdentity::of(status.st_dev, status.st_ino);
+platform::FileIdentity identityOf(const struct stat& status) {
+  return platform::FileIdentity::of(status.st_dev, status.st_ino);
 }
 
 int lastError() { return errno != 0 ? errno : EIO; }

@@ -145,7 +145,7 @@ int createNewFile(const Folder& folder, NewFile& file) {
   if (file.handle == INVALID_HANDLE_VALUE) return EEXIST;
   BY_HANDLE_FILE_INFORMATION information;
   if (::GetFileInformationByHandle(file.handle, &information)) {
-    file.identity = d88::identityOf(information);
+    file.identity = platform::identityOf(information);
   }
   return 0;
 }
@@ -225,7 +225,7 @@ NameInFolder lookAtName(const Folder& folder, const char* name, UINT codePage) {
   seen.exists = true;
   BY_HANDLE_FILE_INFORMATION information;
   if (::GetFileType(look) == FILE_TYPE_DISK && ::GetFileInformationByHandle(look, &information)) {
-    seen.identity = d88::identityOf(information);
+    seen.identity = platform::identityOf(information);
     seen.plainFile = (information.dwFileAttributes & kNotPlain) == 0;
   }
   ::CloseHandle(look);

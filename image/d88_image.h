@@ -64,7 +64,7 @@ class D88Image {
 
   // Which file the reader has open, so that a caller can tell it from files it writes; unknown
   // when none is open.
-  const FileIdentity& imageIdentity() const { return file.identity(); }
+  const platform::FileIdentity& imageIdentity() const { return file.identity(); }
   // Whether reading the image failed with an error (not at its end) since it was opened: the
   // reads around it delivered less than the file holds.
   bool readErrorSeen() const { return file.readErrorSeen(); }

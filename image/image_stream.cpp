@@ -2,14 +2,16 @@
 
 #include <algorithm>
 
+#include "positionable_file.h"
+
 namespace d88 {
 
 ImageStream::~ImageStream() { close(); }
 
 bool ImageStream::open(const char* path) {
   close();
-  FileIdentity identity;
-  std::FILE* opened = openPositionableFile(path, identity);
+  platform::FileIdentity identity;
+  std::FILE* opened = platform::openPositionableFile(path, identity);
   if (opened == nullptr) return false;
   // The stream's own buffering is turned off: this object buffers, and knows what it holds.
   std::setvbuf(opened, nullptr, _IONBF, 0);
@@ -22,7 +24,7 @@ bool ImageStream::open(const char* path) {
 void ImageStream::close() {
   if (file_ != nullptr) std::fclose(file_);
   file_ = nullptr;
-  identity_ = FileIdentity();
+  identity_ = platform::FileIdentity();
   readErrorSeen_ = false;
   knownEnd_ = kLargestPosition + 1;
   position_ = kNowhere;
@@ -75,7 +77,7 @@ bool ImageStream::fill(int64_t position, int32_t count, int32_t ahead) {
   Window& window = windows_[victim];
   window = Window();
   bool failed = false;
-  const size_t got = readAt(file_, start, bytesOf(victim), static_cast<size_t>(size), failed);
+  const size_t got = platform::readAt(file_, start, bytesOf(victim), static_cast<size_t>(size), failed);
   bytesRead_ += static_cast<int64_t>(got);
   if (failed) {
     readErrorSeen_ = true;

@@ -33,7 +33,7 @@ class ImageStream {
   void close();
   bool isOpen() const { return file_ != nullptr; }
   // Which file is open; unknown when none is.
-  const FileIdentity& identity() const { return identity_; }
+  const platform::FileIdentity& identity() const { return identity_; }
   // Whether a read of the file failed with an error, not at its end, since it was opened.
   bool readErrorSeen() const { return readErrorSeen_; }
   // Bytes read from files since the stream was made.
@@ -108,7 +108,7 @@ class ImageStream {
   void forgetWindows();
 
   std::FILE* file_ = nullptr;
-  FileIdentity identity_;
+  platform::FileIdentity identity_;
   bool readErrorSeen_ = false;
   int64_t bytesRead_ = 0;
   int64_t position_ = kNowhere;

@@ -4,9 +4,9 @@
 
 #include <cerrno>
 
-#include "file_identity.h"
+#include "positionable_file.h"
 
-namespace d88 {
+namespace platform {
 
 namespace {
 
@@ -66,4 +66,4 @@ size_t readAt(std::FILE* file, int64_t position, unsigned char* buffer, size_t s
   return got;
 }
 
-}  // namespace d88
+}  // namespace platform

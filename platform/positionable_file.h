@@ -1,24 +1,13 @@
-// Which file an open stream reads, as the system tells files apart: device and file serial
-// number on POSIX systems, volume serial number and file index on Windows. Two names, links or
-// streams of one file have the same identity.
+// Files as the reader opens them: read-only, refused unless they can be positioned, and read at
+// a position in as few calls to the system as it allows.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 
-namespace d88 {
+#include "file_identity.h"
 
-struct FileIdentity {
-  uint64_t volume = 0;
-  uint64_t file = 0;
-  bool known = false;
-
-  static FileIdentity of(uint64_t volume, uint64_t file) { return {volume, file, true}; }
-
-  bool sameFileAs(const FileIdentity& other) const {
-    return known && other.known && volume == other.volume && file == other.file;
-  }
-};
+namespace platform {
 
 // Opens the file at path for reading untranslated bytes, if it is a file that can be
 // positioned: a regular file or a device that seeks. A pipe, FIFO, socket, terminal or
@@ -32,4 +21,4 @@ std::FILE* openPositionableFile(const char* path, FileIdentity& identity);
 // only at the end of the file or on an error, which sets failed.
 size_t readAt(std::FILE* file, int64_t position, unsigned char* buffer, size_t size, bool& failed);
 
-}  // namespace d88
+}  // namespace platform

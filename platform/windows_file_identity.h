@@ -8,7 +8,7 @@
 
 #include "file_identity.h"
 
-namespace d88 {
+namespace platform {
 
 inline FileIdentity identityOf(const BY_HANDLE_FILE_INFORMATION& information) {
   return FileIdentity::of(
@@ -16,4 +16,4 @@ inline FileIdentity identityOf(const BY_HANDLE_FILE_INFORMATION& information) {
       (static_cast<uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow);
 }
 
-}  // namespace d88
+}  // namespace platform

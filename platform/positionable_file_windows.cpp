@@ -3,10 +3,10 @@
 
 #include <cerrno>
 
-#include "file_identity.h"
+#include "positionable_file.h"
 #include "windows_file_identity.h"
 
-namespace d88 {
+namespace platform {
 
 std::FILE* openPositionableFile(const char* path, FileIdentity& identity) {
   std::FILE* file = std::fopen(path, "rb");
@@ -45,4 +45,4 @@ size_t readAt(std::FILE* file, int64_t position, unsigned char* buffer, size_t s
   return got;
 }
 
-}  // namespace d88
+}  // namespace platform
