@@ -56,7 +56,7 @@ int main(int argc, char* argv[]) {
   std::ifstream in(argv[1], std::ios::binary);
   const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                                    std::istreambuf_iterator<char>());
-  static d88::D88Image reader;
+  static image::D88Image reader;
   if (!reader.open(argv[1])) return 1;
   for (int32_t d = 0; d < reader.diskCount(); ++d) {
     reader.selectDisk(d);
@@ -64,7 +64,7 @@ int main(int argc, char* argv[]) {
     tool::walkDirectory(reader,
                         [&](const tool::WalkedEntry& entry) { tool::readFileRun(reader, entry); });
   }
-  const d88::ReaderCounters c = reader.counters();
+  const image::ReaderCounters c = reader.counters();
   const int64_t plain = plainExamined(bytes);
   std::printf("searches %" PRId64 " (answered again %" PRId64 "), examined %" PRId64
               " (decoded %" PRId64

@@ -20,7 +20,7 @@ FileStatus statusOf(const FileRun& run, const char* hostName) {
 
 }  // namespace
 
-void surveyDisk(d88::D88Image& reader, int32_t index, DiskSurvey& survey) {
+void surveyDisk(image::D88Image& reader, int32_t index, DiskSurvey& survey) {
   reader.selectDisk(index);
   reader.setSectorRange(kFirstSector, kLastSector);
   survey.index = index;
@@ -30,7 +30,7 @@ void surveyDisk(d88::D88Image& reader, int32_t index, DiskSurvey& survey) {
   survey.mediaType = reader.mediaType();
   survey.writeProtected = reader.writeProtect() > 0;
   survey.tracksPresent = 0;
-  for (int32_t t = 0; t < d88::D88DiskHeader::kTrackCount; ++t) {
+  for (int32_t t = 0; t < image::D88DiskHeader::kTrackCount; ++t) {
     if (reader.trackPresent(t)) ++survey.tracksPresent;
   }
 
@@ -57,7 +57,7 @@ void surveyDisk(d88::D88Image& reader, int32_t index, DiskSurvey& survey) {
 namespace {
 
 // Takes a record of the track's own cylinder and head into its check.
-void checkOwn(TrackCheck& check, const d88::D88SectorHeader& header) {
+void checkOwn(TrackCheck& check, const image::D88SectorHeader& header) {
   const uint8_t R = header.id.R;
   if (check.present[R]) check.repeated[R] = true;
   check.present[R] = true;
@@ -66,11 +66,11 @@ void checkOwn(TrackCheck& check, const d88::D88SectorHeader& header) {
 }
 
 // Takes every record of a track's listing walk into its survey.
-class TrackWalk final : public d88::SectorHeaderVisitor {
+class TrackWalk final : public image::SectorHeaderVisitor {
  public:
   explicit TrackWalk(TrackSurvey& survey) : survey_(survey) {}
 
-  void record(const d88::D88SectorHeader& header) override {
+  void record(const image::D88SectorHeader& header) override {
     const int32_t k = survey_.records++;
     if (k < TrackSurvey::kMostIds) survey_.ids[survey_.idCount++] = header.id;
     addToRuns(header.id);
@@ -88,7 +88,7 @@ class TrackWalk final : public d88::SectorHeaderVisitor {
   }
 
  private:
-  void addToRuns(const d88::SectorId& id) {
+  void addToRuns(const image::SectorId& id) {
     const bool continues = inRun_ && id.C == current_.C && id.H == current_.H &&
                            id.N == current_.N && id.R == current_.lastR + 1;
     if (continues) {
@@ -119,7 +119,7 @@ class TrackWalk final : public d88::SectorHeaderVisitor {
     }
   }
 
-  void check(const d88::D88SectorHeader& header, int32_t k) {
+  void check(const image::D88SectorHeader& header, int32_t k) {
     TrackCheck& check = survey_.check;
     const int32_t count = header.sectorCount;
     if (k == 0 && count == 0) check.hidden = true;
@@ -140,17 +140,17 @@ class TrackWalk final : public d88::SectorHeaderVisitor {
 
 // Takes the parts of a track's listing walk, as the reader's listing indexes give them, into its
 // survey: the same survey as TrackWalk's, record for record.
-class TrackParts final : public d88::ListingSurvey {
+class TrackParts final : public image::ListingSurvey {
  public:
   explicit TrackParts(TrackSurvey& survey) : survey_(survey) {}
 
-  bool leading(const d88::D88SectorHeader& header) override {
+  bool leading(const image::D88SectorHeader& header) override {
     if (survey_.idCount == 0 && header.sectorCount == 0) survey_.check.hidden = true;
     survey_.ids[survey_.idCount++] = header.id;
     return survey_.idCount < TrackSurvey::kMostIds;
   }
-  void own(const d88::D88SectorHeader& header) override { checkOwn(survey_.check, header); }
-  bool group(const d88::RunGroup& group) override {
+  void own(const image::D88SectorHeader& header) override { checkOwn(survey_.check, header); }
+  bool group(const image::RunGroup& group) override {
     if (survey_.runCount == TrackSurvey::kMostRuns) return false;
     IdRun& run = survey_.runs[survey_.runCount++];
     run.C = group.first.C;
@@ -173,12 +173,12 @@ class TrackParts final : public d88::ListingSurvey {
 
 }  // namespace
 
-bool surveyTrackListing(d88::D88Image& reader, int32_t index, TrackSurvey& survey) {
+bool surveyTrackListing(image::D88Image& reader, int32_t index, TrackSurvey& survey) {
   if (!reader.trackPresent(index)) return false;
   survey = TrackSurvey();
   survey.index = index;
   TrackParts parts(survey);
-  const d88::ListingTotals totals = reader.surveyListing(
+  const image::ListingTotals totals = reader.surveyListing(
       index, static_cast<uint8_t>(index / 2), static_cast<uint8_t>(index % 2), parts);
   survey.records = totals.records;
   survey.recordsBeyondRuns = totals.records - parts.inRuns();
@@ -186,11 +186,11 @@ bool surveyTrackListing(d88::D88Image& reader, int32_t index, TrackSurvey& surve
   survey.check.lowestCount = totals.lowestCount;
   survey.check.highestCount = totals.highestCount;
   survey.walkCut =
-      totals.records == d88::D88Image::kMostTrackRecords && totals.lastCount != totals.records;
+      totals.records == image::D88Image::kMostTrackRecords && totals.lastCount != totals.records;
   return true;
 }
 
-bool surveyTrack(d88::D88Image& reader, int32_t index, TrackSurvey& survey) {
+bool surveyTrack(image::D88Image& reader, int32_t index, TrackSurvey& survey) {
   if (!reader.trackPresent(index)) return false;
   survey = TrackSurvey();
   survey.index = index;
@@ -200,13 +200,13 @@ bool surveyTrack(d88::D88Image& reader, int32_t index, TrackSurvey& survey) {
   // The walk ends at a record whose count equals the records walked, at the end of the image,
   // or, cut, at the most records a listing takes.
   survey.walkCut =
-      survey.records == d88::D88Image::kMostTrackRecords && walk.lastCount() != survey.records;
+      survey.records == image::D88Image::kMostTrackRecords && walk.lastCount() != survey.records;
   return true;
 }
 
-void surveyAbsentTracks(const d88::D88Image& reader, AbsentTracks& absent) {
+void surveyAbsentTracks(const image::D88Image& reader, AbsentTracks& absent) {
   absent.count = 0;
-  for (int32_t t = 0; t < d88::D88DiskHeader::kTrackCount; ++t) {
+  for (int32_t t = 0; t < image::D88DiskHeader::kTrackCount; ++t) {
     const TrackAbsence* absence = absenceOf(reader, t);
     if (absence == nullptr) continue;
     AbsentTracks::Run* last = absent.count > 0 ? &absent.runs[absent.count - 1] : nullptr;

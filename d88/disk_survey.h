@@ -33,18 +33,18 @@ struct AbsentTracks {
     int32_t last = 0;
     const TrackAbsence* absence = nullptr;
   };
-  Run runs[d88::D88DiskHeader::kTrackCount];
+  Run runs[image::D88DiskHeader::kTrackCount];
   int32_t count = 0;
 };
 
 // Gathers the absent tracks of the current disk.
-void surveyAbsentTracks(const d88::D88Image& reader, AbsentTracks& absent);
+void surveyAbsentTracks(const image::D88Image& reader, AbsentTracks& absent);
 
 struct DiskSurvey {
   int32_t index = 0;
   int32_t offset = 0;  // of its header in the file
   int32_t size = 0;    // its size field
-  char name[d88::D88Image::kNameCapacity] = {};
+  char name[image::D88Image::kNameCapacity] = {};
   int32_t mediaType = 0;
   bool writeProtected = false;
   int32_t tracksPresent = 0;
@@ -56,7 +56,7 @@ struct DiskSurvey {
 };
 
 // Makes disk index current (with the sector range 1 to 16, as d88extract sets it) and surveys it.
-void surveyDisk(d88::D88Image& reader, int32_t index, DiskSurvey& survey);
+void surveyDisk(image::D88Image& reader, int32_t index, DiskSurvey& survey);
 
 // What is wrong with a track against the layout: sector numbers 1 to 16 once each, with the
 // track's cylinder and head, size code 1 and 256 bytes of data, and one sector count for all.
@@ -93,7 +93,7 @@ struct TrackSurvey {
   IdRun runs[kMostRuns];
   int32_t runCount = 0;
   int32_t recordsBeyondRuns = 0;  // records after the runs shown
-  d88::SectorId ids[kMostIds];    // the first IDs in storage order
+  image::SectorId ids[kMostIds];    // the first IDs in storage order
   int32_t idCount = 0;
   TrackCheck check;
 };
@@ -101,7 +101,7 @@ struct TrackSurvey {
 // Surveys track index of the current disk; false when the track is not present. One takes the
 // records of its listing walk one at a time; the other reads the same survey off the reader's
 // listing indexes, which its limits must keep.
-bool surveyTrack(d88::D88Image& reader, int32_t index, TrackSurvey& survey);
-bool surveyTrackListing(d88::D88Image& reader, int32_t index, TrackSurvey& survey);
+bool surveyTrack(image::D88Image& reader, int32_t index, TrackSurvey& survey);
+bool surveyTrackListing(image::D88Image& reader, int32_t index, TrackSurvey& survey);
 
 }  // namespace tool

@@ -71,7 +71,7 @@ constexpr int32_t kLookAgainAfterRaces = 3;
 constexpr const char* kNotAFolderReason = "a link or a file, not a folder, stands under its name";
 
 // The command's own reader, the files it has made or kept, and the files it never writes.
-d88::D88Image image;
+image::D88Image image;
 FilesOfThisRun filesOfThisRun;
 GuardedFiles guarded;
 

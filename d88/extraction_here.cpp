@@ -40,7 +40,7 @@ const NotWrittenReason* ExtractionHere::refusalHere(const char* hostName) const 
   return nullptr;
 }
 
-void ExtractionHere::learnNames(d88::D88Image& reader) {
+void ExtractionHere::learnNames(image::D88Image& reader) {
   disks_ = reader.diskCount();
   for (int32_t disk = 0; disk < disks_; ++disk) {
     reader.selectDisk(disk);

@@ -8,7 +8,7 @@ namespace tool {
 
 namespace {
 
-constexpr int32_t kHeaderSize = d88::D88DiskHeader::kSize;  // 688
+constexpr int32_t kHeaderSize = image::D88DiskHeader::kSize;  // 688
 constexpr int32_t kKnownMedia[] = {0x00, 0x10, 0x20, 0x30, 0x40};
 
 bool knownMedia(int32_t media) {
@@ -31,7 +31,7 @@ void Warnings::add(const char* code, const char* format, int64_t first, int64_t 
                 static_cast<long long>(second));
 }
 
-bool checkDisk(d88::D88Image& reader, int64_t fileSize, Warnings& warnings) {
+bool checkDisk(image::D88Image& reader, int64_t fileSize, Warnings& warnings) {
   const int64_t offset = reader.currentDiskOffset();
   const int64_t size = reader.currentDiskSize();
   bool plausible = true;
@@ -53,7 +53,7 @@ bool checkDisk(d88::D88Image& reader, int64_t fileSize, Warnings& warnings) {
   int32_t overlapping = 0;
   int32_t present = 0;
   int32_t backed = 0;  // present tracks whose first sector record the file holds
-  for (int32_t t = 0; t < d88::D88DiskHeader::kTrackCount; ++t) {
+  for (int32_t t = 0; t < image::D88DiskHeader::kTrackCount; ++t) {
     const int32_t entry = reader.trackEntry(t);
     if (entry == 0) continue;
     if (entry < 0 || entry > size) {
@@ -66,7 +66,7 @@ bool checkDisk(d88::D88Image& reader, int64_t fileSize, Warnings& warnings) {
     if (!reader.trackPresent(t)) continue;
     ++present;
     const int64_t start = reader.trackStart(t);
-    if (fileSize < 0 || start + d88::D88SectorHeader::kSize <= fileSize) ++backed;
+    if (fileSize < 0 || start + image::D88SectorHeader::kSize <= fileSize) ++backed;
   }
   if (beyond > 0) {
     warnings.add("tracks-outside-disk", "%lld track entries point outside the disk", beyond);
@@ -92,7 +92,7 @@ void checkImage(int32_t disks, int64_t lastDiskEnd, int64_t fileSize, bool anyPl
   if (fileSize < 0 || disks == 0) return;
   const int64_t end = lastDiskEnd;
   if (end < 0 || end >= fileSize) return;
-  if (disks == d88::D88Image::kMaxDisks && fileSize - end >= kHeaderSize) {
+  if (disks == image::D88Image::kMaxDisks && fileSize - end >= kHeaderSize) {
     warnings.add("more-than-64-disks",
                  "a 65th disk at offset %lld is never read: an image holds at most 64", end);
   } else {

@@ -35,7 +35,7 @@ struct Warnings {
 // Returns whether the disk is plausible: its size at least a header, every track entry 0 or
 // within its size (a blank disk is plausible), and the disk within the file or, where the end
 // of the file cuts it short, some track starting in the file.
-bool checkDisk(d88::D88Image& reader, int64_t fileSize, Warnings& warnings);
+bool checkDisk(image::D88Image& reader, int64_t fileSize, Warnings& warnings);
 
 // Checks the image as a whole once its disks were checked (the last of them ending at
 // lastDiskEnd): bytes after the last disk, a disk beyond the 64th that is never read, and no

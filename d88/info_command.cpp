@@ -73,7 +73,7 @@ NameStyle nameStyle(const InfoOptions& options) {
 }
 
 // The command's own reader, and fixed storage for one disk and the surveys of its tracks.
-d88::D88Image image;
+image::D88Image image;
 DiskSurvey diskSurvey;
 TrackSurveys trackSurveys;
 Warnings imageWarnings;
@@ -96,9 +96,9 @@ int runInfo(int argc, char* argv[], bool outputClosedAtStart) {
   // Every record of every track is surveyed only with -s, which reads the reader's listing
   // indexes: kept only then, beside a pool of half the records, which still holds more than
   // the longest listing, so that the surveys' own storage finds room.
-  d88::ReaderLimits limits;
+  image::ReaderLimits limits;
   limits.listingIndexes = options.sectors;
-  if (options.sectors) limits.records = d88::RecordChains::kCapacity / 2;
+  if (options.sectors) limits.records = image::RecordChains::kCapacity / 2;
   image.limit(limits);
   if (!image.open(options.image)) {
     const int error = errno != 0 ? errno : EIO;
@@ -135,7 +135,7 @@ int runInfo(int argc, char* argv[], bool outputClosedAtStart) {
     diskWarnings += diskSurvey.warnings.total();
     lastDiskEnd = static_cast<int64_t>(diskSurvey.offset) + diskSurvey.size;
     report.disk(diskSurvey);
-    for (int32_t t = 0; options.sectors && t < d88::D88DiskHeader::kTrackCount; ++t) {
+    for (int32_t t = 0; options.sectors && t < image::D88DiskHeader::kTrackCount; ++t) {
       if (const TrackSurvey* track = trackSurveys.survey(index, t)) report.track(*track);
     }
     report.files(diskSurvey);

@@ -128,7 +128,7 @@ void JsonReport::track(const TrackSurvey& track) {
                track.records);
   firstTrack_ = false;
   for (int32_t k = 0; k < track.idCount; ++k) {
-    const d88::SectorId& id = track.ids[k];
+    const image::SectorId& id = track.ids[k];
     std::fprintf(out_, "%s{\"c\": %d, \"h\": %d, \"r\": %d, \"n\": %d}", k == 0 ? "" : ", ",
                  id.C, id.H, id.R, id.N);
   }

@@ -23,8 +23,8 @@ constexpr TrackAbsence kBeyondDisk{"track-beyond-disk", "beyond the disk's size"
 constexpr TrackAbsence kBeforeImage{"track-before-image", "before the image's start"};
 
 // Why a track the run needs is not present.
-RunStop absentTrack(const d88::D88Image& reader, int32_t t, int32_t R) {
-  if (t >= d88::D88DiskHeader::kTrackCount) {
+RunStop absentTrack(const image::D88Image& reader, int32_t t, int32_t R) {
+  if (t >= image::D88DiskHeader::kTrackCount) {
     return stopAt(t, R, "past-last-track", "the run goes on past the last track, %02x", t - 1);
   }
   const TrackAbsence* absence = absenceOf(reader, t);
@@ -37,7 +37,7 @@ RunStop absentTrack(const d88::D88Image& reader, int32_t t, int32_t R) {
 
 }  // namespace
 
-const TrackAbsence* absenceOf(const d88::D88Image& reader, int32_t trackIndex) {
+const TrackAbsence* absenceOf(const image::D88Image& reader, int32_t trackIndex) {
   if (reader.trackPresent(trackIndex)) return nullptr;
   const int32_t entry = reader.trackEntry(trackIndex);
   if (entry == 0) return &kNoEntry;
@@ -45,7 +45,7 @@ const TrackAbsence* absenceOf(const d88::D88Image& reader, int32_t trackIndex) {
   return &kBeforeImage;
 }
 
-RunStop whereRunStops(d88::D88Image& reader, const ClusterLocation& start, int32_t wanted) {
+RunStop whereRunStops(image::D88Image& reader, const ClusterLocation& start, int32_t wanted) {
   int32_t t = start.trackIndex;
   int32_t C = start.C;
   int32_t H = start.H;
@@ -53,7 +53,7 @@ RunStop whereRunStops(d88::D88Image& reader, const ClusterLocation& start, int32
   unsigned char data[kSectorSize];
   for (int32_t total = 0; total < wanted;) {
     const int32_t step = std::min(kSectorSize, wanted - total);
-    const d88::D88Image::SectorPlace place = reader.findSector(t, C, H, R, kSectorSizeCode);
+    const image::D88Image::SectorPlace place = reader.findSector(t, C, H, R, kSectorSizeCode);
     if (!place.trackPresent) return absentTrack(reader, t, R);
     if (!place.found) {
       if (reader.firstRecordHidesTrack(t)) {

@@ -24,12 +24,12 @@ struct TrackAbsence {
   const char* code;
   const char* phrase;
 };
-const TrackAbsence* absenceOf(const d88::D88Image& reader, int32_t trackIndex);
+const TrackAbsence* absenceOf(const image::D88Image& reader, int32_t trackIndex);
 
 // Follows the run of `wanted` bytes from start on, as the walk reads it, to its first sector that
 // the image does not deliver whole: a track that is absent (no entry, beyond the disk's size,
 // before the image's start, past the last track), hidden by a first record whose sector count is
 // 0, a sector missing, one holding fewer than 256 bytes, or the end of the image inside it.
-RunStop whereRunStops(d88::D88Image& reader, const ClusterLocation& start, int32_t wanted);
+RunStop whereRunStops(image::D88Image& reader, const ClusterLocation& start, int32_t wanted);
 
 }  // namespace tool

@@ -6,7 +6,7 @@ namespace tool {
 
 void TrackSurveys::clear() { prepared_ = false; }
 
-void TrackSurveys::prepare(d88::D88Image& reader, int32_t firstDisk) {
+void TrackSurveys::prepare(image::D88Image& reader, int32_t firstDisk) {
   firstDisk_ = firstDisk;
   prepared_ = true;
   // The tracks to survey, once for each start a track index has on these disks.

@@ -23,13 +23,13 @@ class TrackSurveys {
   void clear();
   // Surveys the present tracks of kDisksAtOnce disks from firstDisk on (as many as there are),
   // selecting each in turn, so that no disk is current afterwards that the caller relies on.
-  void prepare(d88::D88Image& reader, int32_t firstDisk);
+  void prepare(image::D88Image& reader, int32_t firstDisk);
   // The survey of track index of a disk prepared last; none when the track is not present or the
   // disk was not prepared.
   const TrackSurvey* survey(int32_t disk, int32_t index) const;
 
  private:
-  static constexpr int32_t kTracks = d88::D88DiskHeader::kTrackCount;
+  static constexpr int32_t kTracks = image::D88DiskHeader::kTrackCount;
   static constexpr int32_t kMostQueries = kDisksAtOnce * kTracks;
 
   // A track to survey: where it starts, on which disk of those prepared, and its survey's slot.

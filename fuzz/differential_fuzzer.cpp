@@ -27,7 +27,7 @@
 
 namespace {
 
-using d88::D88Image;
+using image::D88Image;
 using d88fuzz::ArgumentSource;
 using d88fuzz::byteCount;
 using d88fuzz::fail;
@@ -55,7 +55,7 @@ std::vector<unsigned char> same(D88Image& image, const ReferenceReader& referenc
 
 // The reader's searches examined no more records than the plain walk's since `before`.
 void examinedNoMore(const D88Image& image, const ReferenceReader& reference,
-                    const d88::ReaderCounters& before, int64_t plainBefore) {
+                    const image::ReaderCounters& before, int64_t plainBefore) {
   const int64_t examined = image.counters().since(before).recordsExamined;
   if (examined > reference.examinedSoFar() - plainBefore) {
     fail("the reader examined records the plain walk does not examine");
@@ -65,7 +65,7 @@ void examinedNoMore(const D88Image& image, const ReferenceReader& reference,
 // One search cost what the reader's bound allows, against the plain walk's records examined: an
 // answer kept from before costs nothing; a walk examines exactly what the plain walk examines,
 // decodes and enters no more, and makes at most 4 lookups, 3 a segment and 2 a record decoded.
-void keepsTheBound(const d88::ReaderCounters& cost, int64_t plain) {
+void keepsTheBound(const image::ReaderCounters& cost, int64_t plain) {
   if (cost.searches == 0) return;
   if (cost.answersReused > 0) {
     if (cost.steps() != 0) fail("an answer kept from before cost steps");
@@ -92,7 +92,7 @@ void sameDisk(const D88Image& image, const ReferenceReader& reference) {
 // The headers the reader lists of a track carry the IDs the plain walk lists, in its order.
 void sameHeaders(D88Image& image, const ReferenceReader& reference, int32_t t) {
   constexpr int32_t kListed = 64;
-  d88::D88SectorHeader headers[kListed];
+  image::D88SectorHeader headers[kListed];
   unsigned char ids[kListed * 4];
   const int32_t count = image.readSectorHeaders(t, headers, kListed);
   if (reference.readSectorIds(t, ids, sizeof ids) != 4 * count) fail("the headers listed differ");
@@ -135,12 +135,12 @@ void commandCalls(D88Image& image, ReferenceReader& reference) {
       });
     }
     // Every track's sectors in a run, as a survey of the disk reads them; then its listing.
-    for (int32_t t = 0; t < d88::D88DiskHeader::kTrackCount; ++t) {
+    for (int32_t t = 0; t < image::D88DiskHeader::kTrackCount; ++t) {
       same(image, reference, kTrackBytes, [&](auto& reader, unsigned char* b) {
         return reader.readSectors(t, t / 2, t % 2, 1, 1, b, kTrackBytes);
       });
     }
-    for (int32_t t = 0; t < d88::D88DiskHeader::kTrackCount; ++t) {
+    for (int32_t t = 0; t < image::D88DiskHeader::kTrackCount; ++t) {
       same(image, reference, 256,
            [&](auto& reader, unsigned char* b) { return reader.readSectorIds(t, b, 256); });
     }
@@ -165,7 +165,7 @@ void meetingWalks(D88Image& image, const uint8_t* data, size_t size) {
         if (image.selectDisk(d) != reference.selectDisk(d)) fail("selections differ");
       },
       [&](int t, int C, int H, int R, int N) {
-        const d88::ReaderCounters before = image.counters();
+        const image::ReaderCounters before = image.counters();
         same(image, reference, d88test::kOverlapRecordData, [&](auto& reader, unsigned char* b) {
           return reader.readSector(t, C, H, R, N, b, d88test::kOverlapRecordData);
         });
@@ -246,7 +246,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // One reader of each kind of limits for every input: what it kept must not outlive a file.
   // The smallest make a small input fill the pool, split the indexes and span the windows.
   static D88Image product;
-  static D88Image smallest(d88::ReaderLimits::smallest());
+  static D88Image smallest(image::ReaderLimits::smallest());
   ArgumentSource in(data, size);
   D88Image& image = in.flag() ? smallest : product;
   enum Way { kCommandCalls, kMeetingWalks, kDrawnCalls };
@@ -261,7 +261,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   image.setSectorRange(1, 16);
   reference.setSectorRange(1, 16);
-  const d88::ReaderCounters before = image.counters();
+  const image::ReaderCounters before = image.counters();
   const int64_t plainBefore = reference.examinedSoFar();
   if (way == kCommandCalls) {
     commandCalls(image, reference);

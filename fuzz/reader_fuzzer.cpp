@@ -12,7 +12,7 @@
 
 namespace {
 
-using d88::D88Image;
+using image::D88Image;
 using d88fuzz::ArgumentSource;
 using d88fuzz::byteCount;
 using d88fuzz::fail;
@@ -101,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // One reader of each kind of limits for every input, so that reopening is exercised too; the
   // smallest make a small input fill the pool, split the indexes and span the windows.
   static D88Image product;
-  static D88Image smallest(d88::ReaderLimits::smallest());
+  static D88Image smallest(image::ReaderLimits::smallest());
   ArgumentSource in(data, size);
   D88Image& image = in.flag() ? smallest : product;
   if (!image.open(d88fuzz::writeImage(data, size).c_str())) fail("a regular file did not open");

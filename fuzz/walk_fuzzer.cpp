@@ -164,7 +164,7 @@ void limitFileSize(bool limited) {
 // entry that would be written names a neighbour, which d88extract refuses here.
 std::map<std::string, off_t> expectedFiles(const std::string& imagePath, bool& neighbourNamed) {
   neighbourNamed = false;
-  static d88::D88Image reader;
+  static image::D88Image reader;
   static tool::DiskSurvey survey;
   std::map<std::string, off_t> files;
   if (!reader.open(imagePath.c_str())) fail("the image did not open for the survey");
@@ -188,7 +188,7 @@ std::map<std::string, off_t> expectedFiles(const std::string& imagePath, bool& n
 // every entry that can be read (no name is refused, none is lost), except on a disk the scan
 // found again at the offset of the disk before it. Sets allWhole where every entry is whole.
 std::multiset<off_t> expectedExtraction(const std::string& imagePath, bool& allWhole) {
-  static d88::D88Image reader;
+  static image::D88Image reader;
   static tool::DiskSurvey survey;
   std::multiset<off_t> sizes;
   allWhole = true;

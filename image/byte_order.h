@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace d88 {
+namespace image {
 
 // b0 + 256 * b1, 0 to 65535.
 inline int32_t readLe16(const unsigned char* bytes) {
@@ -21,4 +21,4 @@ inline int32_t readLe32(const unsigned char* bytes) {
   return -static_cast<int32_t>(~value) - 1;
 }
 
-}  // namespace d88
+}  // namespace image

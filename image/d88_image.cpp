@@ -6,7 +6,7 @@
 
 #include "packed_id.h"
 
-namespace d88 {
+namespace image {
 
 namespace {
 
@@ -277,4 +277,4 @@ int32_t D88Image::visitSectorHeaders(int32_t trackIndex, SectorHeaderVisitor& vi
                    [&visitor](const D88SectorHeader& header, int32_t) { visitor.record(header); });
 }
 
-}  // namespace d88
+}  // namespace image

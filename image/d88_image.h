@@ -14,7 +14,7 @@
 #include "record_chains.h"
 #include "search_answers.h"
 
-namespace d88 {
+namespace image {
 
 // Takes the records of a track one at a time, in storage order.
 class SectorHeaderVisitor {
@@ -226,4 +226,4 @@ class D88Image {
   int64_t firstHeadersDecoded = 0;  // by firstRecordHidesTrack
 };
 
-}  // namespace d88
+}  // namespace image

@@ -4,7 +4,7 @@
 
 #include "byte_order.h"
 
-namespace d88 {
+namespace image {
 
 D88DiskHeader decodeDiskHeader(const unsigned char* bytes) {
   D88DiskHeader header;
@@ -19,4 +19,4 @@ D88DiskHeader decodeDiskHeader(const unsigned char* bytes) {
   return header;
 }
 
-}  // namespace d88
+}  // namespace image

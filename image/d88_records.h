@@ -6,7 +6,7 @@
 
 #include "byte_order.h"
 
-namespace d88 {
+namespace image {
 
 // The four ID bytes of a sector as the disk controller sees them.
 struct SectorId {
@@ -65,4 +65,4 @@ inline D88SectorHeader decodeSectorHeader(const unsigned char* bytes) {
   return header;
 }
 
-}  // namespace d88
+}  // namespace image

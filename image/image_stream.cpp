@@ -4,7 +4,7 @@
 
 #include "positionable_file.h"
 
-namespace d88 {
+namespace image {
 
 ImageStream::~ImageStream() { close(); }
 
@@ -108,4 +108,4 @@ int32_t ImageStream::readThroughWindows(unsigned char* destination, int32_t coun
   return delivered;
 }
 
-}  // namespace d88
+}  // namespace image

@@ -9,7 +9,7 @@
 
 #include "file_identity.h"
 
-namespace d88 {
+namespace image {
 
 class ImageStream {
  public:
@@ -129,4 +129,4 @@ class ImageStream {
   unsigned char buffer_[kWindows * kWindowSize];
 };
 
-}  // namespace d88
+}  // namespace image

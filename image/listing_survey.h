@@ -7,7 +7,7 @@
 
 #include "d88_records.h"
 
-namespace d88 {
+namespace image {
 
 // A run of sector IDs in storage order, records in a row with one cylinder, head and size code
 // and consecutive sector numbers, standing `repeats` times in a row, and no more: the record
@@ -41,4 +41,4 @@ struct ListingTotals {
   int32_t lastCount = 0;  // the sector count of the last record listed
 };
 
-}  // namespace d88
+}  // namespace image

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 
-namespace d88 {
+namespace image {
 
 class OrderedPairs {
  public:
@@ -74,4 +74,4 @@ class OrderedPairs {
   Entry entries_[kEntryStorage];  // block b holds entries b * blockEntries_ and on, sorted
 };
 
-}  // namespace d88
+}  // namespace image

@@ -10,7 +10,7 @@
 
 #include "ordered_pairs.h"
 
-namespace d88 {
+namespace image {
 
 class RangeMinimum {
  public:
@@ -85,4 +85,4 @@ class RangeMinimum {
   int32_t tree_[2 * kLeaves];
 };
 
-}  // namespace d88
+}  // namespace image

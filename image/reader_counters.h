@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-namespace d88 {
+namespace image {
 
 struct ReaderCounters {
   // Sector searches on a present track with an ID of bytes, and those of them answered by what
@@ -63,4 +63,4 @@ struct ReaderCounters {
   }
 };
 
-}  // namespace d88
+}  // namespace image

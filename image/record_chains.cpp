@@ -4,7 +4,7 @@
 #include <climits>
 
 
-namespace d88 {
+namespace image {
 
 void RecordChains::limit(int32_t records, int32_t blockEntries, bool listingIndexes) {
   capacity_ = std::clamp(records, kLeastCapacity, kCapacity);
@@ -310,4 +310,4 @@ bool RecordChains::take(Cursor& cursor, ImageStream& file, D88SectorHeader& head
   return true;
 }
 
-}  // namespace d88
+}  // namespace image

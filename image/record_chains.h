@@ -48,7 +48,7 @@
 #include "range_minimum.h"
 #include "reader_counters.h"
 
-namespace d88 {
+namespace image {
 
 class RecordChains {
  public:
@@ -274,4 +274,4 @@ class RecordChains {
   Record records_[kCapacity];
 };
 
-}  // namespace d88
+}  // namespace image

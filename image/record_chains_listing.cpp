@@ -6,7 +6,7 @@
 #include "packed_id.h"
 #include "record_chains.h"
 
-namespace d88 {
+namespace image {
 
 namespace {
 
@@ -231,4 +231,4 @@ ListingTotals RecordChains::surveyListing(int64_t start, uint8_t C, uint8_t H,
   return walk.totals;
 }
 
-}  // namespace d88
+}  // namespace image

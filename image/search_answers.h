@@ -10,7 +10,7 @@
 
 #include "d88_records.h"
 
-namespace d88 {
+namespace image {
 
 class SearchAnswers {
  public:
@@ -77,4 +77,4 @@ class SearchAnswers {
   Answer answers_[D88DiskHeader::kTrackCount][kSectorNumbers] = {};
 };
 
-}  // namespace d88
+}  // namespace image

@@ -9,7 +9,7 @@ namespace {
 constexpr char kZeroByteStandIn = '_';
 }
 
-Directory readDirectory(d88::D88Image& reader) {
+Directory readDirectory(image::D88Image& reader) {
   // Only whole entries that the read delivered belong to this disk: bytes past them would still
   // hold the previous disk's directory.
   const int32_t delivered =
@@ -43,7 +43,7 @@ void buildHostName(const DirectoryEntry& entry, char* name) {
   name[length] = '\0';
 }
 
-WalkedEntry readEntry(d88::D88Image& reader, int32_t j) {
+WalkedEntry readEntry(image::D88Image& reader, int32_t j) {
   const DirectoryEntry entry = decodeDirectoryEntry(directoryBuffer + j * DirectoryEntry::kSize);
   buildHostName(entry, nameBuffer);
 
@@ -61,7 +61,7 @@ WalkedEntry readEntry(d88::D88Image& reader, int32_t j) {
   return walked;
 }
 
-FileRun readFileRun(d88::D88Image& reader, int32_t trackIndex, int32_t C, int32_t H, int32_t R,
+FileRun readFileRun(image::D88Image& reader, int32_t trackIndex, int32_t C, int32_t H, int32_t R,
                     int32_t N, int32_t skip, int32_t size, unsigned char* buffer) {
   const int32_t wanted = skip + size;
   FileRun run;
@@ -72,7 +72,7 @@ FileRun readFileRun(d88::D88Image& reader, int32_t trackIndex, int32_t C, int32_
   return run;
 }
 
-FileRun readFileRun(d88::D88Image& reader, const WalkedEntry& entry) {
+FileRun readFileRun(image::D88Image& reader, const WalkedEntry& entry) {
   return readFileRun(reader, entry.start.trackIndex, entry.start.C, entry.start.H, entry.start.R,
                      kSectorSizeCode, FileHeader::kSize, entry.header.fileSize, extractBuffer);
 }

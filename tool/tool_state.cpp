@@ -2,7 +2,7 @@
 
 namespace tool {
 
-d88::D88Image image;
+image::D88Image image;
 std::FILE* outputFile = nullptr;
 GuardedFiles guardedFiles;
 RunFailures runFailures;

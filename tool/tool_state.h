@@ -13,7 +13,7 @@ namespace tool {
 
 // The tool's one reader. Static storage: it exists before the main routine starts, and its
 // destruction at process exit closes the image file.
-extern d88::D88Image image;
+extern image::D88Image image;
 
 extern std::FILE* outputFile;  // the host file being written, if any
 // The image and the files of standard output and standard error, which no host file may be.

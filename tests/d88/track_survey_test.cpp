@@ -36,8 +36,8 @@ void expectSame(const tool::TrackSurvey& indexed, const tool::TrackSurvey& alone
   EXPECT_EQ(indexed.recordsBeyondRuns, alone.recordsBeyondRuns);
   ASSERT_EQ(indexed.idCount, alone.idCount);
   for (int32_t k = 0; k < alone.idCount; ++k) {
-    const d88::SectorId& a = indexed.ids[k];
-    const d88::SectorId& b = alone.ids[k];
+    const image::SectorId& a = indexed.ids[k];
+    const image::SectorId& b = alone.ids[k];
     EXPECT_EQ(std::vector<int>({a.C, a.H, a.R, a.N}), std::vector<int>({b.C, b.H, b.R, b.N}));
   }
   const tool::TrackCheck& a = indexed.check;
@@ -54,28 +54,28 @@ void expectSame(const tool::TrackSurvey& indexed, const tool::TrackSurvey& alone
 
 // Large: the readers and surveys of these tests, in static storage as the command keeps them;
 // one reader keeps the listing indexes, of the product's pool or of a few records.
-d88::ReaderLimits withListingIndexes(int32_t records) {
-  d88::ReaderLimits limits;
+image::ReaderLimits withListingIndexes(int32_t records) {
+  image::ReaderLimits limits;
   limits.records = records;
   limits.listingIndexes = true;
   return limits;
 }
-d88::D88Image indexedReader(withListingIndexes(d88::RecordChains::kCapacity));
-d88::D88Image smallPoolReader(withListingIndexes(7));
-d88::D88Image aloneReader;
+image::D88Image indexedReader(withListingIndexes(image::RecordChains::kCapacity));
+image::D88Image smallPoolReader(withListingIndexes(7));
+image::D88Image aloneReader;
 tool::TrackSurveys surveys;
 tool::TrackSurvey alone;
 
 // Every track of every disk of the image at path, surveyed a few disks at a time from the
 // listing indexes of a reader, and alone.
-void expectEveryTrackAlikeBy(d88::D88Image& indexed, const std::string& path) {
+void expectEveryTrackAlikeBy(image::D88Image& indexed, const std::string& path) {
   ASSERT_TRUE(indexed.open(path.c_str()));
   ASSERT_TRUE(aloneReader.open(path.c_str()));
   surveys.clear();
   for (int32_t disk = 0; disk < indexed.diskCount(); ++disk) {
     if (disk % tool::TrackSurveys::kDisksAtOnce == 0) surveys.prepare(indexed, disk);
     ASSERT_TRUE(aloneReader.selectDisk(disk));
-    for (int32_t t = 0; t < d88::D88DiskHeader::kTrackCount; ++t) {
+    for (int32_t t = 0; t < image::D88DiskHeader::kTrackCount; ++t) {
       SCOPED_TRACE("disk " + std::to_string(disk) + ", track " + std::to_string(t));
       const tool::TrackSurvey* indexed = surveys.survey(disk, t);
       const bool present = tool::surveyTrack(aloneReader, t, alone);
@@ -255,9 +255,9 @@ TEST(TrackSurveys, AListingOfRunsAlikeCostsAFewLookupsNotOneForEveryRun) {
   ASSERT_TRUE(indexedReader.open(path.c_str()));
   surveys.clear();
   surveys.prepare(indexedReader, 0);  // meets the records
-  const d88::ReaderCounters before = indexedReader.counters();
+  const image::ReaderCounters before = indexedReader.counters();
   surveys.prepare(indexedReader, 0);
-  const d88::ReaderCounters cost = indexedReader.counters().since(before);
+  const image::ReaderCounters cost = indexedReader.counters().since(before);
   const tool::TrackSurvey* survey = surveys.survey(0, 4);
   ASSERT_NE(survey, nullptr);
   // The runs alike, and the last one, sectors 1 to 3, cut by the most records a listing takes.

@@ -12,7 +12,7 @@
 
 namespace {
 
-using d88::D88Image;
+using image::D88Image;
 using d88test::Bytes;
 using d88test::concat;
 using d88test::DiskBuilder;

@@ -26,7 +26,7 @@ TEST(ImageStream, ReadsInARowDeliverConsecutiveBytesAcrossTheBuffer) {
   const d88test::ScratchDirectory directory;
   const Bytes file = numbered(300 * 1024);
   ASSERT_TRUE(d88test::writeFile(directory / "image", file));
-  d88::ImageStream stream;
+  image::ImageStream stream;
   ASSERT_TRUE(stream.open((directory / "image").c_str()));
 
   struct Step {
@@ -57,15 +57,15 @@ TEST(ImageStream, ReadsInARowDeliverConsecutiveBytesAcrossTheBuffer) {
   // delivered and a least fill for every read.
   EXPECT_GE(stream.bytesRead(), 70000);
   EXPECT_LE(stream.bytesRead(),
-            2 * deliveredInAll + d88::ImageStream::kLeastFill * int64_t{std::size(steps)});
+            2 * deliveredInAll + image::ImageStream::kLeastFill * int64_t{std::size(steps)});
 }
 
 TEST(ImageStream, ASectorEndingAtTheLastByteIsReadWholeAfterAWindowEndingBeforeIt) {
   const d88test::ScratchDirectory directory;
   const Bytes file = numbered(1000);
   ASSERT_TRUE(d88test::writeFile(directory / "image", file));
-  d88::ImageStream stream;
-  stream.limitWindows(d88::ImageStream::kLeastWindowSize);
+  image::ImageStream stream;
+  stream.limitWindows(image::ImageStream::kLeastWindowSize);
   ASSERT_TRUE(stream.open((directory / "image").c_str()));
   // A view that does not fit its aligned window fills one from its own position: 935 to 999,
   // one byte short of the file's end.
@@ -92,13 +92,13 @@ TEST(ImageStream, AReadThatExpectsAStretchTakesItInWithOneRead) {
     int32_t ahead;
     int64_t read;  // by the first read
   };
-  const Case cases[] = {{0, d88::ImageStream::kLeastFill},
+  const Case cases[] = {{0, image::ImageStream::kLeastFill},
                         {16 * kRecord, 16 * kRecord},
-                        {100, d88::ImageStream::kLeastFill},
-                        {1 << 20, d88::ImageStream::kWindowSize}};
+                        {100, image::ImageStream::kLeastFill},
+                        {1 << 20, image::ImageStream::kWindowSize}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "ahead " << c.ahead);
-    d88::ImageStream stream;
+    image::ImageStream stream;
     ASSERT_TRUE(stream.open((directory / "image").c_str()));
     const int64_t at = 50000;  // not aligned to a fill
     Bytes sector(kSector, 0xEE);
@@ -123,9 +123,9 @@ TEST(ImageStream, ReadsAnywhereDeliverWhatTheFileHoldsThroughWindowsOfEverySize)
   const Bytes file = numbered(200 * 1024 + 37);
   ASSERT_TRUE(d88test::writeFile(directory / "image", file));
   const auto size = static_cast<int64_t>(file.size());
-  for (const int32_t window : {d88::ImageStream::kLeastWindowSize, 1000, d88::ImageStream::kWindowSize}) {
+  for (const int32_t window : {image::ImageStream::kLeastWindowSize, 1000, image::ImageStream::kWindowSize}) {
     SCOPED_TRACE(testing::Message() << "windows of " << window);
-    d88::ImageStream stream;
+    image::ImageStream stream;
     stream.limitWindows(window);
     ASSERT_TRUE(stream.open((directory / "image").c_str()));
     std::mt19937 random(3);
@@ -135,7 +135,7 @@ TEST(ImageStream, ReadsAnywhereDeliverWhatTheFileHoldsThroughWindowsOfEverySize)
       const auto count = static_cast<int32_t>(random() % (step % 5 == 0 ? 5000 : 300));
       ASSERT_TRUE(stream.seek(at));
       const int64_t expected = std::max<int64_t>(0, std::min<int64_t>(count, size - at));
-      if (count <= d88::ImageStream::kLeastWindowSize) {
+      if (count <= image::ImageStream::kLeastWindowSize) {
         const unsigned char* viewed = stream.view(at, count);
         ASSERT_EQ(viewed != nullptr, expected == count) << "view at " << at;
         if (viewed != nullptr) {

@@ -16,8 +16,8 @@
 
 namespace {
 
-using d88::OrderedPairs;
-using d88::RangeMinimum;
+using image::OrderedPairs;
+using image::RangeMinimum;
 
 // Keys in the orders that matter: rising as a walk meets positions, falling, and shuffled; with
 // repeats of a key under other values, as sector IDs repeat.

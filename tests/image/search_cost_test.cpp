@@ -20,8 +20,8 @@
 
 namespace {
 
-using d88::ReaderCounters;
-using d88::ReaderLimits;
+using image::ReaderCounters;
+using image::ReaderLimits;
 using d88test::Bytes;
 using d88test::ReferenceReader;
 using d88test::SectorRecord;
@@ -107,7 +107,7 @@ struct Limits {
 ReaderLimits aFewRecords() {
   ReaderLimits limits;
   limits.records = 7;
-  limits.indexBlockEntries = d88::OrderedPairs::kLeastBlockEntries;
+  limits.indexBlockEntries = image::OrderedPairs::kLeastBlockEntries;
   return limits;
 }
 const Limits kLimits[] = {
@@ -324,7 +324,7 @@ TEST_P(CommandCostTest, ACommandsStepsStayLinearInTheImageWhereThePlainWalksAreN
   // A pool smaller than the walks of a command cannot hold what they reach: its searches keep
   // the bound of each search, which every search above was held to, and decode no more than
   // the plain walks examine and the listings list.
-  if (limits.limits.records < d88::RecordChains::kCapacity) {
+  if (limits.limits.records < image::RecordChains::kCapacity) {
     EXPECT_LE(cost.headersDecoded, plainExamined + cost.recordsListed);
     // And the pool, full, started over: it never holds more than its limit.
     EXPECT_GE(cost.startsOver, cost.headersDecoded / limits.limits.records - 1);

@@ -425,7 +425,7 @@ TEST_F(SectorAccessTest, ListedHeadersCarryEveryFieldAsStoredAlsoWhenTakenAgain)
   }
   selectOnly(DiskBuilder().track(5, track).build());
   for (int pass = 0; pass < 2; ++pass) {
-    d88::D88SectorHeader headers[8];
+    image::D88SectorHeader headers[8];
     ASSERT_EQ(image.readSectorHeaders(5, headers, 8), 6) << pass;
     for (int k = 0; k < 6; ++k) {
       EXPECT_EQ(std::vector<int>({headers[k].id.C, headers[k].id.H, headers[k].id.R,

@@ -30,8 +30,8 @@ class ImageFileTest : public ::testing::Test {
   // The reader lives apart from the fixture: it is megabytes large, and a base class of the
   // fixture behind it would sit further from the object's start than the sanitizer's check of
   // dynamic types accepts.
-  std::unique_ptr<d88::D88Image> reader = std::make_unique<d88::D88Image>();
-  d88::D88Image& image = *reader;
+  std::unique_ptr<image::D88Image> reader = std::make_unique<image::D88Image>();
+  image::D88Image& image = *reader;
 };
 
 }  // namespace d88test

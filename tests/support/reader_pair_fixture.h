@@ -16,8 +16,8 @@ namespace d88test {
 class ReaderPairTest : public ImageFileTest {
  protected:
   // From now on the reader compared keeps only as much as these limits allow.
-  void limitReader(const d88::ReaderLimits& limits) {
-    subject = std::make_unique<d88::D88Image>(limits);
+  void limitReader(const image::ReaderLimits& limits) {
+    subject = std::make_unique<image::D88Image>(limits);
   }
   void openBoth(const Bytes& file) {
     ASSERT_TRUE(subject->open(imageFile(file).c_str()));
@@ -32,7 +32,7 @@ class ReaderPairTest : public ImageFileTest {
     reference->setSectorRange(first, last);
   }
 
-  std::unique_ptr<d88::D88Image> subject = std::make_unique<d88::D88Image>();
+  std::unique_ptr<image::D88Image> subject = std::make_unique<image::D88Image>();
   std::unique_ptr<ReferenceReader> reference;
 };
 
