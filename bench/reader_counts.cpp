@@ -21,25 +21,25 @@ constexpr int64_t kPlainBudget = 400'000'000;  // records, about a second
 // The records the plain walks examine for the same runs, or -1 past the budget.
 int64_t plainExamined(const std::vector<uint8_t>& bytes) {
   d88test::ReferenceReader plain(bytes);
-  std::vector<unsigned char> buffer(tool::kExtractBufferSize);
+  std::vector<unsigned char> buffer(walk::kExtractBufferSize);
   for (int32_t d = 0; d < plain.diskCount(); ++d) {
     plain.selectDisk(d);
-    plain.setSectorRange(tool::kFirstSector, tool::kLastSector);
-    unsigned char directory[tool::kDirectorySize] = {};
-    plain.readSectors(tool::kDirectoryTrack, tool::kDirectoryTrack / 2, tool::kDirectoryTrack % 2,
-                      tool::kDirectoryFirstSector, tool::kSectorSizeCode, directory,
+    plain.setSectorRange(walk::kFirstSector, walk::kLastSector);
+    unsigned char directory[walk::kDirectorySize] = {};
+    plain.readSectors(walk::kDirectoryTrack, walk::kDirectoryTrack / 2, walk::kDirectoryTrack % 2,
+                      walk::kDirectoryFirstSector, walk::kSectorSizeCode, directory,
                       sizeof directory);
-    for (int32_t j = 0; j < tool::kDirectoryEntryCount; ++j) {
-      const tool::DirectoryEntry entry =
-          tool::decodeDirectoryEntry(directory + j * tool::DirectoryEntry::kSize);
-      if (entry.fileName[0] == tool::DirectoryEntry::kEndOfDirectory) break;
-      const tool::ClusterLocation start = tool::locateCluster(entry.startCluster);
-      unsigned char first[tool::kSectorSize] = {};
-      plain.readSectors(start.trackIndex, start.C, start.H, start.R, tool::kSectorSizeCode, first,
+    for (int32_t j = 0; j < walk::kDirectoryEntryCount; ++j) {
+      const walk::DirectoryEntry entry =
+          walk::decodeDirectoryEntry(directory + j * walk::DirectoryEntry::kSize);
+      if (entry.fileName[0] == walk::DirectoryEntry::kEndOfDirectory) break;
+      const walk::ClusterLocation start = walk::locateCluster(entry.startCluster);
+      unsigned char first[walk::kSectorSize] = {};
+      plain.readSectors(start.trackIndex, start.C, start.H, start.R, walk::kSectorSizeCode, first,
                         sizeof first);
-      const int32_t size = tool::decodeFileHeader(first).fileSize;
-      plain.readSectors(start.trackIndex, start.C, start.H, start.R, tool::kSectorSizeCode,
-                        buffer.data(), tool::FileHeader::kSize + size);
+      const int32_t size = walk::decodeFileHeader(first).fileSize;
+      plain.readSectors(start.trackIndex, start.C, start.H, start.R, walk::kSectorSizeCode,
+                        buffer.data(), walk::FileHeader::kSize + size);
       if (plain.examinedSoFar() > kPlainBudget) return -1;
     }
   }
@@ -60,9 +60,9 @@ int main(int argc, char* argv[]) {
   if (!reader.open(argv[1])) return 1;
   for (int32_t d = 0; d < reader.diskCount(); ++d) {
     reader.selectDisk(d);
-    reader.setSectorRange(tool::kFirstSector, tool::kLastSector);
-    tool::walkDirectory(reader,
-                        [&](const tool::WalkedEntry& entry) { tool::readFileRun(reader, entry); });
+    reader.setSectorRange(walk::kFirstSector, walk::kLastSector);
+    walk::walkDirectory(reader,
+                        [&](const walk::WalkedEntry& entry) { walk::readFileRun(reader, entry); });
   }
   const image::ReaderCounters c = reader.counters();
   const int64_t plain = plainExamined(bytes);

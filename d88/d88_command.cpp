@@ -7,7 +7,7 @@
 #include "info_command.h"
 #include "verb_messages.h"
 
-namespace tool {
+namespace d88 {
 
 namespace {
 
@@ -46,9 +46,9 @@ struct VerbName {
 };
 
 constexpr VerbName kVerbs[] = {
-    {"info", runInfo},
-    {"extract", runExtract},
-    {"x", runExtract},
+    {"info", d88::info::runInfo},
+    {"extract", d88::extract::runExtract},
+    {"x", d88::extract::runExtract},
 };
 
 Verb verbNamed(const char* name) {
@@ -88,4 +88,4 @@ int runD88(int argc, char* argv[], bool outputClosedAtStart) {
   return run(argc - 1, argv + 1, outputClosedAtStart);
 }
 
-}  // namespace tool
+}  // namespace d88

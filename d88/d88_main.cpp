@@ -6,8 +6,8 @@
 
 int main(int argc, char* argv[]) {
   // A closed standard output cannot show the report; the image must not take its place.
-  const bool outputClosedAtStart = tool::prepareProcess();
+  const bool outputClosedAtStart = host::prepareProcess();
   // The locale only decides how names are shown.
   std::setlocale(LC_CTYPE, "");
-  return tool::runD88(argc, argv, outputClosedAtStart);
+  return d88::runD88(argc, argv, outputClosedAtStart);
 }

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace tool {
+namespace d88 {
 
 const char* statusText(FileStatus status, int32_t bytesRead, int32_t size, const char* reason,
                        char (&text)[kStatusTextCapacity]) {
@@ -18,4 +18,4 @@ const char* statusText(FileStatus status, int32_t bytesRead, int32_t size, const
   return phrase;
 }
 
-}  // namespace tool
+}  // namespace d88

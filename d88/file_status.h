@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace tool {
+namespace d88 {
 
 enum class FileStatus {
   Ok,          // written whole
@@ -64,4 +64,4 @@ constexpr int32_t kStatusTextCapacity = 96;
 const char* statusText(FileStatus status, int32_t bytesRead, int32_t size, const char* reason,
                        char (&text)[kStatusTextCapacity]);
 
-}  // namespace tool
+}  // namespace d88

@@ -5,7 +5,7 @@
 
 #include "shift_jis.h"
 
-namespace tool {
+namespace d88 {
 
 namespace {
 
@@ -41,7 +41,7 @@ ShownName showName(const char* name, NameStyle style) {
     const unsigned char byte = bytes[i];
     const bool decoding = style == NameStyle::Decoded || style == NameStyle::Json;
     if (!decoding) {
-      if (style == NameStyle::AsBytes && isControlByte(byte)) {
+      if (style == NameStyle::AsBytes && host::isControlByte(byte)) {
         appendEscape(shown, length, byte);
       } else {
         append(shown, length, name + i, 1, 1);
@@ -49,7 +49,7 @@ ShownName showName(const char* name, NameStyle style) {
       ++i;
       continue;
     }
-    if (style == NameStyle::Decoded && isControlByte(byte)) {
+    if (style == NameStyle::Decoded && host::isControlByte(byte)) {
       appendEscape(shown, length, byte);
       ++i;
       continue;
@@ -59,9 +59,9 @@ ShownName showName(const char* name, NameStyle style) {
       ++i;
       continue;
     }
-    char utf8[kLongestUtf8Character];
+    char utf8[host::kLongestUtf8Character];
     int32_t utf8Length = 0;
-    const int32_t taken = decodeShiftJis(bytes + i, size - i, utf8, utf8Length);
+    const int32_t taken = host::decodeShiftJis(bytes + i, size - i, utf8, utf8Length);
     if (taken == 0) {
       if (style == NameStyle::Json) {
         append(shown, length, kReplacementCharacter, 3, 1);
@@ -87,4 +87,4 @@ void nameBytesInHex(const char* name, char (&text)[2 * kLongestName + 1]) {
   text[2 * size] = '\0';
 }
 
-}  // namespace tool
+}  // namespace d88

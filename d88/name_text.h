@@ -5,7 +5,7 @@
 
 #include "control_bytes.h"
 
-namespace tool {
+namespace d88 {
 
 enum class NameStyle {
   Decoded,    // Shift_JIS decoded to UTF-8; undecodable and control bytes as \xNN
@@ -28,4 +28,4 @@ ShownName showName(const char* name, NameStyle style);
 // The bytes of a terminated name as lowercase hex, two digits each, into text.
 void nameBytesInHex(const char* name, char (&text)[2 * kLongestName + 1]);
 
-}  // namespace tool
+}  // namespace d88

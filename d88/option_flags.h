@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstring>
 
-namespace tool {
+namespace d88 {
 
 template <typename Options>
 struct Flag {
@@ -64,4 +64,4 @@ inline bool takesLongValue(int argc, char* argv[], int& i, const char* longName,
   return true;
 }
 
-}  // namespace tool
+}  // namespace d88

@@ -5,7 +5,7 @@
 
 #include "control_bytes.h"
 
-namespace tool {
+namespace d88 {
 
 namespace {
 // The reason given when the image is a pipe, FIFO, socket or terminal.
@@ -52,7 +52,7 @@ int writeOut(const char* first, const char* second, bool outputClosedAtStart) {
 void putShown(const char* text, std::FILE* stream) {
   for (const char* p = text; *p != '\0'; ++p) {
     const auto byte = static_cast<unsigned char>(*p);
-    if (isControlByte(byte)) {
+    if (host::isControlByte(byte)) {
       std::fprintf(stream, "\\x%02X", byte);
     } else {
       std::fputc(byte, stream);
@@ -60,4 +60,4 @@ void putShown(const char* text, std::FILE* stream) {
   }
 }
 
-}  // namespace tool
+}  // namespace d88

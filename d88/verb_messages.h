@@ -6,7 +6,7 @@
 
 #include "d88_version.h"
 
-namespace tool {
+namespace d88 {
 
 constexpr int kExitSuccess = 0;
 constexpr int kExitCannotStart = 1;
@@ -39,4 +39,4 @@ int writeOut(const char* first, const char* second, bool outputClosedAtStart);
 // never sends a terminal a command.
 void putShown(const char* text, std::FILE* stream);
 
-}  // namespace tool
+}  // namespace d88

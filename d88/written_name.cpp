@@ -7,7 +7,7 @@
 #include "host_name.h"
 #include "shift_jis.h"
 
-namespace tool {
+namespace d88 {
 
 namespace {
 
@@ -31,14 +31,14 @@ void appendEscape(WrittenName& name, unsigned char byte) {
 }
 
 bool refusedAscii(unsigned char byte, HostRules rules) {
-  if (isControlByte(byte) || std::strchr(kAlwaysRefused, byte) != nullptr) return true;
+  if (host::isControlByte(byte) || std::strchr(kAlwaysRefused, byte) != nullptr) return true;
   return rules == HostRules::Windows && std::strchr(kRefusedOnWindows, byte) != nullptr;
 }
 
 // Names that mean a folder or a device rather than a file of their own.
 bool meansSomethingElse(const WrittenName& name) {
   return name.length == 0 || std::strcmp(name.text, ".") == 0 ||
-         std::strcmp(name.text, "..") == 0 || isReservedDeviceName(name.text);
+         std::strcmp(name.text, "..") == 0 || host::isReservedDeviceName(name.text);
 }
 
 }  // namespace
@@ -68,9 +68,9 @@ WrittenName writtenName(const char* hostName, bool rawBytes, HostRules rules) {
       ++i;
       continue;
     }
-    char utf8[kLongestUtf8Character];
+    char utf8[host::kLongestUtf8Character];
     int32_t utf8Length = 0;
-    const int32_t taken = decodeShiftJis(bytes + i, size - i, utf8, utf8Length);
+    const int32_t taken = host::decodeShiftJis(bytes + i, size - i, utf8, utf8Length);
     if (taken == 0) {
       appendEscape(name, byte);
       ++i;
@@ -98,4 +98,4 @@ WrittenName withSuffix(const WrittenName& name, int32_t n) {
   return suffixed;
 }
 
-}  // namespace tool
+}  // namespace d88

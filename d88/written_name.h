@@ -7,7 +7,7 @@
 
 #include "file_system_layout.h"
 
-namespace tool {
+namespace d88 {
 
 // Which characters the host refuses in a name besides the path separator.
 enum class HostRules {
@@ -39,4 +39,4 @@ WrittenName writtenName(const char* hostName, bool rawBytes, HostRules rules);
 // The name with "_N" at its end: the name of the Nth entry that would have taken it.
 WrittenName withSuffix(const WrittenName& name, int32_t n);
 
-}  // namespace tool
+}  // namespace d88

@@ -165,14 +165,14 @@ void limitFileSize(bool limited) {
 std::map<std::string, off_t> expectedFiles(const std::string& imagePath, bool& neighbourNamed) {
   neighbourNamed = false;
   static image::D88Image reader;
-  static tool::DiskSurvey survey;
+  static d88::info::DiskSurvey survey;
   std::map<std::string, off_t> files;
   if (!reader.open(imagePath.c_str())) fail("the image did not open for the survey");
   for (int32_t index = 0; index < reader.diskCount(); ++index) {
-    tool::surveyDisk(reader, index, survey);
+    d88::info::surveyDisk(reader, index, survey);
     for (int32_t j = 0; j < survey.fileCount; ++j) {
-      const tool::FileSurvey& file = survey.files[j];
-      if (file.status != tool::FileStatus::Ok && file.status != tool::FileStatus::Short) continue;
+      const d88::info::FileSurvey& file = survey.files[j];
+      if (file.status != d88::FileStatus::Ok && file.status != d88::FileStatus::Short) continue;
       if (isNeighbour(file.hostName)) {
         neighbourNamed = true;
       } else {
@@ -189,18 +189,18 @@ std::map<std::string, off_t> expectedFiles(const std::string& imagePath, bool& n
 // found again at the offset of the disk before it. Sets allWhole where every entry is whole.
 std::multiset<off_t> expectedExtraction(const std::string& imagePath, bool& allWhole) {
   static image::D88Image reader;
-  static tool::DiskSurvey survey;
+  static d88::info::DiskSurvey survey;
   std::multiset<off_t> sizes;
   allWhole = true;
   if (!reader.open(imagePath.c_str())) fail("the image did not open for the survey");
   int32_t previousOffset = -1;
   for (int32_t index = 0; index < reader.diskCount(); ++index) {
-    tool::surveyDisk(reader, index, survey);
+    d88::info::surveyDisk(reader, index, survey);
     if (survey.offset == previousOffset) break;
     previousOffset = survey.offset;
     for (int32_t j = 0; j < survey.fileCount; ++j) {
-      const tool::FileSurvey& file = survey.files[j];
-      if (file.status == tool::FileStatus::Unreadable) {
+      const d88::info::FileSurvey& file = survey.files[j];
+      if (file.status == d88::FileStatus::Unreadable) {
         allWhole = false;
         continue;
       }
@@ -288,9 +288,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool noDescriptors = size % 7 == 5;
   limitFileSize(sizeLimited);
   const int status = runInside(directory, [&] {
-    tool::image.open();  // the image of the input before gives its descriptor back
+    d88extract::image.open();  // the image of the input before gives its descriptor back
     limitDescriptors(noDescriptors);
-    const int ran = tool::runMain(2, argv, tool::ListingEnd::Flush);
+    const int ran = d88extract::runMain(2, argv, d88extract::ListingEnd::Flush);
     limitDescriptors(false);
     return ran;
   });
@@ -323,7 +323,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   infoArgv.push_back(nullptr);
   std::setlocale(LC_CTYPE, size % 4 < 2 ? "C.UTF-8" : "C");
   const int infoStatus =
-      runInside(directory, [&] { return tool::runInfo(infoArgc, infoArgv.data(), false); });
+      runInside(directory, [&] { return d88::info::runInfo(infoArgc, infoArgv.data(), false); });
   std::setlocale(LC_CTYPE, "C");
   // d88 info judges names by the host's rules, not by what stands in this folder, nor by a file
   // size limit; its warnings of a damaged image may make it end with status 2 where d88extract
@@ -355,7 +355,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int extractArgc = static_cast<int>(extractArgv.size());
   extractArgv.push_back(nullptr);
   const int extractStatus = runInside(
-      directory, [&] { return tool::runExtract(extractArgc, extractArgv.data(), false); });
+      directory, [&] { return d88::extract::runExtract(extractArgc, extractArgv.data(), false); });
   if (extractStatus != 0 && extractStatus != 2) fail("d88 extract did not run to the end");
   if (!imageUnchanged(imagePath, data, size)) fail("d88 extract changed the image");
   if (!neighboursUnchanged(directory, imagePath)) fail("d88 extract changed a neighbour");

@@ -2,7 +2,7 @@
 // page 932; do not edit.
 #include "code_page_932_table.h"
 
-namespace tool {
+namespace host {
 
 const uint16_t kCodePage932DoubleBytes[kCodePage932LeadCount][kCodePage932TrailCount] = {
     {  // 0x81
@@ -1267,4 +1267,4 @@ const uint16_t kCodePage932DoubleBytes[kCodePage932LeadCount][kCodePage932TrailC
     },
 };
 
-}  // namespace tool
+}  // namespace host

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace tool {
+namespace host {
 
 constexpr int32_t kCodePage932LeadCount = 60;    // 0x81 to 0x9F, then 0xE0 to 0xFC
 constexpr int32_t kCodePage932TrailCount = 189;  // 0x40 to 0xFC
@@ -15,4 +15,4 @@ constexpr unsigned char kLastTrailByte = 0xFC;
 // 0 where the code page defines no character.
 extern const uint16_t kCodePage932DoubleBytes[kCodePage932LeadCount][kCodePage932TrailCount];
 
-}  // namespace tool
+}  // namespace host

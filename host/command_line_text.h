@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-namespace tool {
+namespace host {
 
 // Writes text as terminated UTF-8 into utf8; false when it does not fit or does not convert.
 bool commandLineTextAsUtf8(const char* text, char* utf8, int32_t capacity);
 
-}  // namespace tool
+}  // namespace host

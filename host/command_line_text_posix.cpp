@@ -2,7 +2,7 @@
 
 #include "command_line_text.h"
 
-namespace tool {
+namespace host {
 
 bool commandLineTextAsUtf8(const char* text, char* utf8, int32_t capacity) {
   const size_t length = std::strlen(text);
@@ -11,4 +11,4 @@ bool commandLineTextAsUtf8(const char* text, char* utf8, int32_t capacity) {
   return true;
 }
 
-}  // namespace tool
+}  // namespace host

@@ -2,7 +2,7 @@
 
 #include "command_line_text.h"
 
-namespace tool {
+namespace host {
 
 namespace {
 constexpr int kWideCapacity = 4096;
@@ -14,4 +14,4 @@ bool commandLineTextAsUtf8(const char* text, char* utf8, int32_t capacity) {
   return ::WideCharToMultiByte(CP_UTF8, 0, wide, -1, utf8, capacity, nullptr, nullptr) > 0;
 }
 
-}  // namespace tool
+}  // namespace host

@@ -2,7 +2,7 @@
 // Neither program sends them to a terminal as they are.
 #pragma once
 
-namespace tool {
+namespace host {
 
 constexpr unsigned char kLastControlByte = 0x1F;
 constexpr unsigned char kDeleteByte = 0x7F;
@@ -11,4 +11,4 @@ inline bool isControlByte(unsigned char byte) {
   return byte <= kLastControlByte || byte == kDeleteByte;
 }
 
-}  // namespace tool
+}  // namespace host

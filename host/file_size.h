@@ -3,10 +3,10 @@
 
 #include <cstdint>
 
-namespace tool {
+namespace host {
 
 // The size in bytes of the regular file at path; -1 for anything else (a device) or where the
 // system cannot tell.
 int64_t regularFileSize(const char* path);
 
-}  // namespace tool
+}  // namespace host

@@ -2,7 +2,7 @@
 
 #include "file_size.h"
 
-namespace tool {
+namespace host {
 
 int64_t regularFileSize(const char* path) {
   struct stat status;
@@ -10,4 +10,4 @@ int64_t regularFileSize(const char* path) {
   return static_cast<int64_t>(status.st_size);
 }
 
-}  // namespace tool
+}  // namespace host

@@ -6,7 +6,7 @@
 #include "file_identity.h"
 #include "write_outcome.h"
 
-namespace tool {
+namespace host {
 
 struct GuardedFiles {
   platform::FileIdentity image;
@@ -25,4 +25,4 @@ struct GuardedFiles {
 // it writes to anything else.
 platform::FileIdentity regularFileOf(int descriptor);
 
-}  // namespace tool
+}  // namespace host

@@ -6,7 +6,7 @@
 #include "guarded_files.h"
 #include "write_outcome.h"
 
-namespace tool {
+namespace host {
 
 struct HostFile {
   std::FILE* file = nullptr;  // open for writing, empty, unbuffered
@@ -22,4 +22,4 @@ struct HostFile {
 // writing and leaves them untouched.
 HostFile openHostFile(const char* hostName, const GuardedFiles& guarded);
 
-}  // namespace tool
+}  // namespace host

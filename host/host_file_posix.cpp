@@ -7,7 +7,7 @@
 #include "host_file.h"
 #include "host_name.h"
 
-namespace tool {
+namespace host {
 
 namespace {
 
@@ -79,4 +79,4 @@ HostFile openHostFile(const char* hostName, const GuardedFiles& guarded) {
   return host;
 }
 
-}  // namespace tool
+}  // namespace host

@@ -8,7 +8,7 @@
 #include "host_name.h"
 #include "windows_file_identity.h"
 
-namespace tool {
+namespace host {
 
 namespace {
 
@@ -99,4 +99,4 @@ HostFile openHostFile(const char* hostName, const GuardedFiles& guarded) {
   return host;
 }
 
-}  // namespace tool
+}  // namespace host

@@ -7,7 +7,7 @@
 #include <windows.h>
 #endif
 
-namespace tool {
+namespace host {
 
 namespace {
 
@@ -78,4 +78,4 @@ bool isHostFileName(const char* hostName) {
 bool isHostFileName(const char* hostName) { return isPosixHostFileName(hostName); }
 #endif
 
-}  // namespace tool
+}  // namespace host

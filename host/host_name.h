@@ -2,7 +2,7 @@
 // of POSIX systems and of Windows.
 #pragma once
 
-namespace tool {
+namespace host {
 
 // The rules of the system the tool runs on.
 bool isHostFileName(const char* hostName);
@@ -21,4 +21,4 @@ bool isWindowsHostFileName(const char* hostName, bool (*isLeadByte)(unsigned cha
 // letter case: the part before the first dot decides, whatever follows it.
 bool isReservedDeviceName(const char* name);
 
-}  // namespace tool
+}  // namespace host

@@ -3,7 +3,7 @@
 // interrupted extraction leaves no half-written file behind.
 #pragma once
 
-namespace tool {
+namespace host {
 
 // The file is removed on such a signal from now on: name in the folder open as the descriptor
 // folder on POSIX systems, the file at the full path on Windows.
@@ -15,4 +15,4 @@ void removeOnInterrupt(int folder, const char* name);
 // No file is removed on a signal any more.
 void forgetOnInterrupt();
 
-}  // namespace tool
+}  // namespace host

@@ -8,7 +8,7 @@
 #include "interrupt_cleanup.h"
 #include "output_folder.h"
 
-namespace tool {
+namespace host {
 
 namespace {
 
@@ -59,4 +59,4 @@ void removeOnInterrupt(int folder, const char* name) {
 
 void forgetOnInterrupt() { armed = 0; }
 
-}  // namespace tool
+}  // namespace host

@@ -6,7 +6,7 @@
 #include "interrupt_cleanup.h"
 #include "output_folder.h"
 
-namespace tool {
+namespace host {
 
 namespace {
 
@@ -34,4 +34,4 @@ void removeOnInterrupt(const wchar_t* path) {
 
 void forgetOnInterrupt() { armed.store(false); }
 
-}  // namespace tool
+}  // namespace host

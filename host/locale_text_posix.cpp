@@ -4,11 +4,11 @@
 
 #include "locale_text.h"
 
-namespace tool {
+namespace host {
 
 bool localeIsUtf8() {
   const char* codeset = ::nl_langinfo(CODESET);
   return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
 }
 
-}  // namespace tool
+}  // namespace host

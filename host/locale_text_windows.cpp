@@ -1,7 +1,7 @@
 #include "locale_text.h"
 
-namespace tool {
+namespace host {
 
 bool localeIsUtf8() { return false; }
 
-}  // namespace tool
+}  // namespace host

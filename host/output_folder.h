@@ -14,7 +14,7 @@
 #include <windows.h>
 #endif
 
-namespace tool {
+namespace host {
 
 // What a failure to open a folder because of what stands under its name reports.
 constexpr int kNotAFolder = -1;  // a link, or anything but a directory
@@ -82,4 +82,4 @@ NameInFolder lookAtHostName(const Folder& folder, const char* hostName);
 // one (on Windows: always taken as yes).
 bool folderWritable(const Folder& folder);
 
-}  // namespace tool
+}  // namespace host

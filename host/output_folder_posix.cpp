@@ -9,7 +9,7 @@
 #include "interrupt_cleanup.h"
 #include "output_folder.h"
 
-namespace tool {
+namespace host {
 
 namespace {
 
@@ -156,4 +156,4 @@ bool folderWritable(const Folder& folder) {
   return ::faccessat(folder.descriptor, ".", W_OK | X_OK, AT_EACCESS) == 0;
 }
 
-}  // namespace tool
+}  // namespace host

@@ -8,7 +8,7 @@
 #include "output_folder.h"
 #include "windows_file_identity.h"
 
-namespace tool {
+namespace host {
 
 namespace {
 
@@ -234,4 +234,4 @@ NameInFolder lookAtName(const Folder& folder, const char* name, UINT codePage) {
 
 }  // namespace
 
-}  // namespace tool
+}  // namespace host

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-namespace tool {
+namespace host {
 
 // Opens the null device on every standard descriptor that is closed, so that no host file can
 // take its place, and lets a write past the file size limit or into a pipe whose reader has gone
@@ -16,4 +16,4 @@ void useBinaryStandardOutput();
 // Whether the stream writes to a terminal.
 bool isTerminal(std::FILE* stream);
 
-}  // namespace tool
+}  // namespace host

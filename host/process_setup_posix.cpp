@@ -4,7 +4,7 @@
 
 #include "process_setup.h"
 
-namespace tool {
+namespace host {
 
 namespace {
 constexpr int kStandardDescriptors = 3;  // input, output, error
@@ -31,4 +31,4 @@ void useBinaryStandardOutput() {}
 
 bool isTerminal(std::FILE* stream) { return ::isatty(::fileno(stream)) == 1; }
 
-}  // namespace tool
+}  // namespace host

@@ -3,7 +3,7 @@
 
 #include "process_setup.h"
 
-namespace tool {
+namespace host {
 
 namespace {
 constexpr int kStandardDescriptors = 3;  // input, output, error
@@ -28,4 +28,4 @@ void useBinaryStandardOutput() { ::_setmode(::_fileno(stdout), _O_BINARY); }
 
 bool isTerminal(std::FILE* stream) { return ::_isatty(::_fileno(stream)) != 0; }
 
-}  // namespace tool
+}  // namespace host

@@ -2,7 +2,7 @@
 
 #include "code_page_932_table.h"
 
-namespace tool {
+namespace host {
 
 namespace {
 
@@ -57,4 +57,4 @@ int32_t decodeShiftJis(const unsigned char* bytes, int32_t available,
   return 2;
 }
 
-}  // namespace tool
+}  // namespace host

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace tool {
+namespace host {
 
 constexpr int32_t kLongestUtf8Character = 4;
 
@@ -15,4 +15,4 @@ constexpr int32_t kLongestUtf8Character = 4;
 int32_t decodeShiftJis(const unsigned char* bytes, int32_t available,
                        char (&utf8)[kLongestUtf8Character], int32_t& utf8Length);
 
-}  // namespace tool
+}  // namespace host

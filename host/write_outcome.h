@@ -1,7 +1,7 @@
 // Whether a host file was written whole, with the reason when it was not.
 #pragma once
 
-namespace tool {
+namespace host {
 
 enum class WriteOutcome {
   Written,        // the host file holds every byte that was read
@@ -14,4 +14,4 @@ enum class WriteOutcome {
   WriteFailed,    // a write or the close failed; the file holds what was written
 };
 
-}  // namespace tool
+}  // namespace host

@@ -7,8 +7,8 @@
 
 namespace {
 
-using tool::isPosixHostFileName;
-using tool::isWindowsHostFileName;
+using host::isPosixHostFileName;
+using host::isWindowsHostFileName;
 
 bool singleByteCodePage(unsigned char) { return false; }
 // Code page 932 (Shift_JIS): the first bytes of its double-byte characters.
@@ -62,9 +62,11 @@ TEST(HostName, NamesThatLeadNowhereButToAFileHere) {
       {"\x83|", true, false, true},      // '|' as the second byte of a double-byte character
   };
   for (const NameCase& c : cases) {
-    EXPECT_EQ(isPosixHostFileName(c.name), c.posix) << '"' << c.name << '"';
-    EXPECT_EQ(isWindowsHostFileName(c.name, singleByteCodePage), c.windows) << '"' << c.name << '"';
-    EXPECT_EQ(isWindowsHostFileName(c.name, shiftJis), c.windowsJapanese) << '"' << c.name << '"';
+    EXPECT_EQ(host::isPosixHostFileName(c.name), c.posix) << '"' << c.name << '"';
+    EXPECT_EQ(host::isWindowsHostFileName(c.name, singleByteCodePage), c.windows)
+        << '"' << c.name << '"';
+    EXPECT_EQ(host::isWindowsHostFileName(c.name, shiftJis), c.windowsJapanese)
+        << '"' << c.name << '"';
   }
 }
 

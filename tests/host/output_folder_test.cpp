@@ -27,14 +27,14 @@ void put(const fs::path& path, const std::string& contents) {
 
 class OutputFolderTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_EQ(tool::openFolder(scratch.path().string().c_str(), folder), 0); }
-  void TearDown() override { tool::closeFolder(folder); }
+  void SetUp() override { ASSERT_EQ(host::openFolder(scratch.path().string().c_str(), folder), 0); }
+  void TearDown() override { host::closeFolder(folder); }
 
   // A new file holding bytes, under its temporary name.
-  tool::NewFile newFile(const std::string& bytes) {
-    tool::NewFile file;
-    EXPECT_EQ(tool::createNewFile(folder, file), 0);
-    EXPECT_EQ(tool::writeNewFile(file, reinterpret_cast<const unsigned char*>(bytes.data()),
+  host::NewFile newFile(const std::string& bytes) {
+    host::NewFile file;
+    EXPECT_EQ(host::createNewFile(folder, file), 0);
+    EXPECT_EQ(host::writeNewFile(file, reinterpret_cast<const unsigned char*>(bytes.data()),
                                  static_cast<int32_t>(bytes.size())),
               0);
     return file;
@@ -45,73 +45,73 @@ class OutputFolderTest : public ::testing::Test {
   }
 
   d88test::ScratchDirectory scratch;
-  tool::Folder folder;
+  host::Folder folder;
 };
 
 TEST_F(OutputFolderTest, AClaimNeverReplacesUnlessAsked) {
   put(scratch.path() / "X", "old");
-  tool::NewFile file = newFile("new");
-  EXPECT_EQ(tool::claimNewFile(folder, file, "X", false), EEXIST);
+  host::NewFile file = newFile("new");
+  EXPECT_EQ(host::claimNewFile(folder, file, "X", false), EEXIST);
   EXPECT_EQ(contentsOf(scratch.path() / "X"), "old");
   EXPECT_EQ(entries(), 2u);  // the new file waits under its temporary name
 
-  EXPECT_EQ(tool::claimNewFile(folder, file, "Y", false), 0);
+  EXPECT_EQ(host::claimNewFile(folder, file, "Y", false), 0);
   EXPECT_EQ(contentsOf(scratch.path() / "Y"), "new");
   EXPECT_EQ(entries(), 2u);
 
-  tool::NewFile replacing = newFile("newer");
-  EXPECT_EQ(tool::claimNewFile(folder, replacing, "X", true), 0);
+  host::NewFile replacing = newFile("newer");
+  EXPECT_EQ(host::claimNewFile(folder, replacing, "X", true), 0);
   EXPECT_EQ(contentsOf(scratch.path() / "X"), "newer");
   EXPECT_EQ(entries(), 2u);
-  EXPECT_TRUE(tool::lookAt(folder, "X").identity.sameFileAs(replacing.identity));
+  EXPECT_TRUE(host::lookAt(folder, "X").identity.sameFileAs(replacing.identity));
 }
 
 TEST_F(OutputFolderTest, ADiscardedFileLeavesNothing) {
-  tool::NewFile file = newFile("half");
+  host::NewFile file = newFile("half");
   EXPECT_EQ(entries(), 1u);
-  tool::discardNewFile(folder, file);
+  host::discardNewFile(folder, file);
   EXPECT_EQ(entries(), 0u);
 }
 
 TEST_F(OutputFolderTest, WhatStandsUnderANameIsSeenWithoutFollowingIt) {
   put(scratch.path() / "FILE", "x");
   fs::create_directory(scratch.path() / "DIR");
-  EXPECT_FALSE(tool::lookAt(folder, "NONE").exists);
-  const tool::NameInFolder file = tool::lookAt(folder, "FILE");
+  EXPECT_FALSE(host::lookAt(folder, "NONE").exists);
+  const host::NameInFolder file = host::lookAt(folder, "FILE");
   EXPECT_TRUE(file.exists && file.plainFile && file.identity.known);
-  const tool::NameInFolder dir = tool::lookAt(folder, "DIR");
+  const host::NameInFolder dir = host::lookAt(folder, "DIR");
   EXPECT_TRUE(dir.exists && !dir.plainFile);
 
   SKIP_WITHOUT_POSIX("symbolic links");
   fs::create_symlink("FILE", scratch.path() / "LINK");
-  const tool::NameInFolder link = tool::lookAt(folder, "LINK");
+  const host::NameInFolder link = host::lookAt(folder, "LINK");
   EXPECT_TRUE(link.exists && !link.plainFile);
 }
 
 TEST_F(OutputFolderTest, SubfoldersAreMadeAndOnlyDirectoriesAreTaken) {
-  tool::Folder made;
-  EXPECT_EQ(tool::openSubfolder(folder, "disk00", made), 0);
+  host::Folder made;
+  EXPECT_EQ(host::openSubfolder(folder, "disk00", made), 0);
   EXPECT_TRUE(fs::is_directory(scratch.path() / "disk00"));
-  tool::closeFolder(made);
-  EXPECT_EQ(tool::openSubfolder(folder, "disk00", made), 0);  // an existing one is fine
-  tool::closeFolder(made);
+  host::closeFolder(made);
+  EXPECT_EQ(host::openSubfolder(folder, "disk00", made), 0);  // an existing one is fine
+  host::closeFolder(made);
 
   put(scratch.path() / "disk01", "a file");
-  EXPECT_EQ(tool::openSubfolder(folder, "disk01", made), tool::kNotAFolder);
+  EXPECT_EQ(host::openSubfolder(folder, "disk01", made), host::kNotAFolder);
 
   SKIP_WITHOUT_POSIX("symbolic links");
   fs::create_directory_symlink("disk00", scratch.path() / "disk02");
-  EXPECT_EQ(tool::openSubfolder(folder, "disk02", made), tool::kNotAFolder);
+  EXPECT_EQ(host::openSubfolder(folder, "disk02", made), host::kNotAFolder);
 }
 
 TEST_F(OutputFolderTest, AFolderPathIsMadeWithItsParents) {
   const std::string nested = (scratch.path() / "a" / "b" / "c").string();
-  EXPECT_EQ(tool::makeFolderPath(nested.c_str()), 0);
+  EXPECT_EQ(host::makeFolderPath(nested.c_str()), 0);
   EXPECT_TRUE(fs::is_directory(nested));
-  EXPECT_EQ(tool::makeFolderPath(nested.c_str()), 0);
+  EXPECT_EQ(host::makeFolderPath(nested.c_str()), 0);
   put(scratch.path() / "file", "x");
-  EXPECT_NE(tool::makeFolderPath((scratch.path() / "file").string().c_str()), 0);
-  EXPECT_NE(tool::makeFolderPath((scratch.path() / "file" / "d").string().c_str()), 0);
+  EXPECT_NE(host::makeFolderPath((scratch.path() / "file").string().c_str()), 0);
+  EXPECT_NE(host::makeFolderPath((scratch.path() / "file" / "d").string().c_str()), 0);
 }
 
 }  // namespace

@@ -9,9 +9,9 @@ namespace {
 
 // The UTF-8 text of the character at the start of bytes, or "undefined"; the bytes it took.
 std::string decoded(const std::string& bytes, int32_t& taken) {
-  char utf8[tool::kLongestUtf8Character];
+  char utf8[host::kLongestUtf8Character];
   int32_t length = 0;
-  taken = tool::decodeShiftJis(reinterpret_cast<const unsigned char*>(bytes.data()),
+  taken = host::decodeShiftJis(reinterpret_cast<const unsigned char*>(bytes.data()),
                                static_cast<int32_t>(bytes.size()), utf8, length);
   return taken == 0 ? "undefined" : std::string(utf8, static_cast<size_t>(length));
 }

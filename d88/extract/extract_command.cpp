@@ -1,0 +1,451 @@
+#include "extract_command.h"
+
+#include <bitset>
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+
+#include "command_line_text.h"
+#include "d88_image.h"
+#include "extract_options.h"
+#include "file_status.h"
+#include "file_system_walk.h"
+#include "files_of_this_run.h"
+#include "guarded_files.h"
+#include "name_pattern.h"
+#include "output_folder.h"
+#include "process_setup.h"
+#include "verb_messages.h"
+#include "walk_buffers.h"
+#include "written_name.h"
+
+namespace d88::extract {
+
+namespace {
+
+constexpr const char* kVerb = "extract";
+constexpr const char* kUsage = "Usage: d88 extract [OPTIONS] IMAGE [PATTERN...]\n";
+constexpr const char* kHelp =
+    "Extracts the files of a D88 image into a folder: by default a new folder\n"
+    "named after the image (its name without its extension), with one folder per\n"
+    "disk, disk00 to disk63, when the image holds more than one disk.\n"
+    "\n"
+    "  -C, --directory=DIR  extract into DIR, made with its parents when missing\n"
+    "      --flat           put the files of every disk straight into the folder\n"
+    "      --disk=N[,N...]  extract only these disks (0 to 63, as d88 info shows)\n"
+    "  -o, --overwrite      replace files that existed before the run\n"
+    "  -n, --skip-existing  keep files that existed before the run, without a word\n"
+    "  -p, --stdout         write the files' contents to standard output, one\n"
+    "                       after another, and create nothing\n"
+    "  -q, --quiet          print only problems\n"
+    "  -r, --raw-names      keep the names' bytes instead of decoding Shift_JIS\n"
+    "  -h, --help           show this help and exit\n"
+    "  -V, --version        show the version and exit\n"
+    "\n"
+    "PATTERNs select entries by their written names: * any run of characters,\n"
+    "? one character, [...] one of a set.\n"
+    "\n"
+    "Names are decoded from Shift_JIS (code page 932) and written as UTF-8 (on\n"
+    "Windows as Unicode). A byte that does not decode, a control byte, / and %,\n"
+    "and on Windows \\ : * ? \" < > |, are written as %XX; an empty name, . or ..\n"
+    "and device names such as CON get a _ in front, a name ending in a dot a _\n"
+    "after it. A later entry whose name is taken in its folder gets _2, _3, ...\n"
+    "at its end. Each file is written whole under a temporary name, then named;\n"
+    "a file that existed before the run is kept unless -o is given.\n"
+    "\n"
+    "Each entry shows what became of it: its size in bytes; short: N of M bytes\n"
+    "(the bytes read are written); unreadable (nothing could be read, nothing is\n"
+    "written); exists, kept; or not written, with the reason.\n"
+    "\n"
+    "Exit status: 0 when every selected entry was written whole; 2 when some\n"
+    "entry was short, unreadable, kept or not written, or a pattern or disk\n"
+    "matched nothing; 1 when the command line is wrong, the image cannot be\n"
+    "opened or the folder cannot be made.\n";
+
+constexpr int32_t kMostPatterns = 1024;
+constexpr int32_t kPatternTextCapacity = 65536;  // all patterns as UTF-8
+constexpr int32_t kPathCapacity = 4096;
+constexpr int32_t kFolderLabelCapacity = 8;  // "disk63/"
+constexpr int32_t kLookAgainAfterRaces = 3;
+constexpr const char* kNotAFolderReason = "a link or a file, not a folder, stands under its name";
+
+// The command's own reader, the files it has made or kept, and the files it never writes.
+image::D88Image image;
+FilesOfThisRun filesOfThisRun;
+host::GuardedFiles guarded;
+
+// The patterns as UTF-8, the encoding of the written names they are matched against.
+char patternText[kPatternTextCapacity];
+const char* patterns[kMostPatterns];
+
+// Converts the pattern operands; false when they do not fit or do not convert.
+bool takePatterns(const ExtractOptions& options) {
+  if (options.patternCount > kMostPatterns) return false;
+  int32_t used = 0;
+  for (int32_t k = 0; k < options.patternCount; ++k) {
+    char* text = patternText + used;
+    if (!host::commandLineTextAsUtf8(options.patterns[k], text, kPatternTextCapacity - used)) {
+      return false;
+    }
+    patterns[k] = text;
+    used += static_cast<int32_t>(std::strlen(text)) + 1;
+  }
+  return true;
+}
+
+// What became of one entry.
+struct Outcome {
+  FileStatus status = FileStatus::Ok;
+  bool skipped = false;         // kept as it was without a word (--skip-existing)
+  WrittenName name;             // the name written, with its suffix
+  int32_t suffix = 1;           // 1: none
+  const char* reason = nullptr;  // why it was kept or not written
+};
+
+// Why a file that existed before the run may not be replaced, even when asked; none when it may.
+const char* refusalToReplace(const host::NameInFolder& seen) {
+  if (!seen.plainFile) return "not a plain file";
+  switch (guarded.refusalFor(seen.identity)) {
+    case host::WriteOutcome::TheImage:
+      return "the image being read";
+    case host::WriteOutcome::StandardStream:
+      return "the file of standard output or standard error";
+    default:
+      return nullptr;
+  }
+}
+
+// Writes bytes under a new name in folder: the wanted name, or the first of its suffixed names
+// that no earlier entry of this run took. Never replaces a file of this run, nor one from
+// before it unless asked to.
+Outcome writeFile(const host::Folder& folder, const WrittenName& wanted, const unsigned char* bytes,
+                  int32_t count, const ExtractOptions& options) {
+  Outcome outcome;
+  host::NewFile file;
+  bool created = false;
+  int32_t racesLeft = kLookAgainAfterRaces;
+  const auto fail = [&](int error) {
+    if (created) host::discardNewFile(folder, file);
+    outcome.status = FileStatus::NotWritten;
+    outcome.reason = std::strerror(error);
+    return outcome;
+  };
+  for (int32_t n = 1; n <= FilesOfThisRun::kCapacity + 1;) {
+    outcome.suffix = n;
+    outcome.name = n == 1 ? wanted : withSuffix(wanted, n);
+    const host::NameInFolder seen = lookAt(folder, outcome.name.text);
+    if (seen.exists && filesOfThisRun.holds(seen.identity)) {
+      ++n;
+      continue;
+    }
+    if (seen.exists) {
+      const char* refusal = refusalToReplace(seen);
+      if (!options.overwrite || refusal != nullptr) {
+        // Kept: a later entry of the same name moves on, as it would after a file of this run.
+        filesOfThisRun.add(seen.identity);
+        if (created) host::discardNewFile(folder, file);
+        outcome.status = FileStatus::Kept;
+        outcome.skipped = options.skipExisting;
+        outcome.reason = options.overwrite ? refusal : nullptr;
+        return outcome;
+      }
+    }
+    if (!created) {
+      const int error = host::createNewFile(folder, file);
+      if (error != 0) return fail(error);
+      created = true;
+      const int written = host::writeNewFile(file, bytes, count);
+      if (written != 0) return fail(written);
+    }
+    const int claimed = host::claimNewFile(folder, file, outcome.name.text, seen.exists);
+    if (claimed == 0) {
+      filesOfThisRun.add(file.identity);
+      return outcome;
+    }
+    // Something took the name since it was looked at: it is looked at again.
+    if (claimed != EEXIST || racesLeft-- == 0) return fail(claimed);
+  }
+  return fail(EEXIST);
+}
+
+class Extraction {
+ public:
+  explicit Extraction(const ExtractOptions& options) : options_(options) {}
+
+  // Makes and opens the folder; false after saying why it cannot be.
+  bool openTop();
+  // Extracts a disk if it is selected; false when the disks after it are all this disk again.
+  bool extractDisk(int32_t index);
+  // Reports patterns and disks that matched nothing, and the summary; returns the status.
+  int finish(bool outputClosedAtStart);
+
+ private:
+  void extractEntry(int32_t disk, const walk::WalkedEntry& entry);
+  bool selected(const WrittenName& name);
+  // The folder of a disk's files, opened when its first file is written; none after a failure,
+  // whose reason it stores.
+  const host::Folder* folderOf(int32_t disk, const char*& reason);
+  void writeToStandardOutput(const WrittenName& name, const walk::FileRun& run, int32_t disk);
+  // The line of an entry whose wanted name is wanted.
+  void report(int32_t disk, const WrittenName& wanted, const Outcome& outcome,
+              const walk::WalkedEntry& entry, const walk::FileRun& run);
+  // A line about disks disk to lastDisk.
+  void diskLine(int32_t disk, int32_t lastDisk, const char* text, bool problem);
+  std::FILE* lines() const { return options_.toStandardOutput ? stderr : stdout; }
+  void folderLabel(int32_t disk, char (&label)[kFolderLabelCapacity]) const;
+
+  const ExtractOptions& options_;
+  char topPath_[kPathCapacity] = {};
+  host::Folder top_;
+  host::Folder disk_;
+  int32_t diskOfFolder_ = -1;
+  int diskFolderError_ = 0;
+  bool perDiskFolders_ = false;
+  int32_t diskOffsets_[kMostDisks] = {};
+  std::bitset<kMostPatterns> matched_;
+  int32_t files_ = 0;
+  int64_t bytes_ = 0;
+  int32_t notWhole_ = 0;
+  int32_t skipped_ = 0;
+  bool outputFailed_ = false;
+};
+
+// The folder named after the image: its file name without its extension, or with "_files"
+// after it where it has none, so that the folder never takes the image's own name.
+void defaultFolder(const char* image, char (&path)[kPathCapacity]) {
+  const char* base = image;
+  for (const char* p = image; *p != '\0'; ++p) {
+    if (*p == '/' || (kHostRules == HostRules::Windows && (*p == '\\' || *p == ':'))) base = p + 1;
+  }
+  const char* dot = std::strrchr(base, '.');
+  if (dot != nullptr && dot != base && dot[1] != '\0') {
+    std::snprintf(path, sizeof path, "%.*s", static_cast<int>(dot - base), base);
+  } else {
+    std::snprintf(path, sizeof path, "%s_files", *base != '\0' ? base : "image");
+  }
+}
+
+bool Extraction::openTop() {
+  perDiskFolders_ = image.diskCount() > 1 && !options_.flat;
+  if (options_.toStandardOutput) return true;
+  if (options_.directory != nullptr) {
+    std::snprintf(topPath_, sizeof topPath_, "%s", options_.directory);
+  } else {
+    defaultFolder(options_.image, topPath_);
+  }
+  int error = host::makeFolderPath(topPath_);
+  if (error == 0) error = host::openFolder(topPath_, top_);
+  if (error == 0) return true;
+  openFailure(topPath_, error);
+  return false;
+}
+
+void Extraction::folderLabel(int32_t disk, char (&label)[kFolderLabelCapacity]) const {
+  label[0] = '\0';
+  if (perDiskFolders_) std::snprintf(label, sizeof label, "disk%02d/", disk);
+}
+
+void Extraction::diskLine(int32_t disk, int32_t lastDisk, const char* text, bool problem) {
+  if (!problem && options_.quiet) return;
+  if (!problem && options_.toStandardOutput) return;
+  std::fprintf(lines(), "disk%02d", disk);
+  if (lastDisk != disk) std::fprintf(lines(), " to disk%02d", lastDisk);
+  std::fprintf(lines(), ": %s\n", text);
+}
+
+bool Extraction::extractDisk(int32_t index) {
+  image.selectDisk(index);
+  image.setSectorRange(walk::kFirstSector, walk::kLastSector);
+  diskOffsets_[index] = image.currentDiskOffset();
+  const bool chosen = options_.disks.none() || options_.disks.test(static_cast<size_t>(index));
+  // A disk size of 0 makes the scan find the same disk again, and again up to the last disk:
+  // none of them is written twice, and one line says so.
+  if (index > 0 && diskOffsets_[index] == diskOffsets_[index - 1]) {
+    int32_t original = index - 1;
+    while (original > 0 && diskOffsets_[original - 1] == diskOffsets_[original]) --original;
+    char text[64];
+    std::snprintf(text, sizeof text, "the same disk as disk%02d, not written again", original);
+    if (options_.disks.none()) {
+      diskLine(index, image.diskCount() - 1, text, false);
+      return false;
+    }
+    if (chosen) diskLine(index, index, text, false);
+    return true;
+  }
+  if (!chosen) return true;
+  const walk::DirectoryState state = walk::walkDirectory(
+      image, [&](const walk::WalkedEntry& entry) { extractEntry(index, entry); });
+  if (state == walk::DirectoryState::Unreadable) {
+    diskLine(index, index, "no directory: blank or another file system", false);
+  } else if (state == walk::DirectoryState::Partial) {
+    diskLine(index, index, "the directory is cut short: only the entries read are extracted", true);
+  }
+  return true;
+}
+
+bool Extraction::selected(const WrittenName& name) {
+  if (options_.patternCount == 0) return true;
+  bool any = false;
+  for (int32_t k = 0; k < options_.patternCount; ++k) {
+    if (!matchesPattern(patterns[k], name.text)) continue;
+    matched_.set(static_cast<size_t>(k));
+    any = true;
+  }
+  return any;
+}
+
+const host::Folder* Extraction::folderOf(int32_t disk, const char*& reason) {
+  if (!perDiskFolders_) return &top_;
+  if (diskOfFolder_ != disk) {
+    closeFolder(disk_);
+    diskOfFolder_ = disk;
+    char name[kFolderLabelCapacity];
+    std::snprintf(name, sizeof name, "disk%02d", disk);
+    diskFolderError_ = openSubfolder(top_, name, disk_);
+  }
+  if (diskFolderError_ == 0) return &disk_;
+  reason =
+      diskFolderError_ == host::kNotAFolder ? kNotAFolderReason : std::strerror(diskFolderError_);
+  return nullptr;
+}
+
+void Extraction::extractEntry(int32_t disk, const walk::WalkedEntry& entry) {
+  if (outputFailed_) return;
+  const WrittenName name = writtenName(entry.hostName, options_.rawNames, kHostRules);
+  if (!selected(name)) return;
+  const walk::FileRun run = readFileRun(image, entry);
+  const walk::ReadOutcome read = readOutcomeOf(run);
+  Outcome outcome;
+  outcome.name = name;
+  if (read == walk::ReadOutcome::Unreadable) {
+    outcome.status = FileStatus::Unreadable;
+  } else if (options_.toStandardOutput) {
+    writeToStandardOutput(name, run, disk);
+    if (read == walk::ReadOutcome::Whole) return;
+  } else if (const host::Folder* folder = folderOf(disk, outcome.reason)) {
+    outcome = writeFile(*folder, name, walk::extractBuffer + walk::FileHeader::kSize, run.contents,
+                        options_);
+  } else {
+    outcome.status = FileStatus::NotWritten;
+  }
+  report(disk, name, outcome, entry, run);
+}
+
+void Extraction::writeToStandardOutput(const WrittenName& name, const walk::FileRun& run,
+                                       int32_t disk) {
+  const auto count = static_cast<size_t>(run.contents);
+  // Each file reaches the reader before the next is read: one that stops early ends the run.
+  const bool written =
+      std::fwrite(walk::extractBuffer + walk::FileHeader::kSize, 1, count, stdout) == count &&
+      std::fflush(stdout) == 0;
+  if (written) return;
+  // The reader has gone: the files after this one have nowhere to go.
+  outputFailed_ = true;
+  char label[kFolderLabelCapacity];
+  folderLabel(disk, label);
+  std::fprintf(stderr, "%s: standard output: %s (at %s%s)\n", kProgram, std::strerror(errno),
+               label, name.text);
+}
+
+void Extraction::report(int32_t disk, const WrittenName& wanted, const Outcome& outcome,
+                        const walk::WalkedEntry& entry, const walk::FileRun& run) {
+  const bool written = outcome.status == FileStatus::Ok;
+  FileStatus status = outcome.status;
+  // A file cut short is written too, with the bytes read.
+  if (written && walk::readOutcomeOf(run) == walk::ReadOutcome::Short) status = FileStatus::Short;
+  if (written) {
+    ++files_;
+    bytes_ += run.contents;
+  }
+  if (outcome.skipped) {
+    ++skipped_;
+    return;
+  }
+  if (status != FileStatus::Ok) ++notWhole_;
+  if (options_.quiet && status == FileStatus::Ok) return;
+
+  char label[kFolderLabelCapacity];
+  folderLabel(disk, label);
+  char text[kStatusTextCapacity];
+  const char* words = statusText(status, run.contents, entry.header.fileSize, outcome.reason, text);
+  if (status == FileStatus::Ok) {
+    std::snprintf(text, sizeof text, "%d bytes", run.contents);
+    words = text;
+  }
+  std::fprintf(lines(), "%s%s  %s", label, outcome.name.text, words);
+  if (written && outcome.suffix > 1) {
+    std::fprintf(lines(), ", renamed, %s taken", wanted.text);
+  }
+  std::fputc('\n', lines());
+}
+
+int Extraction::finish(bool outputClosedAtStart) {
+  bool incomplete = notWhole_ > 0 || outputFailed_;
+  for (int32_t k = 0; k < options_.patternCount; ++k) {
+    if (matched_.test(static_cast<size_t>(k))) continue;
+    std::fprintf(stderr, "%s: no entry matches ", kProgram);
+    putShown(options_.patterns[k], stderr);
+    std::fputc('\n', stderr);
+    incomplete = true;
+  }
+  for (int32_t disk = image.diskCount(); disk < kMostDisks; ++disk) {
+    if (!options_.disks.test(static_cast<size_t>(disk))) continue;
+    std::fprintf(stderr, "%s: no disk %d: the image holds %d\n", kProgram, disk,
+                 image.diskCount());
+    incomplete = true;
+  }
+  if (image.readErrorSeen()) {
+    complain(options_.image, "a read of the image failed");
+    incomplete = true;
+  }
+  if (!options_.toStandardOutput && (!options_.quiet || notWhole_ > 0)) {
+    std::fprintf(stdout, "%d file%s, %" PRId64 " bytes into ", files_, files_ == 1 ? "" : "s",
+                 bytes_);
+    putShown(topPath_, stdout);
+    if (skipped_ > 0) std::fprintf(stdout, ", %d existing kept", skipped_);
+    if (notWhole_ > 0) std::fprintf(stdout, "; %d not written whole", notWhole_);
+    std::fputc('\n', stdout);
+  }
+  host::closeFolder(disk_);
+  host::closeFolder(top_);
+  // A reader that stopped early was named already.
+  if (outputFailed_) {
+    std::fflush(stdout);
+  } else if (!flushStandardOutput(outputClosedAtStart)) {
+    incomplete = true;
+  }
+  return incomplete ? kExitIncomplete : kExitSuccess;
+}
+
+}  // namespace
+
+int runExtract(int argc, char* argv[], bool outputClosedAtStart) {
+  const ExtractOptions options = parseExtractOptions(argc, argv);
+  if (options.help) {
+    return writeOut(kUsage, kHelp, outputClosedAtStart);
+  }
+  if (options.version) {
+    return writeOut(kVersionText, nullptr, outputClosedAtStart);
+  }
+  if (options.error != nullptr) return usageError(kVerb, kUsage, options.error, options.option);
+  if (!takePatterns(options)) return usageError(kVerb, kUsage, "too many patterns", nullptr);
+
+  guarded = host::GuardedFiles();
+  guarded.output = host::regularFileOf(1);
+  guarded.error = host::regularFileOf(2);
+  errno = 0;
+  if (!image.open(options.image)) return openFailure(options.image, errno != 0 ? errno : EIO);
+  guarded.image = image.imageIdentity();
+  filesOfThisRun.clear();
+  if (options.toStandardOutput) host::useBinaryStandardOutput();
+
+  Extraction extraction(options);
+  if (!extraction.openTop()) return kExitCannotStart;
+  for (int32_t index = 0; index < image.diskCount(); ++index) {
+    if (!extraction.extractDisk(index)) break;
+  }
+  return extraction.finish(outputClosedAtStart);
+}
+
+}  // namespace d88::extract

@@ -1,0 +1,103 @@
+#include "extract_options.h"
+
+#include <cstring>
+
+#include "option_flags.h"
+
+namespace d88::extract {
+
+namespace {
+
+constexpr Flag<ExtractOptions> kFlags[] = {
+    {'o', "--overwrite", &ExtractOptions::overwrite},
+    {'n', "--skip-existing", &ExtractOptions::skipExisting},
+    {'p', "--stdout", &ExtractOptions::toStandardOutput},
+    {'q', "--quiet", &ExtractOptions::quiet},
+    {'r', "--raw-names", &ExtractOptions::rawNames},
+    {'h', "--help", &ExtractOptions::help},
+    {'V', "--version", &ExtractOptions::version},
+    {'\0', "--flat", &ExtractOptions::flat},
+};
+
+constexpr const char* kDirectoryOption = "--directory";
+constexpr const char* kDiskOption = "--disk";
+constexpr char kDirectoryLetter = 'C';
+constexpr char kListSeparator = ',';
+
+// "0,3,12": disk indexes from 0 to 63.
+bool parseDisks(const char* list, std::bitset<kMostDisks>& disks) {
+  if (*list == '\0') return false;
+  while (true) {
+    int32_t index = 0;
+    const char* digits = list;
+    for (; *list >= '0' && *list <= '9'; ++list) {
+      index = index * 10 + (*list - '0');
+      if (index >= kMostDisks) return false;
+    }
+    if (list == digits) return false;
+    disks.set(static_cast<size_t>(index));
+    if (*list == '\0') return true;
+    if (*list++ != kListSeparator) return false;
+  }
+}
+
+}  // namespace
+
+ExtractOptions parseExtractOptions(int argc, char* argv[]) {
+  ExtractOptions options;
+  int operands = 0;
+  bool optionsEnded = false;
+  for (int i = 1; i < argc; ++i) {
+    char* argument = argv[i];
+    const bool isOption = !optionsEnded && argument[0] == '-' && argument[1] != '\0';
+    if (!isOption) {
+      argv[1 + operands++] = argument;  // never ahead of i: nothing unread is overwritten
+      continue;
+    }
+    if (std::strcmp(argument, "--") == 0) {
+      optionsEnded = true;
+      continue;
+    }
+    const char* value = nullptr;
+    bool isDirectory = takesLongValue(argc, argv, i, kDirectoryOption, value);
+    const bool isDisk = !isDirectory && takesLongValue(argc, argv, i, kDiskOption, value);
+    if (!isDirectory && !isDisk && argument[1] == '-') {
+      if (!setLongFlag(options, kFlags, argument)) refuse(options, "unknown option", argument);
+      continue;
+    }
+    if (!isDirectory && !isDisk) {
+      // Short options may stand together (-oq); -C takes the rest, or the next argument.
+      for (const char* letter = argument + 1; *letter != '\0'; ++letter) {
+        if (*letter == kDirectoryLetter) {
+          value = valueAfter(argc, argv, i, letter + 1);
+          isDirectory = true;
+          break;
+        }
+        if (!setShortFlag(options, kFlags, *letter)) refuse(options, "unknown option", argument);
+      }
+      if (!isDirectory) continue;
+    }
+    if (value == nullptr) {
+      refuse(options, "option needs a value", argument);
+    } else if (isDisk) {
+      if (!parseDisks(value, options.disks)) refuse(options, "invalid disk list", argument);
+    } else if (*value == '\0') {
+      refuse(options, "empty folder name", argument);
+    } else {
+      options.directory = value;
+    }
+  }
+  if (options.help || options.version) return options;
+  if (operands == 0) refuse(options, "no image given", nullptr);
+  if (options.overwrite && options.skipExisting) {
+    refuse(options, "--overwrite and --skip-existing exclude each other", nullptr);
+  }
+  if (operands > 0) {
+    options.image = argv[1];
+    options.patterns = argv + 2;
+    options.patternCount = operands - 1;
+  }
+  return options;
+}
+
+}  // namespace d88::extract

@@ -1,0 +1,39 @@
+// The command line of d88 extract: IMAGE [PATTERN...] with options in the GNU style, anywhere
+// before or after the operands; "--" ends the options.
+#pragma once
+
+#include <bitset>
+#include <cstdint>
+
+#include "d88_image.h"
+
+namespace d88::extract {
+
+// As many disks as the reader finds in one image.
+constexpr int32_t kMostDisks = image::D88Image::kMaxDisks;
+
+struct ExtractOptions {
+  const char* image = nullptr;
+  char** patterns = nullptr;  // the PATTERN operands, in order
+  int patternCount = 0;
+  const char* directory = nullptr;  // -C, --directory; none: a folder named after the image
+  std::bitset<kMostDisks> disks;    // --disk; none set: every disk
+  bool flat = false;                // --flat
+  bool overwrite = false;           // -o, --overwrite
+  bool skipExisting = false;        // -n, --skip-existing
+  bool toStandardOutput = false;    // -p, --stdout
+  bool quiet = false;               // -q, --quiet
+  bool rawNames = false;            // -r, --raw-names
+  bool help = false;                // -h, --help
+  bool version = false;             // -V, --version
+  // Why the command line cannot be used; the option's own text goes in option, where one is to
+  // blame.
+  const char* error = nullptr;
+  const char* option = nullptr;
+};
+
+// Parses argv[1] on (argv[0] is the verb). The operands are gathered at the front of argv, from
+// argv[1] on, in their order.
+ExtractOptions parseExtractOptions(int argc, char* argv[]);
+
+}  // namespace d88::extract

@@ -1,0 +1,218 @@
+#include <cstring>
+
+#include "info_report.h"
+#include "track_description.h"
+
+namespace d88::info {
+
+namespace {
+
+// The multi-byte forms of UTF-8 by their lead byte: the bits that mark the form, its length,
+// and the smallest value it may carry (a smaller one would be an overlong form).
+struct Utf8Form {
+  unsigned char mask;
+  unsigned char marker;
+  int32_t length;
+  uint32_t lowest;
+};
+constexpr Utf8Form kUtf8Forms[] = {
+    {0xE0, 0xC0, 2, 0x80}, {0xF0, 0xE0, 3, 0x800}, {0xF8, 0xF0, 4, 0x10000}};
+constexpr unsigned char kContinuationMask = 0xC0;
+constexpr unsigned char kContinuationMarker = 0x80;
+constexpr uint32_t kLargestCodePoint = 0x10FFFF;
+constexpr uint32_t kFirstSurrogate = 0xD800;
+constexpr uint32_t kLastSurrogate = 0xDFFF;
+
+// The length of the well-formed UTF-8 sequence at text; 0 when there is none.
+int32_t utf8Length(const unsigned char* text) {
+  if (text[0] < 0x80) return 1;
+  for (const Utf8Form& form : kUtf8Forms) {
+    if ((text[0] & form.mask) != form.marker) continue;
+    uint32_t value = text[0] & static_cast<unsigned char>(~form.mask);
+    for (int32_t i = 1; i < form.length; ++i) {
+      if ((text[i] & kContinuationMask) != kContinuationMarker) return 0;
+      value = (value << 6) | (text[i] & static_cast<unsigned char>(~kContinuationMask));
+    }
+    const bool surrogate = value >= kFirstSurrogate && value <= kLastSurrogate;
+    return value < form.lowest || value > kLargestCodePoint || surrogate ? 0 : form.length;
+  }
+  return 0;
+}
+
+// A JSON string: quotes, backslashes and control characters escaped; bytes that are not UTF-8
+// written as U+FFFD, so that the document is always valid UTF-8.
+void writeString(std::FILE* out, const char* text) {
+  std::fputc('"', out);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+  for (size_t i = 0; bytes[i] != '\0';) {
+    const unsigned char byte = bytes[i];
+    if (byte == '"' || byte == '\\') {
+      std::fprintf(out, "\\%c", byte);
+    } else if (byte <= host::kLastControlByte) {  // JSON escapes these, not DEL
+      std::fprintf(out, "\\u%04x", byte);
+    } else {
+      const int32_t length = utf8Length(bytes + i);
+      if (length == 0) {
+        std::fputs("\xEF\xBF\xBD", out);
+        ++i;
+        continue;
+      }
+      std::fwrite(bytes + i, 1, static_cast<size_t>(length), out);
+      i += static_cast<size_t>(length);
+      continue;
+    }
+    ++i;
+  }
+  std::fputc('"', out);
+}
+
+void writeName(std::FILE* out, const char* key, const char* name) {
+  std::fprintf(out, "\"%s\": ", key);
+  writeString(out, showName(name, NameStyle::Json).text);
+  char hex[2 * kLongestName + 1];
+  nameBytesInHex(name, hex);
+  std::fprintf(out, ", \"%sBytes\": \"%s\"", key, hex);
+}
+
+const char* directoryText(walk::DirectoryState state) {
+  switch (state) {
+    case walk::DirectoryState::Complete:
+      return "ok";
+    case walk::DirectoryState::Partial:
+      return "partial";
+    case walk::DirectoryState::Unreadable:
+      return "unreadable";
+  }
+  return "";
+}
+
+}  // namespace
+
+void writeJsonError(std::FILE* out, const char* code, const char* text) {
+  std::fprintf(out, "{\"version\": %d, \"error\": {\"code\": \"%s\", \"text\": ", kJsonVersion,
+               code);
+  writeString(out, text);
+  std::fputs("}}\n", out);
+}
+
+void JsonReport::beginImage(const char* path, int32_t) {
+  std::fprintf(out_, "{\"version\": %d, \"image\": ", kJsonVersion);
+  writeString(out_, path);
+  std::fputs(", \"disks\": [", out_);
+  firstDisk_ = true;
+}
+
+void JsonReport::disk(const DiskSurvey& disk) {
+  const char* media = mediaName(disk.mediaType);
+  std::fprintf(out_, "%s\n  {\"index\": %d, \"offset\": %d, \"size\": %d, ", firstDisk_ ? "" : ",",
+               disk.index, disk.offset, disk.size);
+  firstDisk_ = false;
+  writeName(out_, "name", disk.name);
+  // The byte under two keys: mediaType as it always was, mediaByte beside the name.
+  std::fprintf(out_,
+               ", \"mediaType\": %d, \"mediaByte\": %d, \"media\": \"%s\", "
+               "\"writeProtected\": %s, \"tracksPresent\": %d",
+               disk.mediaType, disk.mediaType, media != nullptr ? media : "unknown",
+               disk.writeProtected ? "true" : "false", disk.tracksPresent);
+  writeWarnings(disk.warnings);
+  // Tracks are listed with --sectors; the key is always there.
+  std::fputs(", \"tracks\": [", out_);
+  firstTrack_ = true;
+}
+
+void JsonReport::track(const TrackSurvey& track) {
+  std::fprintf(out_,
+               "%s\n    {\"index\": %d, \"cylinder\": %d, \"head\": %d, \"records\": %d, "
+               "\"ids\": [",
+               firstTrack_ ? "" : ",", track.index, track.index / 2, track.index % 2,
+               track.records);
+  firstTrack_ = false;
+  for (int32_t k = 0; k < track.idCount; ++k) {
+    const image::SectorId& id = track.ids[k];
+    std::fprintf(out_, "%s{\"c\": %d, \"h\": %d, \"r\": %d, \"n\": %d}", k == 0 ? "" : ", ",
+                 id.C, id.H, id.R, id.N);
+  }
+  std::fprintf(out_, "], \"idsOmitted\": %d, \"problems\": [", track.records - track.idCount);
+  const char* separator = "";
+  describeProblems(track, [&](const char* code, const char* text) {
+    std::fprintf(out_, "%s{\"code\": \"%s\", \"text\": ", separator, code);
+    writeString(out_, text);
+    std::fputc('}', out_);
+    separator = ", ";
+  });
+  std::fputs("]}", out_);
+}
+
+void JsonReport::files(const DiskSurvey& disk) {
+  std::fputs(firstTrack_ ? "]" : "\n  ]", out_);
+  std::fputs(", \"absentTracks\": [", out_);
+  for (int32_t k = 0; k < disk.absent.count; ++k) {
+    const AbsentTracks::Run& run = disk.absent.runs[k];
+    std::fprintf(out_, "%s{\"first\": %d, \"last\": %d, \"code\": \"%s\"}", k == 0 ? "" : ", ",
+                 run.first, run.last, run.absence->code);
+  }
+  std::fputc(']', out_);
+  std::fprintf(out_, ", \"directory\": \"%s\", \"files\": [", directoryText(disk.directory));
+  for (int32_t j = 0; j < disk.fileCount; ++j) {
+    const FileSurvey& file = disk.files[j];
+    std::fputs(j == 0 ? "\n    {" : ",\n    {", out_);
+    writeName(out_, "name", file.hostName);
+    std::fprintf(out_, ", \"track\": %d, \"sector\": %d", file.start.trackIndex, file.start.R);
+    // A file whose first sector cannot be read has no known size or memory offset.
+    if (file.status == FileStatus::Unreadable) {
+      std::fputs(", \"size\": null, \"memoryOffset\": null", out_);
+    } else {
+      std::fprintf(out_, ", \"size\": %d, \"memoryOffset\": %d", file.header.fileSize,
+                   file.header.memoryOffset);
+    }
+    // Scripts get one word for every file d88extract would not write, and the reason's code.
+    const bool notWritten =
+        file.status == FileStatus::Refused || file.status == FileStatus::NotWritten;
+    std::fprintf(out_, ", \"bytesReadable\": %d, \"status\": \"%s\"", file.bytesReadable,
+                 notWritten ? "not-written" : wordsOf(file.status).word);
+    const NotWrittenReason* reason =
+        file.status == FileStatus::Refused ? &kNameRefused : file.reason;
+    if (reason != nullptr) {
+      std::fprintf(out_, ", \"reason\": \"%s\"", reason->code);
+    } else {
+      std::fputs(", \"reason\": null", out_);
+    }
+    if (file.stop.stopped) {
+      std::fprintf(out_, ", \"stop\": {\"track\": %d, \"sector\": %d, \"code\": \"%s\", \"text\": ",
+                   file.stop.trackIndex, file.stop.R, file.stop.code);
+      writeString(out_, file.stop.text);
+      std::fputc('}', out_);
+    } else {
+      std::fputs(", \"stop\": null", out_);
+    }
+    if (file.replacedByDisk >= 0) {
+      std::fprintf(out_, ", \"replacedBy\": {\"disk\": %d, \"file\": %d}}", file.replacedByDisk,
+                   file.replacedByFile);
+    } else {
+      std::fputs(", \"replacedBy\": null}", out_);
+    }
+  }
+  std::fputs(disk.fileCount == 0 ? "]}" : "\n  ]}", out_);
+}
+
+void JsonReport::writeWarnings(const Warnings& warnings) {
+  std::fputs(", \"warnings\": [", out_);
+  for (int32_t k = 0; k < warnings.count; ++k) {
+    std::fprintf(out_, "%s{\"code\": \"%s\", \"text\": ", k == 0 ? "" : ", ",
+                 warnings.items[k].code);
+    writeString(out_, warnings.items[k].text);
+    std::fputc('}', out_);
+  }
+  std::fputc(']', out_);
+}
+
+void JsonReport::endImage(const Warnings& warnings, Verdict verdict) {
+  std::fputs(firstDisk_ ? "]" : "\n]", out_);
+  writeWarnings(warnings);
+  const char* word = verdict == Verdict::Sound     ? "sound"
+                     : verdict == Verdict::Damaged ? "damaged"
+                                                   : kNotD88Code;
+  std::fprintf(out_, ", \"verdict\": \"%s\"}\n", word);
+}
+
+}  // namespace d88::info

@@ -1,0 +1,23 @@
+// The command line of d88 info: options in the GNU style, long ones with short forms, anywhere
+// before or after the image; "--" ends the options.
+#pragma once
+
+namespace d88::info {
+
+struct InfoOptions {
+  const char* image = nullptr;
+  const char* directory = ".";  // -C, --directory: where d88extract would write the files
+  bool sectors = false;   // -s, --sectors
+  bool json = false;      // -j, --json
+  bool rawNames = false;  // -r, --raw-names
+  bool help = false;      // -h, --help
+  bool version = false;   // -V, --version
+  // Why the command line cannot be used: an unknown option, or not exactly one image. The
+  // option's own text goes in option, where one is to blame.
+  const char* error = nullptr;
+  const char* option = nullptr;
+};
+
+InfoOptions parseInfoOptions(int argc, char* argv[]);
+
+}  // namespace d88::info

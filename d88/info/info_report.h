@@ -1,0 +1,74 @@
+// How d88 info writes what it surveyed: as text for people or as one JSON document for scripts.
+// The command calls beginImage, then for every disk disk, track for each present track when
+// sectors are asked for, and files; then endImage with the image's own warnings and its verdict.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "disk_survey.h"
+#include "image_warnings.h"
+#include "name_text.h"
+
+namespace d88::info {
+
+// What the warnings of an image and of its disks say of it as a whole.
+enum class Verdict {
+  Sound,    // no warning
+  Damaged,  // some warning
+  NotD88,   // it does not look like a D88 image
+};
+
+class InfoReport {
+ public:
+  virtual ~InfoReport() = default;
+  virtual void beginImage(const char* path, int32_t diskCount) = 0;
+  virtual void disk(const DiskSurvey& disk) = 0;
+  virtual void track(const TrackSurvey& track) = 0;
+  virtual void files(const DiskSurvey& disk) = 0;
+  virtual void endImage(const Warnings& warnings, Verdict verdict) = 0;
+};
+
+// Text for people: names shown in the given style.
+class TextReport final : public InfoReport {
+ public:
+  TextReport(std::FILE* out, NameStyle names) : out_(out), names_(names) {}
+  void beginImage(const char* path, int32_t diskCount) override;
+  void disk(const DiskSurvey& disk) override;
+  void track(const TrackSurvey& track) override;
+  void files(const DiskSurvey& disk) override;
+  void endImage(const Warnings& warnings, Verdict verdict) override;
+
+ private:
+  void writeWarnings(const Warnings& warnings, const char* indent);
+
+  std::FILE* out_;
+  NameStyle names_;
+};
+
+// The version of the JSON document: raised when a key changes its name or meaning.
+constexpr int kJsonVersion = 1;
+
+// Where the image or the folder cannot be opened, the document that says why: {"version": 1,
+// "error": {"code", "text"}}.
+void writeJsonError(std::FILE* out, const char* code, const char* text);
+
+// One JSON document for scripts, every key always there: tracks listed when sectors are.
+class JsonReport final : public InfoReport {
+ public:
+  explicit JsonReport(std::FILE* out) : out_(out) {}
+  void beginImage(const char* path, int32_t diskCount) override;
+  void disk(const DiskSurvey& disk) override;
+  void track(const TrackSurvey& track) override;
+  void files(const DiskSurvey& disk) override;
+  void endImage(const Warnings& warnings, Verdict verdict) override;
+
+ private:
+  void writeWarnings(const Warnings& warnings);
+
+  std::FILE* out_;
+  bool firstDisk_ = true;
+  bool firstTrack_ = true;
+};
+
+}  // namespace d88::info

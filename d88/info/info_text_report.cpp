@@ -1,0 +1,144 @@
+#include <algorithm>
+#include <cinttypes>
+
+#include "info_report.h"
+#include "track_description.h"
+#include "verb_messages.h"
+
+namespace d88::info {
+
+namespace {
+
+// The name column holds eight single-byte characters, or four double-byte ones, and a space.
+constexpr int32_t kNameColumns = 9;
+
+}  // namespace
+
+void TextReport::beginImage(const char* path, int32_t diskCount) {
+  putShown(path, out_);
+  if (diskCount == 0) {
+    std::fputs(": no disk (shorter than a disk header)\n", out_);
+  } else {
+    std::fprintf(out_, ": %d disk%s\n", diskCount, diskCount == 1 ? "" : "s");
+  }
+}
+
+void TextReport::disk(const DiskSurvey& disk) {
+  char media[12];
+  describeMediaType(disk.mediaType, media);
+  const ShownName name = showName(disk.name, names_);
+  std::fprintf(out_, "disk %d at offset %d: %d bytes, \"%s\", %s, %s, %d track%s\n", disk.index,
+               disk.offset, disk.size, name.text, media,
+               disk.writeProtected ? "write-protected" : "not write-protected", disk.tracksPresent,
+               disk.tracksPresent == 1 ? "" : "s");
+  writeWarnings(disk.warnings, "  ");
+}
+
+void TextReport::writeWarnings(const Warnings& warnings, const char* indent) {
+  for (int32_t k = 0; k < warnings.count; ++k) {
+    std::fprintf(out_, "%swarning: %s\n", indent, warnings.items[k].text);
+  }
+  if (warnings.more > 0) std::fprintf(out_, "%s... and %d more warnings\n", indent, warnings.more);
+}
+
+void TextReport::endImage(const Warnings& warnings, Verdict verdict) {
+  writeWarnings(warnings, "");
+  if (verdict == Verdict::NotD88) {
+    std::fputs("this does not look like a D88 image\n", out_);
+  } else if (verdict == Verdict::Damaged) {
+    std::fputs("the image is damaged: see the warnings above\n", out_);
+  }
+}
+
+void TextReport::track(const TrackSurvey& track) {
+  std::fprintf(out_, "  track %02x (cylinder %d, head %d): %d record%s", track.index,
+               track.index / 2, track.index % 2, track.records, track.records == 1 ? "" : "s");
+  const char* separator = ", ";
+  describeIds(track, [&](const char* text) {
+    std::fprintf(out_, "%s%s", separator, text);
+    separator = " ";
+  });
+  describeProblems(track, [&](const char*, const char* text) { std::fprintf(out_, "; %s", text); });
+  std::fputc('\n', out_);
+}
+
+void TextReport::files(const DiskSurvey& disk) {
+  for (int32_t k = 0; k < disk.absent.count; ++k) {
+    const AbsentTracks::Run& run = disk.absent.runs[k];
+    if (run.first == run.last) {
+      std::fprintf(out_, "  track %02x absent: %s\n", run.first, run.absence->phrase);
+    } else {
+      std::fprintf(out_, "  tracks %02x-%02x absent: %s\n", run.first, run.last,
+                   run.absence->phrase);
+    }
+  }
+  if (disk.directory == walk::DirectoryState::Unreadable) {
+    std::fputs("  no directory: blank or another file system\n", out_);
+    return;
+  }
+  // The name column is as wide as the widest name shown, escapes included, and a space.
+  int32_t nameColumns = kNameColumns;
+  for (int32_t j = 0; j < disk.fileCount; ++j) {
+    nameColumns = std::max(nameColumns, showName(disk.files[j].hostName, names_).columns + 1);
+  }
+  std::fprintf(out_, "  %-*s TRACK SECTOR  SIZE MEMOFS STATUS\n", nameColumns, "NAME");
+  int64_t bytes = 0;
+  int64_t readable = 0;
+  int32_t unknown = 0;   // files of unknown size
+  int32_t replaced = 0;  // files a later entry replaces
+  int32_t counts[kFileStatusCount] = {};
+  for (int32_t j = 0; j < disk.fileCount; ++j) {
+    const FileSurvey& file = disk.files[j];
+    const ShownName name = showName(file.hostName, names_);
+    const int32_t padding = nameColumns - name.columns;
+    char status[kStatusTextCapacity];
+    // A file whose first sector cannot be read has no known size or memory offset.
+    const bool known = file.status != FileStatus::Unreadable;
+    char size[12] = "-";
+    char memoryOffset[12] = "-";
+    if (known) {
+      std::snprintf(size, sizeof size, "%d", file.header.fileSize);
+      std::snprintf(memoryOffset, sizeof memoryOffset, "%04x",
+                    static_cast<unsigned>(file.header.memoryOffset));
+    }
+    std::fprintf(out_, "  %s%*s    %02x     %02x %5s   %4s %s", name.text, padding, "",
+                 static_cast<unsigned>(file.start.trackIndex), static_cast<unsigned>(file.start.R),
+                 size, memoryOffset,
+                 statusText(file.status, file.bytesReadable, file.header.fileSize,
+                            file.reason != nullptr ? file.reason->phrase : nullptr, status));
+    if (file.stop.stopped) std::fprintf(out_, "; %s", file.stop.text);
+    if (file.replacedByDisk >= 0) {
+      std::fprintf(out_, ", replaced by disk %d entry %d", file.replacedByDisk,
+                   file.replacedByFile);
+      ++replaced;
+    }
+    std::fputc('\n', out_);
+    if (known) {
+      bytes += file.header.fileSize;
+      readable += file.bytesReadable;
+    } else {
+      ++unknown;
+    }
+    ++counts[static_cast<int>(file.status)];
+  }
+  if (disk.directory == walk::DirectoryState::Partial) {
+    std::fputs("  the directory is cut short: only the entries read are listed\n", out_);
+  }
+  std::fprintf(out_, "  %d file%s, %" PRId64 " of %" PRId64 " bytes readable", disk.fileCount,
+               disk.fileCount == 1 ? "" : "s", readable, bytes);
+  if (unknown > 0) std::fprintf(out_, ", %d of unknown size", unknown);
+  if (replaced > 0) std::fprintf(out_, ", %d replaced", replaced);
+  if (counts[static_cast<int32_t>(FileStatus::Ok)] == disk.fileCount && replaced == 0) {
+    std::fputs(disk.fileCount == 0 ? "\n" : ": all ok\n", out_);
+    return;
+  }
+  const char* separator = ": ";
+  for (int32_t k = 0; k < kFileStatusCount; ++k) {
+    if (counts[k] == 0) continue;
+    std::fprintf(out_, "%s%d %s", separator, counts[k], kFileStatusWords[k].word);
+    separator = ", ";
+  }
+  std::fputc('\n', out_);
+}
+
+}  // namespace d88::info

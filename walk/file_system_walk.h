@@ -1,0 +1,82 @@
+// The walk over the directory of the current disk, shared by every command: which entries the
+// directory holds, their host names, where each file starts, its header, and how many of its
+// bytes the image delivers. It reads and decides; it neither prints nor writes.
+#pragma once
+
+#include <cstdint>
+
+#include "d88_image.h"
+#include "file_system_layout.h"
+#include "walk_buffers.h"
+
+namespace walk {
+
+// How much of a listed file the image delivered.
+enum class ReadOutcome {
+  Whole,       // the header and every content byte were read
+  Short,       // the run stopped early: a missing sector or the end of the image
+  Unreadable,  // its first sector is missing: nothing was written
+};
+
+// How much of the directory area the image delivered.
+enum class DirectoryState {
+  Complete,    // read up to its end mark or over all 64 entries
+  Partial,     // cut short before its end: only the entries read are walked
+  Unreadable,  // not one entry: a blank disk, or one of another file system
+};
+
+// One listed entry, as the walk meets it.
+struct WalkedEntry {
+  int32_t index = 0;             // 0 to 63 in the directory
+  char hostName[kHostNameCapacity] = {};  // 0 to 8 bytes, terminated
+  ClusterLocation start;         // the file's first sector
+  bool firstSectorRead = false;  // false: the header below is all zero
+  FileHeader header;
+};
+
+// What reading a file's run delivered: the bytes of whole sectors read (0 when its first sector
+// is missing), and of them the content bytes after the header, at most the file's size.
+struct FileRun {
+  int32_t delivered = 0;
+  int32_t contents = 0;
+  bool whole = false;  // every byte of the header and the contents arrived
+};
+
+// The directory area as read: how many entries are listed (up to the first whose byte 0 is
+// 0xFF) and in what state the area was.
+struct Directory {
+  DirectoryState state = DirectoryState::Unreadable;
+  int32_t entries = 0;
+};
+// Reads the directory area of the current disk into directoryBuffer.
+Directory readDirectory(image::D88Image& reader);
+
+// Builds entry j of directoryBuffer: its host name in nameBuffer, copied into the entry, its
+// start, and its header from its first sector, read into sectorBuffer.
+WalkedEntry readEntry(image::D88Image& reader, int32_t j);
+
+// The host name of an entry: its name bytes up to the first space, at most 8, with a zero byte
+// written as an underscore and every other byte as it stands.
+void buildHostName(const DirectoryEntry& entry, char* name);
+
+// Reads skip + size bytes of the run from (trackIndex, C, H, R, N) on into buffer.
+FileRun readFileRun(image::D88Image& reader, int32_t trackIndex, int32_t C, int32_t H, int32_t R,
+                    int32_t N, int32_t skip, int32_t size, unsigned char* buffer);
+// The run of a walked entry's file, header and contents, into extractBuffer.
+FileRun readFileRun(image::D88Image& reader, const WalkedEntry& entry);
+
+// How much of its file a run read: what decides whether a file can be written whole.
+inline ReadOutcome readOutcomeOf(const FileRun& run) {
+  if (run.delivered == 0) return ReadOutcome::Unreadable;
+  return run.whole ? ReadOutcome::Whole : ReadOutcome::Short;
+}
+
+// Calls visit for every listed entry of the current disk's directory, in order.
+template <typename Visit>
+DirectoryState walkDirectory(image::D88Image& reader, Visit&& visit) {
+  const Directory directory = readDirectory(reader);
+  for (int32_t j = 0; j < directory.entries; ++j) visit(readEntry(reader, j));
+  return directory.state;
+}
+
+}  // namespace walk
