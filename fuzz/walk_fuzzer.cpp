@@ -228,7 +228,9 @@ std::multiset<off_t> takeExtraction(const std::string& folder, bool topLevel, bo
       continue;
     }
     if (!S_ISREG(status.st_mode)) fail("d88 extract made something other than a plain file");
-    if (name.size() > 5 && name.compare(name.size() - 5, 5, ".part") == 0) {
+    // A temporary name is longer than any entry's name, which may itself end in ".part".
+    if (name.rfind(".d88-", 0) == 0 && name.size() > 5 &&
+        name.compare(name.size() - 5, 5, ".part") == 0) {
       fail("d88 extract left a temporary file");
     }
     sizes.insert(status.st_size);
