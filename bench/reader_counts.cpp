@@ -57,12 +57,14 @@ int main(int argc, char* argv[]) {
   const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                                    std::istreambuf_iterator<char>());
   static image::D88Image reader;
+  static walk::WalkBuffers buffers;
   if (!reader.open(argv[1])) return 1;
   for (int32_t d = 0; d < reader.diskCount(); ++d) {
     reader.selectDisk(d);
     reader.setSectorRange(walk::kFirstSector, walk::kLastSector);
-    walk::walkDirectory(reader,
-                        [&](const walk::WalkedEntry& entry) { walk::readFileRun(reader, entry); });
+    walk::walkDirectory(reader, buffers, [&](const walk::WalkedEntry& entry) {
+      walk::readFileRun(reader, entry, buffers);
+    });
   }
   const image::ReaderCounters c = reader.counters();
   const int64_t plain = plainExamined(bytes);

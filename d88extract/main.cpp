@@ -3,7 +3,15 @@
 #include "process_setup.h"
 #include "tool_state.h"
 
+namespace {
+
+// The program's one state, in static storage: constructed before the main routine starts, and
+// its end at process exit closes the image file.
+d88extract::ToolState tool;
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
-  d88extract::listingClosedAtStart = host::prepareProcess();
-  return d88extract::runMain(argc, argv);
+  tool.listingClosedAtStart = host::prepareProcess();
+  return d88extract::runMain(tool, argc, argv);
 }

@@ -30,37 +30,40 @@ bool finishListing(ListingEnd end) {
 
 }  // namespace
 
-int runMain(int argc, char* argv[], ListingEnd end) {
-  runFailures = RunFailures();
+int runMain(ToolState& tool, int argc, char* argv[], ListingEnd end) {
+  RunFailures& failures = tool.runFailures;
+  failures = RunFailures();
   if (argc != 2) {
     std::fprintf(stderr, kUsageFormat, programName(argc, argv));
     return kExitCannotStart;
   }
   // The listing and the messages go where they went when the run started: an extraction never
   // takes their files' place.
-  d88extract::guardedFiles = host::GuardedFiles();
-  guardedFiles.output = host::regularFileOf(kStandardOutput);
-  guardedFiles.error = host::regularFileOf(kStandardError);
+  host::GuardedFiles& guarded = tool.guardedFiles;
+  guarded = host::GuardedFiles();
+  guarded.output = host::regularFileOf(kStandardOutput);
+  guarded.error = host::regularFileOf(kStandardError);
+  image::D88Image& image = tool.image;
   if (!image.open(argv[1])) {
     std::fputs(kOpenFailureMessage, stderr);
     return kExitCannotStart;
   }
-  guardedFiles.image = image.imageIdentity();
-  listingIsTerminal = host::isTerminal(stdout);
+  guarded.image = image.imageIdentity();
+  tool.listingIsTerminal = host::isTerminal(stdout);
 
   const int32_t count = image.diskCount();
   for (int32_t index = 0; index < count; ++index) {
     image.selectDisk(index);
     image.setSectorRange(walk::kFirstSector, walk::kLastSector);
-    listDirectory();
+    listDirectory(tool);
   }
 
   // A read error cut some read short, whatever the walk made of it.
-  if (image.readErrorSeen()) runFailures.fileNotRead = true;
-  if (!finishListing(end)) runFailures.fileNotWritten = true;
-  if (runFailures.fileNotRead) std::fputs(kReadFailureMessage, stderr);
-  if (runFailures.fileNotWritten) std::fputs(kWriteFailureMessage, stderr);
-  return runFailures.fileNotRead || runFailures.fileNotWritten ? kExitIncomplete : kExitSuccess;
+  if (image.readErrorSeen()) failures.fileNotRead = true;
+  if (!finishListing(end)) failures.fileNotWritten = true;
+  if (failures.fileNotRead) std::fputs(kReadFailureMessage, stderr);
+  if (failures.fileNotWritten) std::fputs(kWriteFailureMessage, stderr);
+  return failures.fileNotRead || failures.fileNotWritten ? kExitIncomplete : kExitSuccess;
 }
 
 }  // namespace d88extract

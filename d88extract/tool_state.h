@@ -1,23 +1,13 @@
-// d88extract's run state, which lives for the whole run: its one image reader, the host file
-// being written, and what the main routine learns of failed reads and writes and of its
-// standard output. The buffers the walk fills are the walk's (walk_buffers.h).
+// d88extract's run state, one program's state, which lives for the whole run: its one image
+// reader, the buffers the walk fills, the files no host file may be, what the run learns of
+// failed reads and writes, and how its standard output stood at the start.
 #pragma once
-
-#include <cstdint>
-#include <cstdio>
 
 #include "d88_image.h"
 #include "guarded_files.h"
+#include "walk_buffers.h"
 
 namespace d88extract {
-
-// The tool's one reader. Static storage: it exists before the main routine starts, and its
-// destruction at process exit closes the image file.
-extern image::D88Image image;
-
-extern std::FILE* outputFile;  // the host file being written, if any
-// The image and the files of standard output and standard error, which no host file may be.
-extern host::GuardedFiles guardedFiles;
 
 // What the main routine reports after the walk: some listed file was not read whole from the
 // image, or not written whole to the host (or the listing could not be written).
@@ -25,11 +15,19 @@ struct RunFailures {
   bool fileNotRead = false;
   bool fileNotWritten = false;
 };
-extern RunFailures runFailures;
 
-// How the listing's stream stood when the process started: closed (now on the null device), and
-// whether it is a terminal, where a name's control bytes are not shown as they are.
-extern bool listingClosedAtStart;
-extern bool listingIsTerminal;
+// Some megabytes: the program keeps its one state in static storage (main.cpp), constructed
+// before the main routine starts; its end at process exit closes the image file.
+struct ToolState {
+  image::D88Image image;  // the tool's one reader
+  walk::WalkBuffers buffers;
+  // The image and the files of standard output and standard error, which no host file may be.
+  host::GuardedFiles guardedFiles;
+  RunFailures runFailures;
+  // How the listing's stream stood when the process started: closed (now on the null device),
+  // and whether it is a terminal, where a name's control bytes are not shown as they are.
+  bool listingClosedAtStart = false;
+  bool listingIsTerminal = false;
+};
 
 }  // namespace d88extract

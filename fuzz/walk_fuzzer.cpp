@@ -14,8 +14,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -29,6 +29,7 @@
 #include "info_command.h"
 #include "main_routine.h"
 #include "tool_state.h"
+#include "walk_buffers.h"
 
 namespace {
 
@@ -158,6 +159,9 @@ void limitFileSize(bool limited) {
   if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) fail("cannot set the file size limit");
 }
 
+// The buffers of the surveys' walks, apart from those of the programs the input runs.
+walk::WalkBuffers surveyBuffers;
+
 // The size each host file must have after d88extract ran, by the survey the companion makes of
 // the same image over the same walk: of entries with one name the later written one wins, and an
 // entry that is unreadable or whose name is refused writes nothing. Sets neighbourNamed where an
@@ -169,7 +173,7 @@ std::map<std::string, off_t> expectedFiles(const std::string& imagePath, bool& n
   std::map<std::string, off_t> files;
   if (!reader.open(imagePath.c_str())) fail("the image did not open for the survey");
   for (int32_t index = 0; index < reader.diskCount(); ++index) {
-    d88::info::surveyDisk(reader, index, survey);
+    d88::info::surveyDisk(reader, surveyBuffers, index, survey);
     for (int32_t j = 0; j < survey.fileCount; ++j) {
       const d88::info::FileSurvey& file = survey.files[j];
       if (file.status != d88::FileStatus::Ok && file.status != d88::FileStatus::Short) continue;
@@ -195,7 +199,7 @@ std::multiset<off_t> expectedExtraction(const std::string& imagePath, bool& allW
   if (!reader.open(imagePath.c_str())) fail("the image did not open for the survey");
   int32_t previousOffset = -1;
   for (int32_t index = 0; index < reader.diskCount(); ++index) {
-    d88::info::surveyDisk(reader, index, survey);
+    d88::info::surveyDisk(reader, surveyBuffers, index, survey);
     if (survey.offset == previousOffset) break;
     previousOffset = survey.offset;
     for (int32_t j = 0; j < survey.fileCount; ++j) {
@@ -277,6 +281,9 @@ bool imageUnchanged(const std::string& imagePath, const uint8_t* data, size_t si
   return got == size && std::equal(data, data + size, bytes.begin());
 }
 
+// d88extract's state for the runs of the inputs, one after another, as a process holds its one.
+d88extract::ToolState tool;
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -290,9 +297,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool noDescriptors = size % 7 == 5;
   limitFileSize(sizeLimited);
   const int status = runInside(directory, [&] {
-    d88extract::image.open();  // the image of the input before gives its descriptor back
+    tool.image.open();  // the image of the input before gives its descriptor back
     limitDescriptors(noDescriptors);
-    const int ran = d88extract::runMain(2, argv, d88extract::ListingEnd::Flush);
+    const int ran = d88extract::runMain(tool, 2, argv, d88extract::ListingEnd::Flush);
     limitDescriptors(false);
     return ran;
   });

@@ -9,17 +9,17 @@ namespace {
 constexpr char kZeroByteStandIn = '_';
 }
 
-Directory readDirectory(image::D88Image& reader) {
+Directory readDirectory(image::D88Image& reader, WalkBuffers& buffers) {
   // Only whole entries that the read delivered belong to this disk: bytes past them would still
   // hold the previous disk's directory.
-  const int32_t delivered =
-      reader.readSectors(kDirectoryTrack, kDirectoryTrack / 2, kDirectoryTrack % 2,
-                         kDirectoryFirstSector, kSectorSizeCode, directoryBuffer, kDirectorySize);
+  const int32_t delivered = reader.readSectors(
+      kDirectoryTrack, kDirectoryTrack / 2, kDirectoryTrack % 2, kDirectoryFirstSector,
+      kSectorSizeCode, buffers.directoryBuffer, kDirectorySize);
   const int32_t readable = delivered / DirectoryEntry::kSize;
   Directory directory;
   for (; directory.entries < readable; ++directory.entries) {
     // Only byte 0 marks the end.
-    const unsigned char first = directoryBuffer[directory.entries * DirectoryEntry::kSize];
+    const unsigned char first = buffers.directoryBuffer[directory.entries * DirectoryEntry::kSize];
     if (first == DirectoryEntry::kEndOfDirectory) {
       directory.state = DirectoryState::Complete;
       return directory;
@@ -43,21 +43,22 @@ void buildHostName(const DirectoryEntry& entry, char* name) {
   name[length] = '\0';
 }
 
-WalkedEntry readEntry(image::D88Image& reader, int32_t j) {
-  const DirectoryEntry entry = decodeDirectoryEntry(directoryBuffer + j * DirectoryEntry::kSize);
-  buildHostName(entry, nameBuffer);
+WalkedEntry readEntry(image::D88Image& reader, WalkBuffers& buffers, int32_t j) {
+  const DirectoryEntry entry =
+      decodeDirectoryEntry(buffers.directoryBuffer + j * DirectoryEntry::kSize);
+  buildHostName(entry, buffers.nameBuffer);
 
   WalkedEntry walked;
   walked.index = j;
-  std::memcpy(walked.hostName, nameBuffer, sizeof walked.hostName);
+  std::memcpy(walked.hostName, buffers.nameBuffer, sizeof walked.hostName);
   walked.start = locateCluster(entry.startCluster);
   // A first sector that cannot be read shows a size and memory offset of 0, never those of the
   // entry before.
-  std::memset(sectorBuffer, 0, sizeof sectorBuffer);
+  std::memset(buffers.sectorBuffer, 0, sizeof buffers.sectorBuffer);
   walked.firstSectorRead =
       reader.readSectors(walked.start.trackIndex, walked.start.C, walked.start.H, walked.start.R,
-                         kSectorSizeCode, sectorBuffer, kSectorSize) > 0;
-  walked.header = decodeFileHeader(sectorBuffer);
+                         kSectorSizeCode, buffers.sectorBuffer, kSectorSize) > 0;
+  walked.header = decodeFileHeader(buffers.sectorBuffer);
   return walked;
 }
 
@@ -72,9 +73,10 @@ FileRun readFileRun(image::D88Image& reader, int32_t trackIndex, int32_t C, int3
   return run;
 }
 
-FileRun readFileRun(image::D88Image& reader, const WalkedEntry& entry) {
+FileRun readFileRun(image::D88Image& reader, const WalkedEntry& entry, WalkBuffers& buffers) {
   return readFileRun(reader, entry.start.trackIndex, entry.start.C, entry.start.H, entry.start.R,
-                     kSectorSizeCode, FileHeader::kSize, entry.header.fileSize, extractBuffer);
+                     kSectorSizeCode, FileHeader::kSize, entry.header.fileSize,
+                     buffers.extractBuffer);
 }
 
 }  // namespace walk

@@ -48,12 +48,12 @@ struct Directory {
   DirectoryState state = DirectoryState::Unreadable;
   int32_t entries = 0;
 };
-// Reads the directory area of the current disk into directoryBuffer.
-Directory readDirectory(image::D88Image& reader);
+// Reads the directory area of the current disk into the buffers' directoryBuffer.
+Directory readDirectory(image::D88Image& reader, WalkBuffers& buffers);
 
-// Builds entry j of directoryBuffer: its host name in nameBuffer, copied into the entry, its
-// start, and its header from its first sector, read into sectorBuffer.
-WalkedEntry readEntry(image::D88Image& reader, int32_t j);
+// Builds entry j of the buffers' directoryBuffer: its host name in nameBuffer, copied into the
+// entry, its start, and its header from its first sector, read into sectorBuffer.
+WalkedEntry readEntry(image::D88Image& reader, WalkBuffers& buffers, int32_t j);
 
 // The host name of an entry: its name bytes up to the first space, at most 8, with a zero byte
 // written as an underscore and every other byte as it stands.
@@ -62,8 +62,8 @@ void buildHostName(const DirectoryEntry& entry, char* name);
 // Reads skip + size bytes of the run from (trackIndex, C, H, R, N) on into buffer.
 FileRun readFileRun(image::D88Image& reader, int32_t trackIndex, int32_t C, int32_t H, int32_t R,
                     int32_t N, int32_t skip, int32_t size, unsigned char* buffer);
-// The run of a walked entry's file, header and contents, into extractBuffer.
-FileRun readFileRun(image::D88Image& reader, const WalkedEntry& entry);
+// The run of a walked entry's file, header and contents, into the buffers' extractBuffer.
+FileRun readFileRun(image::D88Image& reader, const WalkedEntry& entry, WalkBuffers& buffers);
 
 // How much of its file a run read: what decides whether a file can be written whole.
 inline ReadOutcome readOutcomeOf(const FileRun& run) {
@@ -73,9 +73,9 @@ inline ReadOutcome readOutcomeOf(const FileRun& run) {
 
 // Calls visit for every listed entry of the current disk's directory, in order.
 template <typename Visit>
-DirectoryState walkDirectory(image::D88Image& reader, Visit&& visit) {
-  const Directory directory = readDirectory(reader);
-  for (int32_t j = 0; j < directory.entries; ++j) visit(readEntry(reader, j));
+DirectoryState walkDirectory(image::D88Image& reader, WalkBuffers& buffers, Visit&& visit) {
+  const Directory directory = readDirectory(reader, buffers);
+  for (int32_t j = 0; j < directory.entries; ++j) visit(readEntry(reader, buffers, j));
   return directory.state;
 }
 

@@ -1,8 +1,8 @@
-// The tool-wide buffers that the directory walk fills, which live for the whole run: the
+// The buffers the directory walk fills, which their caller owns and hands to the walk: the
 // current disk's directory area, the current file's first sector, its host name and its run of
-// sectors. They start out zero and are reused; only sectorBuffer is cleared, before each
-// entry's first sector is read, so that a sector that cannot be read shows zeros and not the
-// entry before.
+// sectors. They start out zero and are reused; only sectorBuffer is cleared, before each entry's
+// first sector is read, so that a sector that cannot be read shows zeros and not the entry
+// before. About 400 KiB: a program keeps its one set in static storage, for the whole run.
 #pragma once
 
 #include <cstdint>
@@ -13,9 +13,11 @@ namespace walk {
 
 constexpr int32_t kExtractBufferSize = 409600;
 
-extern unsigned char directoryBuffer[kDirectorySize];
-extern unsigned char sectorBuffer[kSectorSize];
-extern char nameBuffer[kHostNameCapacity];  // terminated
-extern unsigned char extractBuffer[kExtractBufferSize];
+struct WalkBuffers {
+  unsigned char directoryBuffer[kDirectorySize] = {};
+  unsigned char sectorBuffer[kSectorSize] = {};
+  char nameBuffer[kHostNameCapacity] = {};  // terminated
+  unsigned char extractBuffer[kExtractBufferSize] = {};
+};
 
 }  // namespace walk

@@ -70,25 +70,28 @@ constexpr int32_t kFolderLabelCapacity = 8;  // "disk63/"
 constexpr int32_t kLookAgainAfterRaces = 3;
 constexpr const char* kNotAFolderReason = "a link or a file, not a folder, stands under its name";
 
-// The command's own reader, the files it has made or kept, and the files it never writes.
-image::D88Image image;
-FilesOfThisRun filesOfThisRun;
-host::GuardedFiles guarded;
-
-// The patterns as UTF-8, the encoding of the written names they are matched against.
-char patternText[kPatternTextCapacity];
-const char* patterns[kMostPatterns];
+// The fixed storage one run of the verb works with beside its reader: the walk's buffers, the
+// files it has made or kept, the files it never writes, and the patterns as UTF-8, the encoding
+// of the written names they are matched against. In static storage, where its zeros cost
+// nothing: apart from the reader, whose construction is a run's own work.
+struct ExtractRun {
+  walk::WalkBuffers buffers;
+  FilesOfThisRun filesOfThisRun;
+  host::GuardedFiles guarded;
+  char patternText[kPatternTextCapacity] = {};
+  const char* patterns[kMostPatterns] = {};
+};
 
 // Converts the pattern operands; false when they do not fit or do not convert.
-bool takePatterns(const ExtractOptions& options) {
+bool takePatterns(const ExtractOptions& options, ExtractRun& run) {
   if (options.patternCount > kMostPatterns) return false;
   int32_t used = 0;
   for (int32_t k = 0; k < options.patternCount; ++k) {
-    char* text = patternText + used;
+    char* text = run.patternText + used;
     if (!host::commandLineTextAsUtf8(options.patterns[k], text, kPatternTextCapacity - used)) {
       return false;
     }
-    patterns[k] = text;
+    run.patterns[k] = text;
     used += static_cast<int32_t>(std::strlen(text)) + 1;
   }
   return true;
@@ -104,7 +107,7 @@ struct Outcome {
 };
 
 // Why a file that existed before the run may not be replaced, even when asked; none when it may.
-const char* refusalToReplace(const host::NameInFolder& seen) {
+const char* refusalToReplace(const host::GuardedFiles& guarded, const host::NameInFolder& seen) {
   if (!seen.plainFile) return "not a plain file";
   switch (guarded.refusalFor(seen.identity)) {
     case host::WriteOutcome::TheImage:
@@ -119,8 +122,9 @@ const char* refusalToReplace(const host::NameInFolder& seen) {
 // Writes bytes under a new name in folder: the wanted name, or the first of its suffixed names
 // that no earlier entry of this run took. Never replaces a file of this run, nor one from
 // before it unless asked to.
-Outcome writeFile(const host::Folder& folder, const WrittenName& wanted, const unsigned char* bytes,
-                  int32_t count, const ExtractOptions& options) {
+Outcome writeFile(ExtractRun& run, const host::Folder& folder, const WrittenName& wanted,
+                  const unsigned char* bytes, int32_t count, const ExtractOptions& options) {
+  FilesOfThisRun& filesOfThisRun = run.filesOfThisRun;
   Outcome outcome;
   host::NewFile file;
   bool created = false;
@@ -140,7 +144,7 @@ Outcome writeFile(const host::Folder& folder, const WrittenName& wanted, const u
       continue;
     }
     if (seen.exists) {
-      const char* refusal = refusalToReplace(seen);
+      const char* refusal = refusalToReplace(run.guarded, seen);
       if (!options.overwrite || refusal != nullptr) {
         // Kept: a later entry of the same name moves on, as it would after a file of this run.
         filesOfThisRun.add(seen.identity);
@@ -171,7 +175,8 @@ Outcome writeFile(const host::Folder& folder, const WrittenName& wanted, const u
 
 class Extraction {
  public:
-  explicit Extraction(const ExtractOptions& options) : options_(options) {}
+  Extraction(image::D88Image& image, ExtractRun& run, const ExtractOptions& options)
+      : run_(run), image_(image), options_(options) {}
 
   // Makes and opens the folder; false after saying why it cannot be.
   bool openTop();
@@ -195,6 +200,8 @@ class Extraction {
   std::FILE* lines() const { return options_.toStandardOutput ? stderr : stdout; }
   void folderLabel(int32_t disk, char (&label)[kFolderLabelCapacity]) const;
 
+  ExtractRun& run_;
+  image::D88Image& image_;
   const ExtractOptions& options_;
   char topPath_[kPathCapacity] = {};
   host::Folder top_;
@@ -227,7 +234,7 @@ void defaultFolder(const char* image, char (&path)[kPathCapacity]) {
 }
 
 bool Extraction::openTop() {
-  perDiskFolders_ = image.diskCount() > 1 && !options_.flat;
+  perDiskFolders_ = image_.diskCount() > 1 && !options_.flat;
   if (options_.toStandardOutput) return true;
   if (options_.directory != nullptr) {
     std::snprintf(topPath_, sizeof topPath_, "%s", options_.directory);
@@ -255,9 +262,9 @@ void Extraction::diskLine(int32_t disk, int32_t lastDisk, const char* text, bool
 }
 
 bool Extraction::extractDisk(int32_t index) {
-  image.selectDisk(index);
-  image.setSectorRange(walk::kFirstSector, walk::kLastSector);
-  diskOffsets_[index] = image.currentDiskOffset();
+  image_.selectDisk(index);
+  image_.setSectorRange(walk::kFirstSector, walk::kLastSector);
+  diskOffsets_[index] = image_.currentDiskOffset();
   const bool chosen = options_.disks.none() || options_.disks.test(static_cast<size_t>(index));
   // A disk size of 0 makes the scan find the same disk again, and again up to the last disk:
   // none of them is written twice, and one line says so.
@@ -267,7 +274,7 @@ bool Extraction::extractDisk(int32_t index) {
     char text[64];
     std::snprintf(text, sizeof text, "the same disk as disk%02d, not written again", original);
     if (options_.disks.none()) {
-      diskLine(index, image.diskCount() - 1, text, false);
+      diskLine(index, image_.diskCount() - 1, text, false);
       return false;
     }
     if (chosen) diskLine(index, index, text, false);
@@ -275,7 +282,7 @@ bool Extraction::extractDisk(int32_t index) {
   }
   if (!chosen) return true;
   const walk::DirectoryState state = walk::walkDirectory(
-      image, [&](const walk::WalkedEntry& entry) { extractEntry(index, entry); });
+      image_, run_.buffers, [&](const walk::WalkedEntry& entry) { extractEntry(index, entry); });
   if (state == walk::DirectoryState::Unreadable) {
     diskLine(index, index, "no directory: blank or another file system", false);
   } else if (state == walk::DirectoryState::Partial) {
@@ -288,7 +295,7 @@ bool Extraction::selected(const WrittenName& name) {
   if (options_.patternCount == 0) return true;
   bool any = false;
   for (int32_t k = 0; k < options_.patternCount; ++k) {
-    if (!matchesPattern(patterns[k], name.text)) continue;
+    if (!matchesPattern(run_.patterns[k], name.text)) continue;
     matched_.set(static_cast<size_t>(k));
     any = true;
   }
@@ -314,7 +321,7 @@ void Extraction::extractEntry(int32_t disk, const walk::WalkedEntry& entry) {
   if (outputFailed_) return;
   const WrittenName name = writtenName(entry.hostName, options_.rawNames, kHostRules);
   if (!selected(name)) return;
-  const walk::FileRun run = readFileRun(image, entry);
+  const walk::FileRun run = readFileRun(image_, entry, run_.buffers);
   const walk::ReadOutcome read = readOutcomeOf(run);
   Outcome outcome;
   outcome.name = name;
@@ -324,8 +331,8 @@ void Extraction::extractEntry(int32_t disk, const walk::WalkedEntry& entry) {
     writeToStandardOutput(name, run, disk);
     if (read == walk::ReadOutcome::Whole) return;
   } else if (const host::Folder* folder = folderOf(disk, outcome.reason)) {
-    outcome = writeFile(*folder, name, walk::extractBuffer + walk::FileHeader::kSize, run.contents,
-                        options_);
+    outcome = writeFile(run_, *folder, name, run_.buffers.extractBuffer + walk::FileHeader::kSize,
+                        run.contents, options_);
   } else {
     outcome.status = FileStatus::NotWritten;
   }
@@ -336,9 +343,9 @@ void Extraction::writeToStandardOutput(const WrittenName& name, const walk::File
                                        int32_t disk) {
   const auto count = static_cast<size_t>(run.contents);
   // Each file reaches the reader before the next is read: one that stops early ends the run.
-  const bool written =
-      std::fwrite(walk::extractBuffer + walk::FileHeader::kSize, 1, count, stdout) == count &&
-      std::fflush(stdout) == 0;
+  const bool written = std::fwrite(run_.buffers.extractBuffer + walk::FileHeader::kSize, 1, count,
+                                   stdout) == count &&
+                       std::fflush(stdout) == 0;
   if (written) return;
   // The reader has gone: the files after this one have nowhere to go.
   outputFailed_ = true;
@@ -389,13 +396,13 @@ int Extraction::finish(bool outputClosedAtStart) {
     std::fputc('\n', stderr);
     incomplete = true;
   }
-  for (int32_t disk = image.diskCount(); disk < kMostDisks; ++disk) {
+  for (int32_t disk = image_.diskCount(); disk < kMostDisks; ++disk) {
     if (!options_.disks.test(static_cast<size_t>(disk))) continue;
     std::fprintf(stderr, "%s: no disk %d: the image holds %d\n", kProgram, disk,
-                 image.diskCount());
+                 image_.diskCount());
     incomplete = true;
   }
-  if (image.readErrorSeen()) {
+  if (image_.readErrorSeen()) {
     complain(options_.image, "a read of the image failed");
     incomplete = true;
   }
@@ -429,18 +436,22 @@ int runExtract(int argc, char* argv[], bool outputClosedAtStart) {
     return writeOut(kVersionText, nullptr, outputClosedAtStart);
   }
   if (options.error != nullptr) return usageError(kVerb, kUsage, options.error, options.option);
-  if (!takePatterns(options)) return usageError(kVerb, kUsage, "too many patterns", nullptr);
+  // The run's own reader, and its storage.
+  static image::D88Image image;
+  static ExtractRun run;
+  if (!takePatterns(options, run)) return usageError(kVerb, kUsage, "too many patterns", nullptr);
 
+  host::GuardedFiles& guarded = run.guarded;
   guarded = host::GuardedFiles();
   guarded.output = host::regularFileOf(1);
   guarded.error = host::regularFileOf(2);
   errno = 0;
   if (!image.open(options.image)) return openFailure(options.image, errno != 0 ? errno : EIO);
   guarded.image = image.imageIdentity();
-  filesOfThisRun.clear();
+  run.filesOfThisRun.clear();
   if (options.toStandardOutput) host::useBinaryStandardOutput();
 
-  Extraction extraction(options);
+  Extraction extraction(image, run, options);
   if (!extraction.openTop()) return kExitCannotStart;
   for (int32_t index = 0; index < image.diskCount(); ++index) {
     if (!extraction.extractDisk(index)) break;

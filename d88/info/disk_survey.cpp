@@ -20,7 +20,8 @@ FileStatus statusOf(const walk::FileRun& run, const char* hostName) {
 
 }  // namespace
 
-void surveyDisk(image::D88Image& reader, int32_t index, DiskSurvey& survey) {
+void surveyDisk(image::D88Image& reader, walk::WalkBuffers& buffers, int32_t index,
+                DiskSurvey& survey) {
   reader.selectDisk(index);
   reader.setSectorRange(walk::kFirstSector, walk::kLastSector);
   survey.index = index;
@@ -35,14 +36,14 @@ void surveyDisk(image::D88Image& reader, int32_t index, DiskSurvey& survey) {
   }
 
   survey.fileCount = 0;
-  survey.directory = walk::walkDirectory(reader, [&](const walk::WalkedEntry& entry) {
+  survey.directory = walk::walkDirectory(reader, buffers, [&](const walk::WalkedEntry& entry) {
     FileSurvey& file = survey.files[survey.fileCount++];
     file = FileSurvey();  // nothing of the disk surveyed before
     std::copy(std::begin(entry.hostName), std::end(entry.hostName), std::begin(file.hostName));
     file.start = entry.start;
     file.header = entry.header;
     // The same run d88extract reads before it writes.
-    const walk::FileRun run = readFileRun(reader, entry);
+    const walk::FileRun run = readFileRun(reader, entry, buffers);
     file.bytesReadable = run.contents;
     file.status = statusOf(run, entry.hostName);
     if (!run.whole) {

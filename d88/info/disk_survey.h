@@ -56,7 +56,8 @@ struct DiskSurvey {
 };
 
 // Makes disk index current (with the sector range 1 to 16, as d88extract sets it) and surveys it.
-void surveyDisk(image::D88Image& reader, int32_t index, DiskSurvey& survey);
+void surveyDisk(image::D88Image& reader, walk::WalkBuffers& buffers, int32_t index,
+                DiskSurvey& survey);
 
 // What is wrong with a track against the layout: sector numbers 1 to 16 once each, with the
 // track's cylinder and head, size code 1 and 256 bytes of data, and one sector count for all.

@@ -40,13 +40,13 @@ const NotWrittenReason* ExtractionHere::refusalHere(const char* hostName) const 
   return nullptr;
 }
 
-void ExtractionHere::learnNames(image::D88Image& reader) {
+void ExtractionHere::learnNames(image::D88Image& reader, walk::WalkBuffers& buffers) {
   disks_ = reader.diskCount();
   for (int32_t disk = 0; disk < disks_; ++disk) {
     reader.selectDisk(disk);
     reader.setSectorRange(walk::kFirstSector, walk::kLastSector);
     entries_[disk] = 0;
-    walk::walkDirectory(reader, [&](const walk::WalkedEntry& entry) {
+    walk::walkDirectory(reader, buffers, [&](const walk::WalkedEntry& entry) {
       std::memcpy(names_[disk][entry.index], entry.hostName, walk::kHostNameCapacity);
       refusals_[disk][entry.index] = refusalHere(entry.hostName);
       writes_[disk][entry.index] = entry.firstSectorRead && host::isHostFileName(entry.hostName) &&

@@ -19,7 +19,7 @@ class ExtractionHere {
 
   // Learns the name of every entry of every disk, what stands under it in the folder, and
   // whether d88extract writes its file.
-  void learnNames(image::D88Image& reader);
+  void learnNames(image::D88Image& reader, walk::WalkBuffers& buffers);
 
   // Gives every file of the surveyed disk that d88extract would write whole or in part what
   // it would meet here: not written, with the reason, or replaced by a later entry.

@@ -72,16 +72,27 @@ NameStyle nameStyle(const InfoOptions& options) {
   return host::localeIsUtf8() ? NameStyle::Decoded : NameStyle::AsBytes;
 }
 
-// The command's own reader, and fixed storage for one disk and the surveys of its tracks.
-image::D88Image image;
-DiskSurvey diskSurvey;
-TrackSurveys trackSurveys;
-Warnings imageWarnings;
-ExtractionHere here;
+// The fixed storage one run of the verb works with beside its reader: the walk's buffers, one
+// disk, the surveys of its tracks, the image's warnings and the folder judged. Several
+// megabytes, in static storage, where its zeros cost nothing: apart from the reader, whose
+// construction is a run's own work.
+struct InfoRun {
+  walk::WalkBuffers buffers;
+  DiskSurvey diskSurvey;
+  TrackSurveys trackSurveys;
+  Warnings imageWarnings;
+  ExtractionHere here;
+};
 
 }  // namespace
 
 int runInfo(int argc, char* argv[], bool outputClosedAtStart) {
+  // The run's own reader, and its storage.
+  static image::D88Image image;
+  static InfoRun run;
+  DiskSurvey& diskSurvey = run.diskSurvey;
+  TrackSurveys& trackSurveys = run.trackSurveys;
+  ExtractionHere& here = run.here;
   const InfoOptions options = parseInfoOptions(argc, argv);
   if (options.help) {
     return writeOut(kInfoUsage, kInfoHelp, outputClosedAtStart);
@@ -111,7 +122,7 @@ int runInfo(int argc, char* argv[], bool outputClosedAtStart) {
     if (options.json) writeOpenError(options.directory, folderError);
     return openFailure(options.directory, folderError);
   }
-  here.learnNames(image);
+  here.learnNames(image, run.buffers);
   trackSurveys.clear();
   JsonReport json(stdout);
   TextReport text(stdout, nameStyle(options));
@@ -126,7 +137,7 @@ int runInfo(int argc, char* argv[], bool outputClosedAtStart) {
     if (options.sectors && index % TrackSurveys::kDisksAtOnce == 0) {
       trackSurveys.prepare(image, index);
     }
-    surveyDisk(image, index, diskSurvey);
+    surveyDisk(image, run.buffers, index, diskSurvey);
     here.judge(diskSurvey);
     diskSurvey.absent.count = 0;
     if (options.sectors) surveyAbsentTracks(image, diskSurvey.absent);
@@ -144,6 +155,7 @@ int runInfo(int argc, char* argv[], bool outputClosedAtStart) {
       if (file.status != FileStatus::Ok || file.replacedByDisk >= 0) everyFileWhole = false;
     }
   }
+  Warnings& imageWarnings = run.imageWarnings;
   imageWarnings.clear();
   checkImage(image.diskCount(), lastDiskEnd, fileSize, anyPlausible, imageWarnings);
   Verdict verdict = diskWarnings + imageWarnings.total() > 0 ? Verdict::Damaged : Verdict::Sound;

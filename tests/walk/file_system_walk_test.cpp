@@ -18,10 +18,11 @@ TEST_F(FileSystemWalkTest, AnEntryKeepsItsNameAfterTheNextOneIsRead) {
   disk.file({"FIRST", 0, d88test::pattern(10, 1)}).file({"SECOND", 1, d88test::pattern(20, 2)});
   selectOnly(disk.build());
   image.setSectorRange(1, 16);
-  const walk::Directory directory = walk::readDirectory(image);
+  static walk::WalkBuffers buffers;
+  const walk::Directory directory = walk::readDirectory(image, buffers);
   ASSERT_EQ(directory.entries, 2);
-  const walk::WalkedEntry first = walk::readEntry(image, 0);
-  const walk::WalkedEntry second = walk::readEntry(image, 1);
+  const walk::WalkedEntry first = walk::readEntry(image, buffers, 0);
+  const walk::WalkedEntry second = walk::readEntry(image, buffers, 1);
   EXPECT_EQ(std::string(first.hostName), "FIRST");
   EXPECT_EQ(std::string(second.hostName), "SECOND");
   EXPECT_EQ(first.header.fileSize, 10);
