@@ -89,19 +89,15 @@ void sameDisk(const D88Image& image, const ReferenceReader& reference) {
   }
 }
 
-// The headers the reader lists of a track carry the IDs the plain walk lists, in its order.
-void sameHeaders(D88Image& image, const ReferenceReader& reference, int32_t t) {
+// The reader lists the IDs of a track that the plain walk lists, in its order.
+void sameIds(D88Image& image, const ReferenceReader& reference, int32_t t) {
   constexpr int32_t kListed = 64;
-  image::D88SectorHeader headers[kListed];
   unsigned char ids[kListed * 4];
-  const int32_t count = image.readSectorHeaders(t, headers, kListed);
-  if (reference.readSectorIds(t, ids, sizeof ids) != 4 * count) fail("the headers listed differ");
-  for (int32_t k = 0; k < count; ++k) {
-    const unsigned char* id = ids + 4 * k;
-    if (headers[k].id.C != id[0] || headers[k].id.H != id[1] || headers[k].id.R != id[2] ||
-        headers[k].id.N != id[3]) {
-      fail("a header's ID differs from the plain walk's");
-    }
+  unsigned char expected[kListed * 4];
+  const int32_t count = image.readSectorIds(t, ids, sizeof ids);
+  if (reference.readSectorIds(t, expected, sizeof expected) != count ||
+      !std::equal(ids, ids + count, expected)) {
+    fail("the IDs listed differ from the plain walk's");
   }
 }
 
@@ -222,7 +218,7 @@ void drawnCalls(D88Image& image, ReferenceReader& reference, ArgumentSource& in)
         break;
       }
       case 4:
-        sameHeaders(image, reference, t);
+        sameIds(image, reference, t);
         break;
       case 5: {
         const int32_t first = idValue(in, 20), last = idValue(in, 20);

@@ -265,16 +265,4 @@ int32_t D88Image::readSectorIds(int32_t trackIndex, unsigned char* buffer, int32
   return listed * SectorId::kSize;
 }
 
-int32_t D88Image::readSectorHeaders(int32_t trackIndex, D88SectorHeader* headers,
-                                    int32_t capacity) {
-  if (capacity <= 0) return 0;
-  return listTrack(trackIndex, capacity,
-                   [headers](const D88SectorHeader& header, int32_t n) { headers[n] = header; });
-}
-
-int32_t D88Image::visitSectorHeaders(int32_t trackIndex, SectorHeaderVisitor& visitor) {
-  return listTrack(trackIndex, kMostTrackRecords,
-                   [&visitor](const D88SectorHeader& header, int32_t) { visitor.record(header); });
-}
-
 }  // namespace image

@@ -16,15 +16,6 @@
 
 namespace image {
 
-// Takes the records of a track one at a time, in storage order.
-class SectorHeaderVisitor {
- public:
-  virtual void record(const D88SectorHeader& header) = 0;
-
- protected:
-  ~SectorHeaderVisitor() = default;
-};
-
 class D88Image {
  public:
   static constexpr int32_t kMaxDisks = 64;
@@ -141,17 +132,9 @@ class D88Image {
   // entries as length holds. Returns the number of bytes written.
   int32_t readSectorIds(int32_t trackIndex, unsigned char* buffer, int32_t length);
 
-  // Lists the sector headers of track trackIndex in storage order, as readSectorIds lists their
-  // IDs, at most capacity of them. Returns the number of headers stored.
-  int32_t readSectorHeaders(int32_t trackIndex, D88SectorHeader* headers, int32_t capacity);
-
   // The most records a listing walk takes: the sector count of a record, which ends the walk
   // where it equals the records listed, holds no more.
   static constexpr int32_t kMostTrackRecords = 65535;
-
-  // Walks the records of track trackIndex in storage order, as readSectorIds lists them but
-  // bounded by no buffer, up to kMostTrackRecords, and gives each to visitor. Returns how many.
-  int32_t visitSectorHeaders(int32_t trackIndex, SectorHeaderVisitor& visitor);
 
   // Keeps what its limits say from now on; closes whatever was open.
   void limit(const ReaderLimits& limits);

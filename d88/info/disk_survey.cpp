@@ -57,90 +57,8 @@ void surveyDisk(image::D88Image& reader, walk::WalkBuffers& buffers, int32_t ind
 
 namespace {
 
-// Takes a record of the track's own cylinder and head into its check.
-void checkOwn(TrackCheck& check, const image::D88SectorHeader& header) {
-  const uint8_t R = header.id.R;
-  if (check.present[R]) check.repeated[R] = true;
-  check.present[R] = true;
-  if (header.id.N != walk::kSectorSizeCode) check.otherCode[R] = true;
-  if (header.dataSize != walk::kSectorSize) check.otherSize[R] = true;
-}
-
-// Takes every record of a track's listing walk into its survey.
-class TrackWalk final : public image::SectorHeaderVisitor {
- public:
-  explicit TrackWalk(TrackSurvey& survey) : survey_(survey) {}
-
-  void record(const image::D88SectorHeader& header) override {
-    const int32_t k = survey_.records++;
-    if (k < TrackSurvey::kMostIds) survey_.ids[survey_.idCount++] = header.id;
-    addToRuns(header.id);
-    check(header, k);
-    lastCount_ = header.sectorCount;
-  }
-
-  // The sector count of the last record walked.
-  int32_t lastCount() const { return lastCount_; }
-
-  // Closes the run the walk was in.
-  void finish() {
-    if (inRun_) addRun(current_);
-    inRun_ = false;
-  }
-
- private:
-  void addToRuns(const image::SectorId& id) {
-    const bool continues = inRun_ && id.C == current_.C && id.H == current_.H &&
-                           id.N == current_.N && id.R == current_.lastR + 1;
-    if (continues) {
-      ++current_.lastR;
-      return;
-    }
-    finish();
-    current_ = IdRun();
-    current_.repeats = 1;
-    current_.C = id.C;
-    current_.H = id.H;
-    current_.N = id.N;
-    current_.firstR = current_.lastR = id.R;
-    inRun_ = true;
-  }
-
-  void addRun(const IdRun& run) {
-    IdRun* last = survey_.runCount > 0 ? &survey_.runs[survey_.runCount - 1] : nullptr;
-    const bool again = last != nullptr && survey_.recordsBeyondRuns == 0 && last->C == run.C &&
-                       last->H == run.H && last->N == run.N && last->firstR == run.firstR &&
-                       last->lastR == run.lastR;
-    if (again) {
-      ++last->repeats;
-    } else if (survey_.runCount < TrackSurvey::kMostRuns && survey_.recordsBeyondRuns == 0) {
-      survey_.runs[survey_.runCount++] = run;
-    } else {
-      survey_.recordsBeyondRuns += run.recordsOnce();
-    }
-  }
-
-  void check(const image::D88SectorHeader& header, int32_t k) {
-    TrackCheck& check = survey_.check;
-    const int32_t count = header.sectorCount;
-    if (k == 0 && count == 0) check.hidden = true;
-    check.lowestCount = k == 0 ? count : std::min(check.lowestCount, count);
-    check.highestCount = k == 0 ? count : std::max(check.highestCount, count);
-    if (header.id.C != survey_.index / 2 || header.id.H != survey_.index % 2) {
-      ++check.foreignRecords;
-      return;
-    }
-    checkOwn(check, header);
-  }
-
-  TrackSurvey& survey_;
-  IdRun current_;
-  bool inRun_ = false;
-  int32_t lastCount_ = 0;
-};
-
 // Takes the parts of a track's listing walk, as the reader's listing indexes give them, into its
-// survey: the same survey as TrackWalk's, record for record.
+// survey: the same survey as one taken record by record along the walk.
 class TrackParts final : public image::ListingSurvey {
  public:
   explicit TrackParts(TrackSurvey& survey) : survey_(survey) {}
@@ -174,6 +92,14 @@ class TrackParts final : public image::ListingSurvey {
 
 }  // namespace
 
+void checkOwn(TrackCheck& check, const image::D88SectorHeader& header) {
+  const uint8_t R = header.id.R;
+  if (check.present[R]) check.repeated[R] = true;
+  check.present[R] = true;
+  if (header.id.N != walk::kSectorSizeCode) check.otherCode[R] = true;
+  if (header.dataSize != walk::kSectorSize) check.otherSize[R] = true;
+}
+
 bool surveyTrackListing(image::D88Image& reader, int32_t index, TrackSurvey& survey) {
   if (!reader.trackPresent(index)) return false;
   survey = TrackSurvey();
@@ -188,20 +114,6 @@ bool surveyTrackListing(image::D88Image& reader, int32_t index, TrackSurvey& sur
   survey.check.highestCount = totals.highestCount;
   survey.walkCut =
       totals.records == image::D88Image::kMostTrackRecords && totals.lastCount != totals.records;
-  return true;
-}
-
-bool surveyTrack(image::D88Image& reader, int32_t index, TrackSurvey& survey) {
-  if (!reader.trackPresent(index)) return false;
-  survey = TrackSurvey();
-  survey.index = index;
-  TrackWalk walk(survey);
-  reader.visitSectorHeaders(index, walk);
-  walk.finish();
-  // The walk ends at a record whose count equals the records walked, at the end of the image,
-  // or, cut, at the most records a listing takes.
-  survey.walkCut =
-      survey.records == image::D88Image::kMostTrackRecords && walk.lastCount() != survey.records;
   return true;
 }
 

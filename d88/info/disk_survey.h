@@ -99,10 +99,11 @@ struct TrackSurvey {
   TrackCheck check;
 };
 
-// Surveys track index of the current disk; false when the track is not present. One takes the
-// records of its listing walk one at a time; the other reads the same survey off the reader's
-// listing indexes, which its limits must keep.
-bool surveyTrack(image::D88Image& reader, int32_t index, TrackSurvey& survey);
+// Takes a record of the track's own cylinder and head into its check.
+void checkOwn(TrackCheck& check, const image::D88SectorHeader& header);
+
+// Surveys track index of the current disk off the reader's listing indexes, which its limits
+// must keep; false when the track is not present.
 bool surveyTrackListing(image::D88Image& reader, int32_t index, TrackSurvey& survey);
 
 }  // namespace d88::info

@@ -414,9 +414,25 @@ TEST_F(SectorAccessTest, ACountOfZeroDoesNotEndTheIdListing) {
 
 namespace {
 
+// Takes the leading records of a survey of a listing, as the reader hands them out.
+class LeadingHeaders final : public image::ListingSurvey {
+ public:
+  bool leading(const image::D88SectorHeader& header) override {
+    headers.push_back(header);
+    return true;
+  }
+  void own(const image::D88SectorHeader&) override {}
+  bool group(const image::RunGroup&) override { return true; }
+
+  std::vector<image::D88SectorHeader> headers;
+};
+
 TEST_F(SectorAccessTest, ListedHeadersCarryEveryFieldAsStoredAlsoWhenTakenAgain) {
   // Records of counts and data sizes all different; listed once from the file, and again from
   // what the reader kept of them.
+  image::ReaderLimits limits;
+  limits.listingIndexes = true;
+  image.limit(limits);
   Track track;
   for (int k = 0; k < 6; ++k) {
     track.push_back(record(static_cast<uint8_t>(3 + k), 1, static_cast<uint8_t>(k + 1),
@@ -425,8 +441,10 @@ TEST_F(SectorAccessTest, ListedHeadersCarryEveryFieldAsStoredAlsoWhenTakenAgain)
   }
   selectOnly(DiskBuilder().track(5, track).build());
   for (int pass = 0; pass < 2; ++pass) {
-    image::D88SectorHeader headers[8];
-    ASSERT_EQ(image.readSectorHeaders(5, headers, 8), 6) << pass;
+    LeadingHeaders listed;
+    ASSERT_EQ(image.surveyListing(5, 3, 1, listed).records, 6) << pass;
+    ASSERT_EQ(listed.headers.size(), 6u) << pass;
+    const std::vector<image::D88SectorHeader>& headers = listed.headers;
     for (int k = 0; k < 6; ++k) {
       EXPECT_EQ(std::vector<int>({headers[k].id.C, headers[k].id.H, headers[k].id.R,
                                   headers[k].id.N, headers[k].sectorCount, headers[k].dataSize}),

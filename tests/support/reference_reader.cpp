@@ -122,20 +122,29 @@ int32_t ReferenceReader::readSectors(int32_t trackIndex, int32_t C, int32_t H, i
 int32_t ReferenceReader::readSectorIds(int32_t trackIndex, unsigned char* buffer,
                                        int32_t length) const {
   if (length < 4) return 0;
+  const std::vector<ListedRecord> records = listTrack(trackIndex, length / 4);
+  for (size_t k = 0; k < records.size(); ++k) {
+    const uint8_t id[4] = {records[k].C, records[k].H, records[k].R, records[k].N};
+    std::memcpy(buffer + 4 * k, id, 4);
+  }
+  return 4 * static_cast<int32_t>(records.size());
+}
+
+std::vector<ReferenceReader::ListedRecord> ReferenceReader::listTrack(int32_t trackIndex,
+                                                                      int32_t most) const {
+  std::vector<ListedRecord> records;
   int64_t at = trackPosition(trackIndex);
-  if (at < 0) return 0;
-  int32_t written = 0;
-  while (4 * (written + 1) <= length) {
+  if (at < 0) return records;
+  while (static_cast<int32_t>(records.size()) < most) {
     Header header;
     if (!headerAt(at, header)) break;
-    const uint8_t id[4] = {static_cast<uint8_t>(header.C), static_cast<uint8_t>(header.H),
-                           static_cast<uint8_t>(header.R), static_cast<uint8_t>(header.N)};
-    std::memcpy(buffer + 4 * written, id, 4);
+    records.push_back({static_cast<uint8_t>(header.C), static_cast<uint8_t>(header.H),
+                       static_cast<uint8_t>(header.R), static_cast<uint8_t>(header.N),
+                       header.sectorCount, header.dataSize});
     at += kSectorHeaderSize + header.dataSize;
-    ++written;
-    if (written == header.sectorCount) break;
+    if (static_cast<int32_t>(records.size()) == header.sectorCount) break;
   }
-  return 4 * written;
+  return records;
 }
 
 }  // namespace d88test

@@ -37,6 +37,17 @@ class ReferenceReader {
                       unsigned char* buffer, int32_t length) const;
   int32_t readSectorIds(int32_t trackIndex, unsigned char* buffer, int32_t length) const;
 
+  // Whether track trackIndex of the current disk is present.
+  bool trackPresent(int32_t trackIndex) const { return trackPosition(trackIndex) >= 0; }
+  // One record of a track's listing walk, as its header stands in the file.
+  struct ListedRecord {
+    uint8_t C, H, R, N;
+    int32_t sectorCount, dataSize;
+  };
+  // The records of the listing walk of track trackIndex, in storage order, at most `most`: up to
+  // the first whose sector count equals the records listed, or the end of the image.
+  std::vector<ListedRecord> listTrack(int32_t trackIndex, int32_t most) const;
+
  private:
   static constexpr int32_t kMaxDisks = 64;
   static constexpr int32_t kTracks = 164;

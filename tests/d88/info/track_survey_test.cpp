@@ -1,7 +1,7 @@
 // The surveys of tracks read off the reader's listing indexes, against the survey of each track
-// on its own walk, record by record: on generated images whose tracks start inside each other, end at counts or
-// at the end of the file, repeat runs and reach across disks, on the crafted images, and on a
-// walk cut at the most records a listing takes.
+// along the plain listing walk, record by record: on generated images whose tracks start inside
+// each other, end at counts or at the end of the file, repeat runs and reach across disks, on the
+// crafted images, and on a walk cut at the most records a listing takes.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -11,8 +11,11 @@
 #include "crafted_image.h"
 #include "d88_builder.h"
 #include "disk_survey.h"
+#include "process_runner.h"
+#include "reference_reader.h"
 #include "scratch_directory.h"
 #include "track_surveys.h"
+#include "track_walk_survey.h"
 
 namespace {
 
@@ -62,23 +65,23 @@ image::ReaderLimits withListingIndexes(int32_t records) {
 }
 image::D88Image indexedReader(withListingIndexes(image::RecordChains::kCapacity));
 image::D88Image smallPoolReader(withListingIndexes(7));
-image::D88Image aloneReader;
 d88::info::TrackSurveys surveys;
 d88::info::TrackSurvey alone;
 
 // Every track of every disk of the image at path, surveyed a few disks at a time from the
-// listing indexes of a reader, and alone.
+// listing indexes of a reader, and along the plain walk.
 void expectEveryTrackAlikeBy(image::D88Image& indexed, const std::string& path) {
   ASSERT_TRUE(indexed.open(path.c_str()));
-  ASSERT_TRUE(aloneReader.open(path.c_str()));
+  const std::string bytes = d88test::readWholeFile(path);
+  d88test::ReferenceReader reference(std::vector<uint8_t>(bytes.begin(), bytes.end()));
   surveys.clear();
   for (int32_t disk = 0; disk < indexed.diskCount(); ++disk) {
     if (disk % d88::info::TrackSurveys::kDisksAtOnce == 0) surveys.prepare(indexed, disk);
-    ASSERT_TRUE(aloneReader.selectDisk(disk));
+    ASSERT_TRUE(reference.selectDisk(disk));
     for (int32_t t = 0; t < image::D88DiskHeader::kTrackCount; ++t) {
       SCOPED_TRACE("disk " + std::to_string(disk) + ", track " + std::to_string(t));
       const d88::info::TrackSurvey* indexed = surveys.survey(disk, t);
-      const bool present = d88::info::surveyTrack(aloneReader, t, alone);
+      const bool present = d88test::surveyTrackByWalk(reference, t, alone);
       ASSERT_EQ(indexed != nullptr, present);
       if (present) expectSame(*indexed, alone);
       if (::testing::Test::HasFailure()) return;
