@@ -3,14 +3,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "shift_jis.h"
+#include "name_pieces.h"
 
 namespace d88 {
 
 namespace {
 
 constexpr const char kReplacementCharacter[] = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
-constexpr unsigned char kFirstNonAscii = 0x80;
 
 int32_t lengthOf(const char* name) {
   int32_t length = 0;
@@ -34,47 +33,34 @@ void appendEscape(ShownName& shown, int32_t& length, unsigned char byte) {
 
 ShownName showName(const char* name, NameStyle style) {
   ShownName shown;
-  const auto* bytes = reinterpret_cast<const unsigned char*>(name);
-  const int32_t size = lengthOf(name);
   int32_t length = 0;
-  for (int32_t i = 0; i < size;) {
-    const unsigned char byte = bytes[i];
-    const bool decoding = style == NameStyle::Decoded || style == NameStyle::Json;
-    if (!decoding) {
-      if (style == NameStyle::AsBytes && host::isControlByte(byte)) {
-        appendEscape(shown, length, byte);
-      } else {
-        append(shown, length, name + i, 1, 1);
-      }
-      ++i;
-      continue;
+  const bool decode = style == NameStyle::Decoded || style == NameStyle::Json;
+  forEachNamePiece(name, lengthOf(name), decode, [&](const NamePiece& piece) {
+    switch (piece.kind) {
+      case NamePiece::Kind::Ascii:
+        // JSON escapes control characters itself.
+        if (style != NameStyle::Json && host::isControlByte(piece.byte)) {
+          appendEscape(shown, length, piece.byte);
+        } else {
+          append(shown, length, reinterpret_cast<const char*>(&piece.byte), 1, 1);
+        }
+        return;
+      case NamePiece::Kind::Character:
+        // A double-byte character takes two columns, a single-byte one a single column.
+        append(shown, length, piece.utf8, piece.utf8Length, piece.taken);
+        return;
+      case NamePiece::Kind::Undecodable:
+        if (style == NameStyle::Json) {
+          append(shown, length, kReplacementCharacter, 3, 1);
+        } else {
+          appendEscape(shown, length, piece.byte);
+        }
+        return;
+      case NamePiece::Kind::Undecoded:
+        append(shown, length, reinterpret_cast<const char*>(&piece.byte), 1, 1);
+        return;
     }
-    if (style == NameStyle::Decoded && host::isControlByte(byte)) {
-      appendEscape(shown, length, byte);
-      ++i;
-      continue;
-    }
-    if (byte < kFirstNonAscii) {
-      append(shown, length, name + i, 1, 1);
-      ++i;
-      continue;
-    }
-    char utf8[host::kLongestUtf8Character];
-    int32_t utf8Length = 0;
-    const int32_t taken = host::decodeShiftJis(bytes + i, size - i, utf8, utf8Length);
-    if (taken == 0) {
-      if (style == NameStyle::Json) {
-        append(shown, length, kReplacementCharacter, 3, 1);
-      } else {
-        appendEscape(shown, length, byte);
-      }
-      ++i;
-      continue;
-    }
-    // A double-byte character takes two columns, a single-byte one a single column.
-    append(shown, length, utf8, utf8Length, taken);
-    i += taken;
-  }
+  });
   shown.text[length] = '\0';
   return shown;
 }

@@ -5,7 +5,7 @@
 
 #include "control_bytes.h"
 #include "host_name.h"
-#include "shift_jis.h"
+#include "name_pieces.h"
 
 namespace d88 {
 
@@ -14,7 +14,6 @@ namespace {
 constexpr char kEscape = '%';
 constexpr char kStandIn = '_';  // before a name that would mean something else, after a dot
 constexpr char kDot = '.';
-constexpr unsigned char kFirstNonAscii = 0x80;
 constexpr const char* kAlwaysRefused = "/%";
 constexpr const char* kRefusedOnWindows = "\\:*?\"<>|";
 
@@ -45,40 +44,33 @@ bool meansSomethingElse(const WrittenName& name) {
 
 WrittenName writtenName(const char* hostName, bool rawBytes, HostRules rules) {
   WrittenName name;
-  const auto* bytes = reinterpret_cast<const unsigned char*>(hostName);
   const auto size = static_cast<int32_t>(std::strlen(hostName));
-  for (int32_t i = 0; i < size;) {
-    const unsigned char byte = bytes[i];
-    if (byte < kFirstNonAscii) {
-      if (byte != 0 && !refusedAscii(byte, rules)) {
-        append(name, hostName + i, 1);
-      } else {
-        appendEscape(name, byte);
-      }
-      ++i;
-      continue;
+  forEachNamePiece(hostName, size, !rawBytes, [&](const NamePiece& piece) {
+    const char* bytes = reinterpret_cast<const char*>(&piece.byte);
+    switch (piece.kind) {
+      case NamePiece::Kind::Ascii:
+        if (piece.byte != 0 && !refusedAscii(piece.byte, rules)) {
+          append(name, bytes, 1);
+        } else {
+          appendEscape(name, piece.byte);
+        }
+        return;
+      case NamePiece::Kind::Character:
+        append(name, piece.utf8, piece.utf8Length);
+        return;
+      case NamePiece::Kind::Undecodable:
+        appendEscape(name, piece.byte);
+        return;
+      case NamePiece::Kind::Undecoded:
+        // Windows names are Unicode text: a byte of no known encoding cannot stand in one.
+        if (rules == HostRules::Windows) {
+          appendEscape(name, piece.byte);
+        } else {
+          append(name, bytes, 1);
+        }
+        return;
     }
-    if (rawBytes) {
-      // Windows names are Unicode text: a byte of no known encoding cannot stand in one.
-      if (rules == HostRules::Windows) {
-        appendEscape(name, byte);
-      } else {
-        append(name, hostName + i, 1);
-      }
-      ++i;
-      continue;
-    }
-    char utf8[host::kLongestUtf8Character];
-    int32_t utf8Length = 0;
-    const int32_t taken = host::decodeShiftJis(bytes + i, size - i, utf8, utf8Length);
-    if (taken == 0) {
-      appendEscape(name, byte);
-      ++i;
-      continue;
-    }
-    append(name, utf8, utf8Length);
-    i += taken;
-  }
+  });
 
   if (meansSomethingElse(name)) {
     std::memmove(name.text + 1, name.text, static_cast<size_t>(name.length) + 1);
