@@ -15,19 +15,19 @@ constexpr int kDisks = 64;
 constexpr int kFilesPerDisk = 64;
 constexpr size_t kFileSize = 65534;
 
-d88test::Bytes benchImage() {
-  std::vector<d88test::Bytes> disks;
+support::Bytes benchImage() {
+  std::vector<support::Bytes> disks;
   for (int d = 0; d < kDisks; ++d) {
-    d88test::FileSystemDisk disk;
+    support::FileSystemDisk disk;
     for (int j = 0; j < kFilesPerDisk; ++j) {
       char name[16];
       std::snprintf(name, sizeof name, "D%02dF%02d", d, j);
       disk.file({name, static_cast<uint8_t>(4 * j),
-                 d88test::pattern(kFileSize, static_cast<uint8_t>(d + j)), 0x8000});
+                 support::pattern(kFileSize, static_cast<uint8_t>(d + j)), 0x8000});
     }
     disks.push_back(disk.build());
   }
-  return d88test::concat(disks);
+  return support::concat(disks);
 }
 
 }  // namespace
@@ -37,5 +37,5 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "usage: make_bench_image OUTPUT\n");
     return 1;
   }
-  return d88test::writeFile(argv[1], benchImage()) ? 0 : 1;
+  return support::writeFile(argv[1], benchImage()) ? 0 : 1;
 }

@@ -8,14 +8,14 @@
 #include "crafted_image.h"
 
 int main(int argc, char* argv[]) {
-  for (const auto& [kind, name] : d88test::craftedKinds()) {
+  for (const auto& [kind, name] : support::craftedKinds()) {
     if (argc == 3 && std::strcmp(name, argv[1]) == 0) {
-      const d88test::Bytes image = d88test::craftedImage(kind, d88test::CraftedScale::full());
-      return d88test::writeFile(argv[2], image) ? 0 : 1;
+      const support::Bytes image = support::craftedImage(kind, support::CraftedScale::full());
+      return support::writeFile(argv[2], image) ? 0 : 1;
     }
   }
   std::fprintf(stderr, "usage: make_crafted_image KIND OUTPUT\n  KIND:");
-  for (const auto& kind : d88test::craftedKinds()) std::fprintf(stderr, " %s", kind.name);
+  for (const auto& kind : support::craftedKinds()) std::fprintf(stderr, " %s", kind.name);
   std::fprintf(stderr, "\n");
   return 1;
 }

@@ -20,7 +20,7 @@ constexpr int64_t kPlainBudget = 400'000'000;  // records, about a second
 
 // The records the plain walks examine for the same runs, or -1 past the budget.
 int64_t plainExamined(const std::vector<uint8_t>& bytes) {
-  d88test::ReferenceReader plain(bytes);
+  support::ReferenceReader plain(bytes);
   std::vector<unsigned char> buffer(walk::kExtractBufferSize);
   for (int32_t d = 0; d < plain.diskCount(); ++d) {
     plain.selectDisk(d);

@@ -7,8 +7,8 @@
 
 namespace {
 
-using d88test::Bytes;
-using d88test::FileSystemDisk;
+using support::Bytes;
+using support::FileSystemDisk;
 
 Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
@@ -28,7 +28,7 @@ Bytes sampleImage() {
   first.file({"README", 0, text("THIS IS THE FIRST DISK OF THE SAMPLE IMAGE.\r\n"), 0x0000});
   first.file({"BYTES", 2, {0x00, 0x0A, 0x0D, 0x1A}, 0xC000});
   // A stored size of 0xFFFF stands for 256 bytes.
-  first.file({"SHORT", 4, d88test::pattern(256, 0), 0x8000, 0xFFFF});
+  first.file({"SHORT", 4, support::pattern(256, 0), 0x8000, 0xFFFF});
 
   FileSystemDisk second;
   second.diskName("SAMPLE DISK 2");
@@ -39,7 +39,7 @@ Bytes sampleImage() {
   second.file({"\x83\x66\x81\x5B\x83\x5E", 6, text("A NAME IN SHIFT_JIS.\r\n"), 0x0000});
   second.file({"\x83\x5C\x83\x74\x83\x67", 8, text("ITS FIRST CHARACTER ENDS IN 0x5C.\r\n"), 0xE000});
 
-  return d88test::concat({first.build(), second.build()});
+  return support::concat({first.build(), second.build()});
 }
 
 }  // namespace
@@ -49,5 +49,5 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "usage: make_sample OUTPUT\n");
     return 1;
   }
-  return d88test::writeFile(argv[1], sampleImage()) ? 0 : 1;
+  return support::writeFile(argv[1], sampleImage()) ? 0 : 1;
 }

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace d88fuzz {
+namespace fuzz {
 
 class ArgumentSource {
  public:
@@ -40,4 +40,4 @@ class ArgumentSource {
   size_t left_;
 };
 
-}  // namespace d88fuzz
+}  // namespace fuzz

@@ -28,12 +28,12 @@
 namespace {
 
 using image::D88Image;
-using d88fuzz::ArgumentSource;
-using d88fuzz::byteCount;
-using d88fuzz::fail;
-using d88fuzz::idValue;
-using d88fuzz::trackIndex;
-using d88test::ReferenceReader;
+using fuzz::ArgumentSource;
+using fuzz::byteCount;
+using fuzz::fail;
+using fuzz::idValue;
+using fuzz::trackIndex;
+using support::ReferenceReader;
 
 constexpr int kCalls = 64;
 constexpr unsigned char kUntouched = 0xEE;
@@ -104,7 +104,7 @@ void sameIds(D88Image& image, const ReferenceReader& reference, int32_t t) {
 // The calls of the commands, disk by disk for the first few disks: the directory, then for every
 // entry up to the end mark its first sector and its run, then every track's sectors and listing.
 void commandCalls(D88Image& image, ReferenceReader& reference) {
-  using namespace d88test;
+  using namespace support;
   constexpr int32_t kDirectoryBytes = 2048, kEntryBytes = 32, kEntries = 64;
   constexpr int32_t kClusterOffset = 14, kEndMark = 0xFF;
   constexpr int32_t kLongestRun = kFileHeaderSize + 0xFFFF;
@@ -149,21 +149,21 @@ void commandCalls(D88Image& image, ReferenceReader& reference) {
 void meetingWalks(D88Image& image, const uint8_t* data, size_t size) {
   std::seed_seq seed(data, data + size);
   std::mt19937 random(seed);
-  const d88test::Overlap overlap = d88test::overlappingImage(random);
-  if (!image.open(d88fuzz::writeImage(overlap.image.data(), overlap.image.size()).c_str())) {
+  const support::Overlap overlap = support::overlappingImage(random);
+  if (!image.open(fuzz::writeImage(overlap.image.data(), overlap.image.size()).c_str())) {
     fail("a regular file did not open");
   }
   ReferenceReader reference(overlap.image);
   image.setSectorRange(1, 16);
-  d88test::overlapSearches(
+  support::overlapSearches(
       random,
       [&](int d) {
         if (image.selectDisk(d) != reference.selectDisk(d)) fail("selections differ");
       },
       [&](int t, int C, int H, int R, int N) {
         const image::ReaderCounters before = image.counters();
-        same(image, reference, d88test::kOverlapRecordData, [&](auto& reader, unsigned char* b) {
-          return reader.readSector(t, C, H, R, N, b, d88test::kOverlapRecordData);
+        same(image, reference, support::kOverlapRecordData, [&](auto& reader, unsigned char* b) {
+          return reader.readSector(t, C, H, R, N, b, support::kOverlapRecordData);
         });
         keepsTheBound(image.counters().since(before), reference.lastExamined());
       },
@@ -251,7 +251,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     meetingWalks(image, data, size);
     return 0;
   }
-  if (!image.open(d88fuzz::writeImage(data, size).c_str())) fail("a regular file did not open");
+  if (!image.open(fuzz::writeImage(data, size).c_str())) fail("a regular file did not open");
   ReferenceReader reference(std::vector<uint8_t>(data, data + size));
   if (image.diskCount() != reference.diskCount()) fail("the disk counts differ");
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
-namespace d88fuzz {
+namespace fuzz {
 
 const std::string& scratchRoot() {
   // Never destroyed, so that the removal at exit still finds it.
@@ -37,4 +37,4 @@ void fail(const char* what) {
   std::abort();
 }
 
-}  // namespace d88fuzz
+}  // namespace fuzz

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace d88fuzz {
+namespace fuzz {
 
 // A fresh private directory for the target's files, made once per process.
 const std::string& scratchRoot();
@@ -16,4 +16,4 @@ const std::string& writeImage(const uint8_t* data, size_t size);
 // Ends the process loudly: the fuzzer reports it as a crash with the input that caused it.
 [[noreturn]] void fail(const char* what);
 
-}  // namespace d88fuzz
+}  // namespace fuzz

@@ -14,44 +14,44 @@
 
 namespace {
 
-using d88test::Bytes;
-using d88test::DiskBuilder;
-using d88test::FileSystemDisk;
+using support::Bytes;
+using support::DiskBuilder;
+using support::FileSystemDisk;
 
 Bytes smallFileSystem(uint8_t seed) {
   FileSystemDisk disk;
   disk.onlyWrittenSectors();
-  disk.file({"TEXT", 0, d88test::pattern(40, seed), 0x0100});
-  disk.file({"LONG", 1, d88test::pattern(600, seed), 0x8000});
+  disk.file({"TEXT", 0, support::pattern(40, seed), 0x0100});
+  disk.file({"LONG", 1, support::pattern(600, seed), 0x8000});
   disk.file({"\x83\x66\x81\x5B", 3, {0x00, 0x0A, 0x0D, 0x1A}, 0xC000});
-  disk.file({"SHORT", 4, d88test::pattern(300, seed), 0, 0xFFFF});
+  disk.file({"SHORT", 4, support::pattern(300, seed), 0, 0xFFFF});
   return disk.build();
 }
 
 std::vector<std::pair<std::string, Bytes>> seeds() {
-  d88test::SectorRecord odd;
+  support::SectorRecord odd;
   odd.sectorCount = 0;
   odd.data = Bytes(16, 0x41);
-  d88test::SectorRecord longSector;
+  support::SectorRecord longSector;
   longSector.R = 2;
   longSector.sectorCount = 3;
   longSector.data = Bytes(512, 0x42);
-  d88test::SectorRecord shortSector;
+  support::SectorRecord shortSector;
   shortSector.R = 3;
   shortSector.sectorCount = 3;
   shortSector.data = Bytes(128, 0x43);
   const Bytes oddTracks = DiskBuilder()
                               .name("ODD TRACKS")
                               .track(0, {odd, longSector, shortSector})
-                              .track(1, d88test::standardTrack(1, 4))
+                              .track(1, support::standardTrack(1, 4))
                               .trackOffset(3, -688)
                               .build();
   // A file from sector 9 of track 4 on, across side 1 and on to the next cylinder.
   FileSystemDisk crossing;
-  crossing.onlyWrittenSectors().file({"CROSS", 1, d88test::pattern(5000, 5), 0x4000});
+  crossing.onlyWrittenSectors().file({"CROSS", 1, support::pattern(5000, 5), 0x4000});
   // Larger than the reader's four stream windows of 32 KiB: every sector of 44 tracks.
   FileSystemDisk large;
-  large.file({"FIRST", 0, d88test::pattern(3000, 6)}).file({"FAR", 60, d88test::pattern(30000, 7)});
+  large.file({"FIRST", 0, support::pattern(3000, 6)}).file({"FAR", 60, support::pattern(30000, 7)});
   large.tracks(44);
   // Files named as what the walk target keeps in its folder: a link, a directory, a FIFO and
   // the image, each of which d88extract must leave alone.
@@ -59,7 +59,7 @@ std::vector<std::pair<std::string, Bytes>> seeds() {
   neighbours.onlyWrittenSectors();
   const char* const neighbourNames[] = {"LINK", "DIR", "FIFO", "IMAGE", "AFTER"};
   for (uint8_t k = 0; k < 5; ++k) {
-    neighbours.file({neighbourNames[k], static_cast<uint8_t>(2 * k), d88test::pattern(20, k)});
+    neighbours.file({neighbourNames[k], static_cast<uint8_t>(2 * k), support::pattern(20, k)});
   }
   Bytes truncated = smallFileSystem(3);
   truncated.resize(truncated.size() - 300);
@@ -67,8 +67,8 @@ std::vector<std::pair<std::string, Bytes>> seeds() {
       {"empty", {}},
       {"header-only", DiskBuilder().name("HEADER").build()},
       {"file-system", smallFileSystem(1)},
-      {"two-disks", d88test::concat({smallFileSystem(1), smallFileSystem(2)})},
-      {"size-zero", d88test::concat({DiskBuilder().diskSize(0).build()})},
+      {"two-disks", support::concat({smallFileSystem(1), smallFileSystem(2)})},
+      {"size-zero", support::concat({DiskBuilder().diskSize(0).build()})},
       {"odd-tracks", oddTracks},
       {"truncated", truncated},
       {"crossing-tracks", crossing.build()},
@@ -77,16 +77,16 @@ std::vector<std::pair<std::string, Bytes>> seeds() {
   };
   // Each kind of image built against a reader that remembers its walks, small enough for an
   // input and large enough for the smallest limits.
-  for (const auto& [kind, name] : d88test::craftedKinds()) {
+  for (const auto& [kind, name] : support::craftedKinds()) {
     seeds.emplace_back(std::string("crafted-") + name,
-                       d88test::craftedImage(kind, d88test::CraftedScale::small()));
+                       support::craftedImage(kind, support::CraftedScale::small()));
   }
   // Walks that meet where others went before, and chains that merge, with counts near every
   // place a walk meets them.
   for (uint32_t seed = 1; seed <= 200; ++seed) {
     std::mt19937 random(seed);
     seeds.emplace_back("overlapping-" + std::to_string(seed),
-                       d88test::overlappingImage(random).image);
+                       support::overlappingImage(random).image);
   }
   return seeds;
 }
@@ -101,7 +101,7 @@ int main(int argc, char* argv[]) {
   std::error_code error;
   std::filesystem::create_directories(argv[1], error);
   for (const auto& [name, bytes] : seeds()) {
-    if (!d88test::writeFile(std::string(argv[1]) + "/" + name + ".d88", bytes)) return 1;
+    if (!support::writeFile(std::string(argv[1]) + "/" + name + ".d88", bytes)) return 1;
   }
   return 0;
 }

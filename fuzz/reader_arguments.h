@@ -6,7 +6,7 @@
 
 #include "argument_source.h"
 
-namespace d88fuzz {
+namespace fuzz {
 
 constexpr int32_t kLargestLength = 256 * 1024;
 
@@ -31,4 +31,4 @@ inline int32_t byteCount(ArgumentSource& in) {
   }
 }
 
-}  // namespace d88fuzz
+}  // namespace fuzz

@@ -13,11 +13,11 @@
 namespace {
 
 using image::D88Image;
-using d88fuzz::ArgumentSource;
-using d88fuzz::byteCount;
-using d88fuzz::fail;
-using d88fuzz::idValue;
-using d88fuzz::trackIndex;
+using fuzz::ArgumentSource;
+using fuzz::byteCount;
+using fuzz::fail;
+using fuzz::idValue;
+using fuzz::trackIndex;
 
 constexpr int kCallsPerDisk = 24;
 
@@ -104,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static D88Image smallest(image::ReaderLimits::smallest());
   ArgumentSource in(data, size);
   D88Image& image = in.flag() ? smallest : product;
-  if (!image.open(d88fuzz::writeImage(data, size).c_str())) fail("a regular file did not open");
+  if (!image.open(fuzz::writeImage(data, size).c_str())) fail("a regular file did not open");
   if (image.diskCount() < 0 || image.diskCount() > 64) fail("disk count out of range");
 
   image.setSectorRange(1, 16);

@@ -33,7 +33,7 @@
 
 namespace {
 
-using d88fuzz::fail;
+using fuzz::fail;
 
 constexpr off_t kLargestHostFile = 65534;
 // The largest input on which d88 info lists every track.
@@ -70,11 +70,11 @@ std::set<std::string> madeEntries(const std::string& directory) {
   return names;
 }
 
-std::string outsideFile() { return d88fuzz::scratchRoot() + "/outside"; }
+std::string outsideFile() { return fuzz::scratchRoot() + "/outside"; }
 
 const std::string& extractionDirectory(const std::string& imagePath) {
   static const std::string directory = [&] {
-    const std::string path = d88fuzz::scratchRoot() + "/out";
+    const std::string path = fuzz::scratchRoot() + "/out";
     if (::mkdir(path.c_str(), 0700) != 0) fail("cannot make the extraction directory");
     if (std::freopen("/dev/null", "w", stdout) == nullptr) fail("cannot silence the listing");
     std::FILE* outside = std::fopen(outsideFile().c_str(), "wb");
@@ -287,9 +287,9 @@ d88extract::ToolState tool;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::string imagePath = d88fuzz::writeImage(data, size);
+  std::string imagePath = fuzz::writeImage(data, size);
   const std::string& directory = extractionDirectory(imagePath);
-  const std::set<std::string> before = entriesOf(d88fuzz::scratchRoot());
+  const std::set<std::string> before = entriesOf(fuzz::scratchRoot());
 
   char program[] = "d88extract";
   char* argv[] = {program, imagePath.data(), nullptr};
@@ -305,7 +305,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   });
   limitFileSize(false);
   if (status != 0 && status != 2) fail("an image that opens did not run to the end");
-  if (entriesOf(d88fuzz::scratchRoot()) != before) fail("something beside the extraction changed");
+  if (entriesOf(fuzz::scratchRoot()) != before) fail("something beside the extraction changed");
   if (!imageUnchanged(imagePath, data, size)) fail("the extraction changed the image");
   if (!neighboursUnchanged(directory, imagePath)) fail("the extraction changed a neighbour");
   bool neighbourNamed = false;
@@ -345,7 +345,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (!madeEntries(directory).empty()) fail("d88 info wrote a file");
   if (!neighboursUnchanged(directory, imagePath)) fail("d88 info changed a neighbour");
-  if (entriesOf(d88fuzz::scratchRoot()) != before) fail("d88 info changed something");
+  if (entriesOf(fuzz::scratchRoot()) != before) fail("d88 info changed something");
 
   // d88 extract into a fresh folder, its disks in folders or flat; now and then into the folder
   // of the neighbours, replacing what it may.
@@ -381,6 +381,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (extractStatus != (allWhole ? 0 : 2)) fail("d88 extract's status disagrees with the survey");
   }
   if (!madeEntries(directory).empty()) fail("d88 extract made something beside its folder");
-  if (entriesOf(d88fuzz::scratchRoot()) != before) fail("d88 extract changed something");
+  if (entriesOf(fuzz::scratchRoot()) != before) fail("d88 extract changed something");
   return 0;
 }

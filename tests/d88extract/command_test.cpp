@@ -11,16 +11,16 @@
 
 namespace {
 
-using d88test::Bytes;
-using d88test::ProcessResult;
-using d88test::runProcess;
-using d88test::textLines;
+using support::Bytes;
+using support::ProcessResult;
+using support::runProcess;
+using support::textLines;
 
-using d88test::kOpenFailure;
+using support::kOpenFailure;
 
-using d88test::kToolPath;
+using support::kToolPath;
 
-class CommandTest : public d88test::ToolRunTest {
+class CommandTest : public support::ToolRunTest {
  protected:
   bool workIsEmpty() const { return std::filesystem::is_empty(work.path()); }
 };
@@ -28,7 +28,7 @@ class CommandTest : public d88test::ToolRunTest {
 TEST(OpenFailureMessage, IsTheTwentyNineShiftJisBytes) { EXPECT_EQ(kOpenFailure.size(), 29u); }
 
 TEST_F(CommandTest, AWrongNumberOfArgumentsGivesTheUsage) {
-  const std::string valid = imagePath(d88test::DiskBuilder().build());
+  const std::string valid = imagePath(support::DiskBuilder().build());
   for (const auto& arguments :
        std::vector<std::vector<std::string>>{{}, {valid, valid}, {valid, "x", "y"}}) {
     const ProcessResult result = runExtract(arguments);
@@ -41,7 +41,7 @@ TEST_F(CommandTest, AWrongNumberOfArgumentsGivesTheUsage) {
 
 TEST_F(CommandTest, WithoutAProgramNameTheUsageNamesTheTool) {
   SKIP_WITHOUT_POSIX("an empty argument vector; a Windows process always has a command line");
-  d88test::ProcessOptions options;
+  support::ProcessOptions options;
   options.emptyArgumentVector = true;
   const ProcessResult result = runProcess(kToolPath, {}, options);
   EXPECT_EQ(result.standardError, "Usage: d88extract [d88file]\n");

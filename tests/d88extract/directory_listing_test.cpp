@@ -11,14 +11,14 @@
 
 namespace {
 
-using d88test::Bytes;
-using d88test::concat;
-using d88test::directoryEntry;
-using d88test::DiskFile;
-using d88test::FileSystemDisk;
-using d88test::pattern;
-using d88test::ProcessResult;
-using d88test::textLines;
+using support::Bytes;
+using support::concat;
+using support::directoryEntry;
+using support::DiskFile;
+using support::FileSystemDisk;
+using support::pattern;
+using support::ProcessResult;
+using support::textLines;
 
 // A listing line as the tool must print it.
 std::string line(const std::string& name, int track, int sector, int size, int memoryOffset) {
@@ -28,7 +28,7 @@ std::string line(const std::string& name, int track, int sector, int size, int m
   return text;
 }
 
-using ListingTest = d88test::ToolRunTest;
+using ListingTest = support::ToolRunTest;
 
 TEST_F(ListingTest, HostNamesAreTheNameBytesUpToTheFirstSpace) {
   FileSystemDisk disk;
@@ -63,7 +63,7 @@ TEST_F(ListingTest, HostNamesAreTheNameBytesUpToTheFirstSpace) {
   };
   EXPECT_EQ(workFiles(), expected);
   // The empty name cannot be a host file.
-  EXPECT_EQ(result.standardError, textLines(d88test::kWriteFailure));
+  EXPECT_EQ(result.standardError, textLines(support::kWriteFailure));
   EXPECT_EQ(result.exitStatus, 2);
 }
 
@@ -78,7 +78,7 @@ struct SizeCase {
 
 void PrintTo(const SizeCase& c, std::ostream* out) { *out << c.what; }
 
-class SizeAndPlaceTest : public d88test::ToolRunTest,
+class SizeAndPlaceTest : public support::ToolRunTest,
                          public ::testing::WithParamInterface<SizeCase> {};
 
 TEST_P(SizeAndPlaceTest, TheLineAndTheHostFileFollowTheHeaderAndTheCluster) {
@@ -197,7 +197,7 @@ TEST_F(ListingTest, AFirstSectorThatCannotBeReadShowsZeros) {
   EXPECT_EQ(result.standardOutput,
             textLines(line("GOOD", 4, 1, 40, 0xABCD) + line("LOST", 5, 1, 0, 0)));
   EXPECT_EQ(workFiles().count("LOST"), 0u);
-  EXPECT_EQ(result.standardError, textLines(d88test::kReadFailure));
+  EXPECT_EQ(result.standardError, textLines(support::kReadFailure));
   EXPECT_EQ(result.exitStatus, 2);
 }
 

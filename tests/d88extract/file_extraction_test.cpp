@@ -12,24 +12,24 @@
 namespace {
 
 namespace fs = std::filesystem;
-using d88test::Bytes;
-using d88test::concat;
-using d88test::FileSystemDisk;
-using d88test::pattern;
-using d88test::ProcessResult;
-using d88test::textLines;
+using support::Bytes;
+using support::concat;
+using support::FileSystemDisk;
+using support::pattern;
+using support::ProcessResult;
+using support::textLines;
 
-using d88test::kReadFailure;
-using d88test::kWriteFailure;
+using support::kReadFailure;
+using support::kWriteFailure;
 
-class ExtractionTest : public d88test::ToolRunTest {
+class ExtractionTest : public support::ToolRunTest {
  protected:
   void plant(const std::string& name, const Bytes& bytes) {
-    ASSERT_TRUE(d88test::writeFile(work / name, bytes));
+    ASSERT_TRUE(support::writeFile(work / name, bytes));
   }
   Bytes inWork(const std::string& name) const { return contentsOf(work.path() / name); }
 
-  d88test::ScratchDirectory outside;
+  support::ScratchDirectory outside;
 };
 
 TEST_F(ExtractionTest, ContentsAreWrittenUntranslated) {
@@ -132,7 +132,7 @@ TEST_F(ExtractionTest, NamesThatCouldLeadOutOfTheDirectoryAreNeverOpened) {
 TEST_F(ExtractionTest, ASymbolicLinkUnderTheNameIsNeverFollowed) {
   SKIP_WITHOUT_POSIX("symbolic links");
   const std::string target = outside / "target";
-  ASSERT_TRUE(d88test::writeFile(target, {'k', 'e', 'e', 'p'}));
+  ASSERT_TRUE(support::writeFile(target, {'k', 'e', 'e', 'p'}));
   fs::create_symlink(target, work.path() / "LINK");
   fs::create_symlink(outside / "nothing", work.path() / "DANGLING");
   FileSystemDisk disk;
@@ -161,7 +161,7 @@ TEST_F(ExtractionTest, ADirectoryUnderTheNameIsLeftAlone) {
 
 TEST_F(ExtractionTest, AFifoUnderTheNameIsLeftAlone) {
   SKIP_WITHOUT_POSIX("FIFOs");
-  ASSERT_TRUE(d88test::makeFifo(work / "PIPE"));
+  ASSERT_TRUE(support::makeFifo(work / "PIPE"));
   const ProcessResult result =
       extract(FileSystemDisk().file({"PIPE", 0, pattern(10, 1)}).file({"AFTER", 2, {7}}).build());
   EXPECT_TRUE(fs::is_fifo(work.path() / "PIPE"));
@@ -172,11 +172,11 @@ TEST_F(ExtractionTest, AFifoUnderTheNameIsLeftAlone) {
 
 TEST_F(ExtractionTest, AFifoWithAReaderIsNotWrittenEither) {
   SKIP_WITHOUT_POSIX("FIFOs");
-  ASSERT_TRUE(d88test::makeFifo(work / "PIPE"));
-  const int reader = d88test::openFifoReader(work / "PIPE");
+  ASSERT_TRUE(support::makeFifo(work / "PIPE"));
+  const int reader = support::openFifoReader(work / "PIPE");
   ASSERT_GE(reader, 0);
   const ProcessResult result = extract(FileSystemDisk().file({"PIPE", 0, pattern(10, 1)}).build());
-  EXPECT_FALSE(d88test::writerCameAndClose(reader)) << "the FIFO's reader was released";
+  EXPECT_FALSE(support::writerCameAndClose(reader)) << "the FIFO's reader was released";
   EXPECT_EQ(result.standardError, textLines(kWriteFailure));
   EXPECT_EQ(result.exitStatus, 2);
 }
@@ -187,7 +187,7 @@ TEST_F(ExtractionTest, AHostFileThatCannotBeWrittenInFullIsAFailure) {
   first.file({"SMALL", 0, pattern(100, 1)}).file({"LARGE", 2, pattern(3000, 2)});
   FileSystemDisk second;
   second.file({"NEXT", 0, pattern(200, 3)});
-  d88test::ProcessOptions options;
+  support::ProcessOptions options;
   options.fileSizeLimit = 1024;
   const ProcessResult result = extract(concat({first.build(), second.build()}), options);
 
@@ -201,7 +201,7 @@ TEST_F(ExtractionTest, AHostFileThatCannotBeWrittenInFullIsAFailure) {
 
 TEST_F(ExtractionTest, AListingThatCannotBeWrittenIsAFailure) {
   SKIP_WITHOUT_POSIX("a closed descriptor, /dev/full");
-  d88test::ProcessOptions options;
+  support::ProcessOptions options;
   options.standardOutputPath = "/dev/full";
   const ProcessResult result =
       extract(FileSystemDisk().file({"FILE", 0, pattern(10, 1)}).build(), options);
@@ -210,7 +210,7 @@ TEST_F(ExtractionTest, AListingThatCannotBeWrittenIsAFailure) {
   EXPECT_EQ(result.exitStatus, 2);
 
   // A listing of more than one buffer: it fails while the walk goes on, not only at the end.
-  const ProcessResult many = extract(d88test::disksOfManyFiles(2), options);
+  const ProcessResult many = extract(support::disksOfManyFiles(2), options);
   EXPECT_EQ(inWork("D1F63"), Bytes({63}));
   EXPECT_EQ(many.standardError, textLines(kWriteFailure));
   EXPECT_EQ(many.exitStatus, 2);
@@ -225,7 +225,7 @@ TEST_F(ExtractionTest, NamesWindowsReadsAsAPathOrADeviceAreNeverOpenedThere) {
   const ProcessResult result = extract(disk.build());
 
   std::map<std::string, Bytes> expected = {{"OK", {8}}};
-  if (d88test::kPosix) {
+  if (support::kPosix) {
     expected.insert({{"CON", {1}},
                      {"nul.txt", {2}},
                      {"Com1", {3}},
@@ -233,14 +233,14 @@ TEST_F(ExtractionTest, NamesWindowsReadsAsAPathOrADeviceAreNeverOpenedThere) {
                      {"C:X", {5}},
                      {"END.", {6}},
                      {shiftJisWithBackslash, {7}}});
-  } else if (d88test::isLeadByteHere(0x83)) {
+  } else if (support::isLeadByteHere(0x83)) {
     // Only a double-byte code page reads 0x5C after 0x83 as part of one character.
     expected[shiftJisWithBackslash] = {7};
   }
   EXPECT_EQ(workFiles(), expected);
   EXPECT_EQ(std::count(result.standardOutput.begin(), result.standardOutput.end(), '\n'), 8);
   // On Windows the refused names are files not written.
-  EXPECT_EQ(result.exitStatus, d88test::kPosix ? 0 : 2);
+  EXPECT_EQ(result.exitStatus, support::kPosix ? 0 : 2);
 }
 
 }  // namespace

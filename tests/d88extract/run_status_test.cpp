@@ -18,15 +18,15 @@
 namespace {
 
 namespace fs = std::filesystem;
-using d88test::Bytes;
-using d88test::FileSystemDisk;
-using d88test::kOpenFailure;
-using d88test::kReadFailure;
-using d88test::kWriteFailure;
-using d88test::pattern;
-using d88test::ProcessOptions;
-using d88test::ProcessResult;
-using d88test::textLines;
+using support::Bytes;
+using support::FileSystemDisk;
+using support::kOpenFailure;
+using support::kReadFailure;
+using support::kWriteFailure;
+using support::pattern;
+using support::ProcessOptions;
+using support::ProcessResult;
+using support::textLines;
 
 using Files = std::map<std::string, Bytes>;
 
@@ -35,7 +35,7 @@ Bytes twoFiles() {
   return FileSystemDisk().file({"OLD", 0, pattern(10, 1)}).file({"NEW", 2, pattern(20, 2)}).build();
 }
 
-class RunStatusTest : public d88test::ToolRunTest {
+class RunStatusTest : public support::ToolRunTest {
  protected:
   ProcessResult run(const std::string& path, ProcessOptions options = {}) {
     return runExtract({path}, options);
@@ -61,7 +61,7 @@ TEST_P(HostRefusalTest, TheWalkGoesOnAndEndsWithTheWriteFailure) {
   ProcessOptions options;
   c.prepare(work.path(), options);
   const std::vector<std::string> entered = {work.path().string(), images.path().string()};
-  if (c.needsUnprivileged && !d88test::canRunUnprivileged(d88test::kToolPath, entered)) {
+  if (c.needsUnprivileged && !support::canRunUnprivileged(support::kToolPath, entered)) {
     GTEST_SKIP() << "the tests run as root, and an unprivileged child cannot run the built tool "
                     "here (it cannot become nobody, or nobody cannot reach the tool or the "
                     "folders: a checkout in a private folder)";
@@ -71,7 +71,7 @@ TEST_P(HostRefusalTest, TheWalkGoesOnAndEndsWithTheWriteFailure) {
   EXPECT_EQ(std::count(result.standardOutput.begin(), result.standardOutput.end(), '\n'), 2);
   EXPECT_EQ(result.standardError, textLines(kWriteFailure));
   EXPECT_EQ(result.exitStatus, 2);
-  d88test::changeMode(work.path(), 0755);
+  support::changeMode(work.path(), 0755);
   EXPECT_EQ(workFiles(), c.expected);
 }
 
@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"existing read-only file",
                     [](const fs::path& work, ProcessOptions& o) {
                       fs::permissions(work, fs::perms(0777));
-                      d88test::writeFile((work / "OLD").string(), {'o', 'l', 'd'});
+                      support::writeFile((work / "OLD").string(), {'o', 'l', 'd'});
                       fs::permissions(work / "OLD", fs::perms(0444));
                       o.unprivileged = true;
                     },
@@ -112,12 +112,12 @@ TEST_F(RunStatusTest, TheImageUnderAHostNameIsLeftWhole) {
     SCOPED_TRACE(hardLink ? "a hard link in the current directory" : "the image by its name");
     for (const auto& entry : fs::directory_iterator(work.path())) fs::remove(entry.path());
     std::string path = work / "SELF";
-    ASSERT_TRUE(d88test::writeFile(hardLink ? images / "image.d88" : path, image));
+    ASSERT_TRUE(support::writeFile(hardLink ? images / "image.d88" : path, image));
     if (hardLink) {
       fs::create_hard_link(images / "image.d88", path);
       path = images / "image.d88";
     }
-    const ProcessResult result = run(d88test::nativePath(path));
+    const ProcessResult result = run(support::nativePath(path));
     EXPECT_EQ(contentsOf(work.path() / "SELF"), image);
     const Files expected = {{"SELF", image}, {"NEXT", pattern(3000, 2)}, {"LAST", pattern(30, 3)}};
     EXPECT_EQ(workFiles(), expected);
@@ -133,7 +133,7 @@ TEST_F(RunStatusTest, AnImageThatCannotBePositionedCannotBeOpened) {
   ProcessOptions fromPipe;
   fromPipe.standardInput = std::string(image.begin(), image.end());
   const std::string fifo = images / "fifo.d88";
-  ASSERT_TRUE(d88test::makeFifo(fifo));
+  ASSERT_TRUE(support::makeFifo(fifo));
   // A FIFO without a writer must not make the tool wait.
   for (const ProcessResult& result : {run("/dev/stdin", fromPipe), run(fifo)}) {
     EXPECT_EQ(result.standardError, kOpenFailure);
@@ -169,12 +169,12 @@ struct NeighbourCase {
 void PrintTo(const NeighbourCase& c, std::ostream* out) { *out << c.what; }
 
 // Three disks of 64 files: a listing larger than the buffer of a pipe, and the files it writes.
-Bytes manyFiles() { return d88test::disksOfManyFiles(3); }
+Bytes manyFiles() { return support::disksOfManyFiles(3); }
 
 Files manyFilesWritten() {
   Files files;
   for (int d = 0; d < 3; ++d) {
-    for (int j = 0; j < 64; ++j) files[d88test::manyFilesName(d, j)] = {static_cast<uint8_t>(j)};
+    for (int j = 0; j < 64; ++j) files[support::manyFilesName(d, j)] = {static_cast<uint8_t>(j)};
   }
   return files;
 }
@@ -212,18 +212,18 @@ TEST_P(NeighbourTest, EveryOtherFileIsWrittenAndTheNeighbourIsLeftAlone) {
   const NeighbourCase& c = GetParam();
   const Bytes image = imageOf(c);
   const std::string path = imagePath(image);
-  for (const auto& [name, bytes] : c.before) d88test::writeFile((work / name), bytes);
+  for (const auto& [name, bytes] : c.before) support::writeFile((work / name), bytes);
   ProcessOptions options;
   c.prepare(work.path(), images.path(), options);
   int reader = -1;
   if (c.fifoReader) {
-    ASSERT_TRUE(d88test::makeFifo(work / "PIPE"));
-    reader = d88test::openFifoReader(work / "PIPE");
+    ASSERT_TRUE(support::makeFifo(work / "PIPE"));
+    reader = support::openFifoReader(work / "PIPE");
     ASSERT_GE(reader, 0);
   }
-  std::unique_ptr<d88test::WriteOpenWatch> watch;
+  std::unique_ptr<support::WriteOpenWatch> watch;
   if (c.watched != nullptr) {
-    watch = std::make_unique<d88test::WriteOpenWatch>(work.path() / c.watched);
+    watch = std::make_unique<support::WriteOpenWatch>(work.path() / c.watched);
     ASSERT_TRUE(watch->watching());
   }
 
@@ -233,7 +233,7 @@ TEST_P(NeighbourTest, EveryOtherFileIsWrittenAndTheNeighbourIsLeftAlone) {
     EXPECT_FALSE(watch->sawWriteOpen()) << c.watched << " was opened for writing";
   }
   if (reader >= 0) {
-    EXPECT_FALSE(d88test::writerCameAndClose(reader)) << "the FIFO's reader was released";
+    EXPECT_FALSE(support::writerCameAndClose(reader)) << "the FIFO's reader was released";
   }
   Files expected = c.expected;
   if (c.watched != nullptr && std::string(c.watched) == "IMAGE") expected["IMAGE"] = image;
@@ -298,16 +298,16 @@ TEST_F(RunStatusTest, AReadErrorOfTheImageIsAFileNotRead) {
 
 TEST_F(RunStatusTest, ATerminalAsTheImageCannotBeOpened) {
   SKIP_WITHOUT_POSIX("a pseudo-terminal");
-  const d88test::TerminalPair terminal = d88test::openTerminalPair();
+  const support::TerminalPair terminal = support::openTerminalPair();
   ASSERT_GE(terminal.master, 0);
   const ProcessResult result = run(terminal.slavePath);
-  d88test::closeTerminal(terminal);
+  support::closeTerminal(terminal);
   EXPECT_EQ(result.standardError, kOpenFailure);
   EXPECT_EQ(result.exitStatus, 1);
 }
 
 TEST_F(RunStatusTest, ABlankDiskIsNoFailure) {
-  const ProcessResult result = extract(d88test::DiskBuilder().name("BLANK").build());
+  const ProcessResult result = extract(support::DiskBuilder().name("BLANK").build());
   EXPECT_EQ(result.standardOutput, "");
   EXPECT_EQ(result.standardError, "");
   EXPECT_EQ(result.exitStatus, 0);
@@ -335,7 +335,7 @@ TEST_F(RunStatusTest, AClosedStandardOutputIsAListingNotWritten) {
   EXPECT_EQ(result.exitStatus, 2);
 
   // Without a line to list, nothing is lost.
-  result = extract(d88test::DiskBuilder().build(), options);
+  result = extract(support::DiskBuilder().build(), options);
   EXPECT_EQ(result.standardError, "");
   EXPECT_EQ(result.exitStatus, 0);
 }
@@ -368,7 +368,7 @@ TEST_F(RunStatusTest, ANewHostFileHasTheModeTheUmaskLeaves) {
     options.umask = mask;
     fs::remove(work.path() / "OLD");
     ASSERT_EQ(extract(twoFiles(), options).exitStatus, 0);
-    EXPECT_EQ(d88test::permissionsOf(work / "OLD"), static_cast<int>(0666 & ~mask))
+    EXPECT_EQ(support::permissionsOf(work / "OLD"), static_cast<int>(0666 & ~mask))
         << "umask " << mask;
   }
 }

@@ -44,7 +44,7 @@ class OutputFolderTest : public ::testing::Test {
     return static_cast<size_t>(std::distance(fs::directory_iterator(scratch.path()), {}));
   }
 
-  d88test::ScratchDirectory scratch;
+  support::ScratchDirectory scratch;
   host::Folder folder;
 };
 

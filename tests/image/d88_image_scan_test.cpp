@@ -13,10 +13,10 @@
 namespace {
 
 using image::D88Image;
-using d88test::Bytes;
-using d88test::concat;
-using d88test::DiskBuilder;
-using d88test::ImageFileTest;
+using support::Bytes;
+using support::concat;
+using support::DiskBuilder;
+using support::ImageFileTest;
 
 Bytes disk(const std::string& name) { return DiskBuilder().name(name).build(); }
 Bytes disk(const std::string& name, int32_t storedSize) {
@@ -166,7 +166,7 @@ TEST_F(ImageFileTest, CloseKeepsTheLastNameButNoDisks) {
 
 TEST_F(ImageFileTest, OpeningAnotherFileForgetsTheDiskOfTheFirst) {
   const Bytes first =
-      DiskBuilder().name("FIRST").mediaType(7).track(0, d88test::standardTrack(0)).build();
+      DiskBuilder().name("FIRST").mediaType(7).track(0, support::standardTrack(0)).build();
   openImage(first);
   ASSERT_TRUE(image.selectDisk(0));
   unsigned char sector[256];

@@ -13,7 +13,7 @@
 
 namespace {
 
-using d88test::Bytes;
+using support::Bytes;
 
 // Byte i of the file is a function of i that repeats only every 65,521 bytes.
 Bytes numbered(size_t size) {
@@ -23,9 +23,9 @@ Bytes numbered(size_t size) {
 }
 
 TEST(ImageStream, ReadsInARowDeliverConsecutiveBytesAcrossTheBuffer) {
-  const d88test::ScratchDirectory directory;
+  const support::ScratchDirectory directory;
   const Bytes file = numbered(300 * 1024);
-  ASSERT_TRUE(d88test::writeFile(directory / "image", file));
+  ASSERT_TRUE(support::writeFile(directory / "image", file));
   image::ImageStream stream;
   ASSERT_TRUE(stream.open((directory / "image").c_str()));
 
@@ -61,9 +61,9 @@ TEST(ImageStream, ReadsInARowDeliverConsecutiveBytesAcrossTheBuffer) {
 }
 
 TEST(ImageStream, ASectorEndingAtTheLastByteIsReadWholeAfterAWindowEndingBeforeIt) {
-  const d88test::ScratchDirectory directory;
+  const support::ScratchDirectory directory;
   const Bytes file = numbered(1000);
-  ASSERT_TRUE(d88test::writeFile(directory / "image", file));
+  ASSERT_TRUE(support::writeFile(directory / "image", file));
   image::ImageStream stream;
   stream.limitWindows(image::ImageStream::kLeastWindowSize);
   ASSERT_TRUE(stream.open((directory / "image").c_str()));
@@ -83,9 +83,9 @@ TEST(ImageStream, ASectorEndingAtTheLastByteIsReadWholeAfterAWindowEndingBeforeI
 // needs, from the position on and never beyond a window, and the reads of the stretch after it
 // cost nothing more; without it a far read takes in the least fill.
 TEST(ImageStream, AReadThatExpectsAStretchTakesItInWithOneRead) {
-  const d88test::ScratchDirectory directory;
+  const support::ScratchDirectory directory;
   const Bytes file = numbered(200 * 1024);
-  ASSERT_TRUE(d88test::writeFile(directory / "image", file));
+  ASSERT_TRUE(support::writeFile(directory / "image", file));
   constexpr int32_t kSector = 256;
   constexpr int32_t kRecord = kSector + 16;
   struct Case {
@@ -119,9 +119,9 @@ TEST(ImageStream, AReadThatExpectsAStretchTakesItInWithOneRead) {
 // Reads at random places, near and far, also at the end of the file and past it, through windows
 // of every size: each delivers what the file holds there, whichever window held it before.
 TEST(ImageStream, ReadsAnywhereDeliverWhatTheFileHoldsThroughWindowsOfEverySize) {
-  const d88test::ScratchDirectory directory;
+  const support::ScratchDirectory directory;
   const Bytes file = numbered(200 * 1024 + 37);
-  ASSERT_TRUE(d88test::writeFile(directory / "image", file));
+  ASSERT_TRUE(support::writeFile(directory / "image", file));
   const auto size = static_cast<int64_t>(file.size());
   for (const int32_t window : {image::ImageStream::kLeastWindowSize, 1000, image::ImageStream::kWindowSize}) {
     SCOPED_TRACE(testing::Message() << "windows of " << window);

@@ -14,15 +14,15 @@
 
 namespace {
 
-using d88test::Bytes;
-using d88test::DiskBuilder;
-using d88test::ReferenceReader;
-using d88test::SectorRecord;
-using d88test::Track;
+using support::Bytes;
+using support::DiskBuilder;
+using support::ReferenceReader;
+using support::SectorRecord;
+using support::Track;
 
 constexpr int32_t kBufferSize = 16 * 1024;
 
-class ReaderReferenceTest : public d88test::ReaderPairTest {
+class ReaderReferenceTest : public support::ReaderPairTest {
  protected:
   // Each call through both readers, on buffers filled alike: the same result and the same bytes.
   int32_t sector(int32_t t, int32_t C, int32_t H, int32_t R, int32_t N, int32_t limit) {
@@ -133,7 +133,7 @@ TEST_F(ReaderReferenceTest, AWalkAfterThePoolStartedOverTakesNoRecordOfAnotherPl
   Track other;
   for (int k = 0; k < 40; ++k) other.push_back(record(static_cast<uint8_t>(k + 1), 40));
   for (SectorRecord& r : other) r.H = 1;
-  openBoth(DiskBuilder().track(4, d88test::standardTrack(4)).track(5, other).build());
+  openBoth(DiskBuilder().track(4, support::standardTrack(4)).track(5, other).build());
   selectBoth(0);
   EXPECT_EQ(sector(4, 2, 0, 1, 1, 256), 256);
   EXPECT_EQ(sector(5, 2, 1, 40, 1, 256), 256);
@@ -142,8 +142,8 @@ TEST_F(ReaderReferenceTest, AWalkAfterThePoolStartedOverTakesNoRecordOfAnotherPl
 
 TEST_F(ReaderReferenceTest, ATrackStartingAtAnotherTracksSecondRecordFindsEveryRecordAfterIt) {
   // Track 5 starts at the second record of track 4, whose walk stopped at its first.
-  const int32_t secondRecord = d88test::kDiskHeaderSize + d88test::kSectorHeaderSize + 256;
-  openBoth(DiskBuilder().track(4, d88test::standardTrack(4)).trackOffset(5, secondRecord).build());
+  const int32_t secondRecord = support::kDiskHeaderSize + support::kSectorHeaderSize + 256;
+  openBoth(DiskBuilder().track(4, support::standardTrack(4)).trackOffset(5, secondRecord).build());
   selectBoth(0);
   EXPECT_EQ(sector(4, 2, 0, 1, 1, 256), 256);
   EXPECT_EQ(run(5, 2, 0, 2, 1, 15 * 256), 15 * 256);  // sectors 2 to 16, past track 4's stop
@@ -162,9 +162,9 @@ TEST_F(ReaderReferenceTest, AReaderOpenedAgainAnswersAsAFreshOneAndNoIdAbove255M
   EXPECT_EQ(subject->readSector(4, 2, 0, 249, 1, buffer, 16), 16);
   EXPECT_EQ(subject->readSector(4, 2, 0, 251, 1, buffer, 16), 0);
   // A second image whose records lie where the first one's did, with other IDs and sizes.
-  Track second = d88test::standardTrack(4);
+  Track second = support::standardTrack(4);
   for (SectorRecord& r : second) r.data = Bytes(200, static_cast<uint8_t>(r.R));
-  openBoth(DiskBuilder().track(4, second).track(5, d88test::standardTrack(5)).build());
+  openBoth(DiskBuilder().track(4, second).track(5, support::standardTrack(5)).build());
   selectBoth(0);
   for (int32_t R = 0; R <= 17; ++R) sector(4, 2, 0, R, 1, 256);
   EXPECT_EQ(run(4, 2, 0, 1, 1, 4096), 0);  // 200-byte sectors end a run of 256-byte chunks
@@ -179,12 +179,12 @@ TEST_F(ReaderReferenceTest, AReaderOpenedAgainAnswersAsAFreshOneAndNoIdAbove255M
 }
 
 TEST_F(ReaderReferenceTest, TwoDisksShareATrackThroughANegativeOffset) {
-  Track track = d88test::standardTrack(4);
+  Track track = support::standardTrack(4);
   const Bytes first = DiskBuilder().track(4, track).build();
   // The second disk's track 5 is the first disk's track 4, whose IDs carry head 0.
   const Bytes second =
       DiskBuilder().trackOffset(5, -static_cast<int32_t>(first.size()) + 688).build();
-  openBoth(d88test::concat({first, second}));
+  openBoth(support::concat({first, second}));
   selectBoth(0);
   EXPECT_EQ(run(4, 2, 0, 1, 1, 4096), 4096);
   selectBoth(1);
@@ -195,7 +195,7 @@ TEST_F(ReaderReferenceTest, TwoDisksShareATrackThroughANegativeOffset) {
 }
 
 TEST_F(ReaderReferenceTest, AHeaderCutByTheEndOfTheFileEndsTheWalk) {
-  Track track = d88test::standardTrack(4);
+  Track track = support::standardTrack(4);
   Bytes file = DiskBuilder().track(4, track).build();
   file.resize(file.size() - 256 - 8);  // the last record's header, cut in half
   openBoth(file);
@@ -235,7 +235,7 @@ class SharedRunTest : public ReaderReferenceTest,
 TEST_P(SharedRunTest, ASearchFromAStartThatAnotherWalkPassedFindsWhatThePlainWalkFinds) {
   const SharedRunCase& c = GetParam();
   constexpr int kLeading = 10;
-  constexpr int32_t kLeadingRecordSize = d88test::kSectorHeaderSize + 16;
+  constexpr int32_t kLeadingRecordSize = support::kSectorHeaderSize + 16;
   Track track;
   for (int k = 0; k < kLeading; ++k) {
     track.push_back(record(static_cast<uint8_t>(100 + k), 0xFFFF, 0x40, 16));
@@ -245,7 +245,7 @@ TEST_P(SharedRunTest, ASearchFromAStartThatAnotherWalkPassedFindsWhatThePlainWal
     track[static_cast<size_t>(change.place)].sectorCount = change.count;
     track[static_cast<size_t>(change.place)].N = change.N;
   }
-  auto at = [](int place) { return d88test::kDiskHeaderSize + kLeadingRecordSize * place; };
+  auto at = [](int place) { return support::kDiskHeaderSize + kLeadingRecordSize * place; };
   openBoth(DiskBuilder()
                .track(4, track)
                .trackOffset(6, at(3))
@@ -353,7 +353,7 @@ Bytes generatedImage(std::mt19937& random) {
     disks.push_back(disk.build());
     imageSize += static_cast<int64_t>(disks.back().size());
   }
-  Bytes file = d88test::concat(disks);
+  Bytes file = support::concat(disks);
   if (random() % 4 == 0) file.resize(file.size() - random() % (file.size() / 4 + 1));
   return file;
 }
@@ -406,13 +406,13 @@ INSTANTIATE_TEST_SUITE_P(Limits, GeneratedImageTest, ::testing::ValuesIn(kLimits
 
 class CraftedImageTest
     : public ReaderReferenceTest,
-      public ::testing::WithParamInterface<std::tuple<d88test::CraftedKindName, LimitsCase>> {};
+      public ::testing::WithParamInterface<std::tuple<support::CraftedKindName, LimitsCase>> {};
 
 TEST_P(CraftedImageTest, EveryFileRunsWholeAndEveryCallGivesWhatThePlainWalkGives) {
   const auto& [kind, limits] = GetParam();
-  const d88test::CraftedScale scale = d88test::CraftedScale::small();
+  const support::CraftedScale scale = support::CraftedScale::small();
   limitReader(limits.limits);
-  openBoth(d88test::craftedImage(kind.kind, scale));
+  openBoth(support::craftedImage(kind.kind, scale));
   ASSERT_EQ(subject->diskCount(), scale.disks);
   std::mt19937 random(11);
   for (int32_t d = 0; d < scale.disks; ++d) {
@@ -425,7 +425,7 @@ TEST_P(CraftedImageTest, EveryFileRunsWholeAndEveryCallGivesWhatThePlainWalkGive
       const int cluster = directory[static_cast<size_t>(32 * j + 14)];
       const int t = 4 + cluster / 2;
       EXPECT_EQ(run(t, t / 2, t % 2, cluster % 2 == 0 ? 1 : 9, 1, scale.fileSize + 5),
-                d88test::craftedFilesRunWhole(kind.kind) ? scale.fileSize + 5 : 0)
+                support::craftedFilesRunWhole(kind.kind) ? scale.fileSize + 5 : 0)
           << "disk " << d << ", file " << j;
       // Between files, searches of other cylinders, heads and size codes on the same track
       // take the place of its answers kept.
@@ -439,7 +439,7 @@ TEST_P(CraftedImageTest, EveryFileRunsWholeAndEveryCallGivesWhatThePlainWalkGive
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, CraftedImageTest,
-    ::testing::Combine(::testing::ValuesIn(d88test::craftedKinds()), ::testing::ValuesIn(kLimits)),
+    ::testing::Combine(::testing::ValuesIn(support::craftedKinds()), ::testing::ValuesIn(kLimits)),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 }  // namespace

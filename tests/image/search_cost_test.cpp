@@ -22,9 +22,9 @@ namespace {
 
 using image::ReaderCounters;
 using image::ReaderLimits;
-using d88test::Bytes;
-using d88test::ReferenceReader;
-using d88test::SectorRecord;
+using support::Bytes;
+using support::ReferenceReader;
+using support::SectorRecord;
 
 // The lookups of a search: a few, three for each segment entered, two for each record decoded.
 constexpr int64_t kLookupsPerSearch = 4;
@@ -35,7 +35,7 @@ constexpr int32_t kLimit = 64;  // bytes read of each sector
 
 // The reader under test and the plain walk side by side; every search goes through both and is
 // held to the plain walk's result and to the bound.
-class CheckedSearches : public d88test::ReaderPairTest {
+class CheckedSearches : public support::ReaderPairTest {
  protected:
   // Makes disk index current in both, with the range of runs the commands set.
   void selectForRuns(int32_t index) {
@@ -124,9 +124,9 @@ void PrintTo(const Limits& l, std::ostream* out) { *out << l.what; }
 // segment with two lookups each.
 
 TEST_F(CheckedSearches, TheRecordsOfATrackAreDecodedOnceForAllItsSearches) {
-  openBoth(d88test::DiskBuilder()
-               .track(4, d88test::standardTrack(4))
-               .trackOffset(6, d88test::kDiskHeaderSize)
+  openBoth(support::DiskBuilder()
+               .track(4, support::standardTrack(4))
+               .trackOffset(6, support::kDiskHeaderSize)
                .build());
   selectForRuns(0);
   ReaderCounters before = subject->counters();
@@ -159,10 +159,10 @@ TEST_F(CheckedSearches, TheRecordsOfATrackAreDecodedOnceForAllItsSearches) {
 // starting at records of it, counts that end some walks just before or at the records where
 // other walks began or merged, sectors of the same number behind one another.
 
-using d88test::overlappingImage;
-using Key = d88test::OverlapKey;
-constexpr int32_t kRecordData = d88test::kOverlapRecordData;
-constexpr int32_t kRecordSize = d88test::kOverlapRecordSize;
+using support::overlappingImage;
+using Key = support::OverlapKey;
+constexpr int32_t kRecordData = support::kOverlapRecordData;
+constexpr int32_t kRecordSize = support::kOverlapRecordSize;
 
 class OverlapTest : public CheckedSearches, public ::testing::WithParamInterface<Limits> {};
 
@@ -172,7 +172,7 @@ TEST_P(OverlapTest, EverySearchOfWalksThatMeetGivesThePlainWalksResultAtItsCost)
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
     openBoth(overlappingImage(random).image);
-    d88test::overlapSearches(
+    support::overlapSearches(
         random, [&](int d) { selectForRuns(d); },
         [&](int t, int C, int H, int R, int N) { sector(t, C, H, R, N); },
         [&](int t) { listing(t); });
@@ -210,9 +210,9 @@ TEST_P(BoundaryTest, AWalkArrivingWhereAnotherLearntPassesOnlyWhatThePlainWalkPa
   const Key own = {1, 0, 1};      // track 2's key
   const Key other = {100, 0, 1};  // no track's key
   const Key& sought = b.sameKey ? other : own;
-  d88test::Track records;
+  support::Track records;
   auto add = [&](uint8_t C, uint8_t H, uint8_t R, uint8_t N, uint16_t count) {
-    records.push_back(d88test::sectorRecord(C, H, R, N, count, Bytes(kRecordData, R)));
+    records.push_back(support::sectorRecord(C, H, R, N, count, Bytes(kRecordData, R)));
   };
   for (int k = 0; k < b.gap; ++k) add(0xFF, static_cast<uint8_t>(k), 0, 0x7F, 0xFFFF);
   add(0xFF, 0xF0, 0, 0x7F, static_cast<uint16_t>(b.countAtB));
@@ -221,9 +221,9 @@ TEST_P(BoundaryTest, AWalkArrivingWhereAnotherLearntPassesOnlyWhatThePlainWalkPa
   add(other.C, other.H, 2, other.N, 0xFFFF);
   add(sought.C, sought.H, 3, sought.N, 0xFFFF);
   // Track 2 starts at the first record, right after the header; track 3 gap records later.
-  const Bytes image = d88test::DiskBuilder()
+  const Bytes image = support::DiskBuilder()
                           .track(2, records)
-                          .trackOffset(3, d88test::kDiskHeaderSize + b.gap * kRecordSize)
+                          .trackOffset(3, support::kDiskHeaderSize + b.gap * kRecordSize)
                           .build();
   openBoth(image);
   selectForRuns(0);
@@ -266,8 +266,8 @@ INSTANTIATE_TEST_SUITE_P(Boundaries, BoundaryTest,
 constexpr int64_t kTakenPerImageRecord = 2;
 constexpr int64_t kTakenPerSearch = 4;
 
-bool builtAgainstPlainWalks(d88test::CraftedKind kind) {
-  using d88test::CraftedKind;
+bool builtAgainstPlainWalks(support::CraftedKind kind) {
+  using support::CraftedKind;
   return kind == CraftedKind::same || kind == CraftedKind::scattered ||
          kind == CraftedKind::beyondTheTable || kind == CraftedKind::wideRecords ||
          kind == CraftedKind::mergingChains || kind == CraftedKind::adjacentStarts ||
@@ -276,8 +276,8 @@ bool builtAgainstPlainWalks(d88test::CraftedKind kind) {
 
 // Large enough that the plain walk's cost grows with the searches times the records they pass,
 // small enough to build and check in a moment.
-d88test::CraftedScale testScale() {
-  d88test::CraftedScale s;
+support::CraftedScale testScale() {
+  support::CraftedScale s;
   s.disks = 8;
   s.filesPerDisk = 6;
   s.fileSize = 3000;
@@ -295,13 +295,13 @@ d88test::CraftedScale testScale() {
 
 class CommandCostTest
     : public CheckedSearches,
-      public ::testing::WithParamInterface<std::tuple<d88test::CraftedKindName, Limits>> {};
+      public ::testing::WithParamInterface<std::tuple<support::CraftedKindName, Limits>> {};
 
 TEST_P(CommandCostTest, ACommandsStepsStayLinearInTheImageWhereThePlainWalksAreNot) {
   const auto& [kind, limits] = GetParam();
   limitReader(limits.limits);
-  const d88test::CraftedScale scale = testScale();
-  const Bytes image = d88test::craftedImage(kind.kind, scale);
+  const support::CraftedScale scale = testScale();
+  const Bytes image = support::craftedImage(kind.kind, scale);
   openBoth(image);
   reference->keepPlacesExamined();
   const ReaderCounters before = subject->counters();
@@ -314,9 +314,9 @@ TEST_P(CommandCostTest, ACommandsStepsStayLinearInTheImageWhereThePlainWalksAreN
       const int cluster = directory[static_cast<size_t>(32 * j + 14)];
       const int t = 4 + cluster / 2;
       EXPECT_EQ(run(t, t / 2, t % 2, cluster % 2 == 0 ? 1 : 9, scale.fileSize + 5),
-                d88test::craftedFilesRunWhole(kind.kind) ? scale.fileSize + 5 : 0);
+                support::craftedFilesRunWhole(kind.kind) ? scale.fileSize + 5 : 0);
     }
-    for (int32_t t = 0; t < d88test::kTrackCount; ++t) listing(t);
+    for (int32_t t = 0; t < support::kTrackCount; ++t) listing(t);
     if (::testing::Test::HasFailure()) return;
   }
   const ReaderCounters cost = subject->counters().since(before);
@@ -346,7 +346,7 @@ TEST_P(CommandCostTest, ACommandsStepsStayLinearInTheImageWhereThePlainWalksAreN
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, CommandCostTest,
-                         ::testing::Combine(::testing::ValuesIn(d88test::craftedKinds()),
+                         ::testing::Combine(::testing::ValuesIn(support::craftedKinds()),
                                             ::testing::ValuesIn(kLimits)),
                          [](const auto& info) { return "case" + std::to_string(info.index); });
 

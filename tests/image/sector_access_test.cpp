@@ -12,13 +12,13 @@
 
 namespace {
 
-using d88test::Bytes;
-using d88test::concat;
-using d88test::DiskBuilder;
-using d88test::filled;
-using d88test::SectorRecord;
-using d88test::standardTrack;
-using d88test::Track;
+using support::Bytes;
+using support::concat;
+using support::DiskBuilder;
+using support::filled;
+using support::SectorRecord;
+using support::standardTrack;
+using support::Track;
 
 constexpr int32_t kSectorSize = 256;
 constexpr size_t kStandardTrackLength = 16 * (16 + 256);
@@ -42,10 +42,10 @@ Bytes taggedSectors(const std::vector<std::pair<int, int>>& sectors) {
 }
 
 SectorRecord record(uint8_t C, uint8_t H, uint8_t R, uint8_t N, uint16_t count, Bytes data) {
-  return d88test::sectorRecord(C, H, R, N, count, std::move(data));
+  return support::sectorRecord(C, H, R, N, count, std::move(data));
 }
 
-class SectorAccessTest : public d88test::ImageFileTest {
+class SectorAccessTest : public support::ImageFileTest {
  protected:
   int32_t read(int32_t trackIndex, int32_t C, int32_t H, int32_t R, int32_t N, int32_t limit) {
     buffer.assign(buffer.size(), 0xEE);
@@ -78,7 +78,7 @@ TEST_F(SectorAccessTest, AnAbsentTrackYieldsNothing) {
 }
 
 TEST_F(SectorAccessTest, ATrackAtTheDiskSizeIsReadAndOneBeyondItIsNot) {
-  const int32_t track2 = d88test::kDiskHeaderSize + static_cast<int32_t>(kStandardTrackLength);
+  const int32_t track2 = support::kDiskHeaderSize + static_cast<int32_t>(kStandardTrackLength);
   const auto withSize = [&](int32_t size) {
     return DiskBuilder().track(0, taggedTrack(0)).track(2, taggedTrack(2)).diskSize(size).build();
   };
@@ -98,7 +98,7 @@ TEST_F(SectorAccessTest, ANegativeTrackOffsetMayReachBackIntoTheFile) {
   const auto length = static_cast<int32_t>(first.size());
 
   // From the second disk's header back to the first disk's track 0.
-  openImage(concat({first, second(-(length - d88test::kDiskHeaderSize))}));
+  openImage(concat({first, second(-(length - support::kDiskHeaderSize))}));
   ASSERT_TRUE(image.selectDisk(1));
   EXPECT_EQ(read(0, 0, 0, 5, 1, 256), 256);
   EXPECT_EQ(head(256), filled(256, tag(0, 5)));
@@ -337,7 +337,7 @@ Bytes uniqueSector(int trackIndex, int R) {
 
 TEST_F(SectorAccessTest, EverySectorOfALargeImageReadsTheSameInAnyOrder) {
   DiskBuilder builder;
-  for (int t = 0; t < d88test::kTrackCount; ++t) {
+  for (int t = 0; t < support::kTrackCount; ++t) {
     builder.track(t, standardTrack(t, 16, 1, [t](int R) { return uniqueSector(t, R); }));
   }
   const Bytes disk = builder.build();
@@ -346,7 +346,7 @@ TEST_F(SectorAccessTest, EverySectorOfALargeImageReadsTheSameInAnyOrder) {
   ASSERT_TRUE(image.selectDisk(1));
 
   std::vector<std::pair<int, int>> order;
-  for (int t = 0; t < d88test::kTrackCount; ++t) {
+  for (int t = 0; t < support::kTrackCount; ++t) {
     for (int R = 1; R <= 16; ++R) order.push_back({t, R});
   }
   std::vector<std::pair<int, int>> backwards(order.rbegin(), order.rend());

@@ -7,7 +7,7 @@
 
 #include "file_system_builder.h"
 
-namespace d88test {
+namespace support {
 
 namespace {
 
@@ -369,4 +369,4 @@ Bytes craftedImage(CraftedKind kind, const CraftedScale& scale) {
   return image;
 }
 
-}  // namespace d88test
+}  // namespace support

@@ -14,7 +14,7 @@
 
 #include "d88_builder.h"
 
-namespace d88test {
+namespace support {
 
 enum class CraftedKind {
   // Records alike before the sectors; every track starts at the first one, so every search
@@ -91,4 +91,4 @@ const std::vector<CraftedKindName>& craftedKinds();
 
 Bytes craftedImage(CraftedKind kind, const CraftedScale& scale);
 
-}  // namespace d88test
+}  // namespace support

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <utility>
 
-namespace d88test {
+namespace support {
 
 namespace {
 constexpr size_t kNameSize = 16;
@@ -121,4 +121,4 @@ bool writeFile(const std::string& path, const Bytes& bytes) {
   return std::fclose(file) == 0 && written;
 }
 
-}  // namespace d88test
+}  // namespace support

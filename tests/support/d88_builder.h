@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace d88test {
+namespace support {
 
 using Bytes = std::vector<uint8_t>;
 
@@ -76,4 +76,4 @@ void writeLe32(Bytes& bytes, size_t offset, int32_t value);
 // Writes bytes to a file; false when it cannot.
 bool writeFile(const std::string& path, const Bytes& bytes);
 
-}  // namespace d88test
+}  // namespace support

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace d88test {
+namespace support {
 
 namespace {
 constexpr size_t kEntrySize = 32;
@@ -127,4 +127,4 @@ Bytes FileSystemDisk::build() const {
   return builder.build();
 }
 
-}  // namespace d88test
+}  // namespace support

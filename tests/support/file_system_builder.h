@@ -12,7 +12,7 @@
 
 #include "d88_builder.h"
 
-namespace d88test {
+namespace support {
 
 // The layout of the file system: sixteen 256-byte sectors a track, the directory at track index
 // 2 from sector 4 on, files from track index 4 on, each behind a 5-byte header.
@@ -83,4 +83,4 @@ std::string manyFilesName(int d, int j);
 // Contents of `size` bytes that differ from one file to the next: byte i is (seed + i) mod 251.
 Bytes pattern(size_t size, uint8_t seed);
 
-}  // namespace d88test
+}  // namespace support

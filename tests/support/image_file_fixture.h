@@ -10,7 +10,7 @@
 #include "d88_image.h"
 #include "scratch_directory.h"
 
-namespace d88test {
+namespace support {
 
 class ImageFileTest : public ::testing::Test {
  protected:
@@ -34,4 +34,4 @@ class ImageFileTest : public ::testing::Test {
   image::D88Image& image = *reader;
 };
 
-}  // namespace d88test
+}  // namespace support

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <set>
 
-namespace d88test {
+namespace support {
 
 namespace {
 
@@ -152,4 +152,4 @@ bool fitsSchema(const JsonValue& document, const JsonValue& schema, std::string&
   return fits;
 }
 
-}  // namespace d88test
+}  // namespace support

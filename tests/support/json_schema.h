@@ -9,9 +9,9 @@
 
 #include "json_value.h"
 
-namespace d88test {
+namespace support {
 
 // Whether document fits schema; where it does not, error names the place and the reason.
 bool fitsSchema(const JsonValue& document, const JsonValue& schema, std::string& error);
 
-}  // namespace d88test
+}  // namespace support

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-namespace d88test {
+namespace support {
 
 namespace {
 
@@ -239,4 +239,4 @@ std::optional<JsonValue> parseJson(const std::string& document, std::string& err
   return Parser(document).document(error);
 }
 
-}  // namespace d88test
+}  // namespace support

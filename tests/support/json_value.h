@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace d88test {
+namespace support {
 
 struct JsonValue {
   enum class Kind { Null, Boolean, Number, String, Array, Object };
@@ -29,4 +29,4 @@ struct JsonValue {
 // error).
 std::optional<JsonValue> parseJson(const std::string& document, std::string& error);
 
-}  // namespace d88test
+}  // namespace support

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace d88test {
+namespace support {
 
 namespace {
 
@@ -86,4 +86,4 @@ Overlap overlappingImage(std::mt19937& random) {
   return o;
 }
 
-}  // namespace d88test
+}  // namespace support

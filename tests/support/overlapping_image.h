@@ -10,7 +10,7 @@
 
 #include "d88_builder.h"
 
-namespace d88test {
+namespace support {
 
 constexpr int32_t kOverlapRecordData = 16;
 constexpr int32_t kOverlapRecordSize = kSectorHeaderSize + kOverlapRecordData;
@@ -55,4 +55,4 @@ void overlapSearches(std::mt19937& random, Select select, Search search, List li
   }
 }
 
-}  // namespace d88test
+}  // namespace support

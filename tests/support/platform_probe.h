@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-namespace d88test {
+namespace support {
 
 #ifdef _WIN32
 inline constexpr bool kPosix = false;
@@ -19,7 +19,7 @@ inline constexpr bool kPosix = true;
 // Skips the test where the platform is not POSIX, naming what it needs. For test bodies, which
 // include GoogleTest.
 #define SKIP_WITHOUT_POSIX(needs) \
-  if (::d88test::kPosix) {                                         \
+  if (::support::kPosix) {                                         \
   } else                                                           \
     GTEST_SKIP() << "needs POSIX: " << (needs)
 
@@ -65,4 +65,4 @@ class WriteOpenWatch {
   int descriptor_ = -1;
 };
 
-}  // namespace d88test
+}  // namespace support

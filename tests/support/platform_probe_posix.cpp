@@ -6,7 +6,7 @@
 
 #include "platform_probe.h"
 
-namespace d88test {
+namespace support {
 
 bool isLeadByteHere(unsigned char) { return false; }
 
@@ -77,4 +77,4 @@ bool WriteOpenWatch::sawWriteOpen() {
   return seen;
 }
 
-}  // namespace d88test
+}  // namespace support

@@ -2,7 +2,7 @@
 
 #include "platform_probe.h"
 
-namespace d88test {
+namespace support {
 
 bool isLeadByteHere(unsigned char byte) { return ::IsDBCSLeadByte(byte) != 0; }
 
@@ -24,4 +24,4 @@ WriteOpenWatch::WriteOpenWatch(const std::filesystem::path&) {}
 WriteOpenWatch::~WriteOpenWatch() {}
 bool WriteOpenWatch::sawWriteOpen() { return false; }
 
-}  // namespace d88test
+}  // namespace support

@@ -7,7 +7,7 @@
 #include <windows.h>
 #endif
 
-namespace d88test {
+namespace support {
 
 std::string readWholeFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -64,4 +64,4 @@ std::string nameBytes(const std::filesystem::path& name) { return name.string();
 std::filesystem::path pathOfName(const std::string& bytes) { return std::filesystem::path(bytes); }
 #endif
 
-}  // namespace d88test
+}  // namespace support

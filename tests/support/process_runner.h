@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace d88test {
+namespace support {
 
 // What the child gets besides its arguments. All but the first two are POSIX matters, which the
 // Windows runner does not offer.
@@ -57,4 +57,4 @@ bool canRunUnprivileged(const std::string& program, const std::vector<std::strin
 ProcessResult runProcess(const std::string& program, const std::vector<std::string>& arguments,
                          const ProcessOptions& options = {});
 
-}  // namespace d88test
+}  // namespace support

@@ -14,7 +14,7 @@
 #include "process_runner.h"
 #include "scratch_directory.h"
 
-namespace d88test {
+namespace support {
 
 namespace {
 
@@ -171,4 +171,4 @@ ProcessResult runProcess(const std::string& program, const std::vector<std::stri
   return result;
 }
 
-}  // namespace d88test
+}  // namespace support

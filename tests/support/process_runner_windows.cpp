@@ -3,7 +3,7 @@
 #include "process_runner.h"
 #include "scratch_directory.h"
 
-namespace d88test {
+namespace support {
 
 namespace {
 
@@ -76,4 +76,4 @@ ProcessResult runProcess(const std::string& program, const std::vector<std::stri
   return result;
 }
 
-}  // namespace d88test
+}  // namespace support

@@ -11,7 +11,7 @@
 #include "image_file_fixture.h"
 #include "reference_reader.h"
 
-namespace d88test {
+namespace support {
 
 class ReaderPairTest : public ImageFileTest {
  protected:
@@ -36,4 +36,4 @@ class ReaderPairTest : public ImageFileTest {
   std::unique_ptr<ReferenceReader> reference;
 };
 
-}  // namespace d88test
+}  // namespace support

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace d88test {
+namespace support {
 
 namespace {
 constexpr int64_t kLargestPosition = INT32_MAX;
@@ -147,4 +147,4 @@ std::vector<ReferenceReader::ListedRecord> ReferenceReader::listTrack(int32_t tr
   return records;
 }
 
-}  // namespace d88test
+}  // namespace support

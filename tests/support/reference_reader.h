@@ -8,7 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
-namespace d88test {
+namespace support {
 
 class ReferenceReader {
  public:
@@ -75,4 +75,4 @@ class ReferenceReader {
   mutable std::unordered_set<int64_t> examinedPlaces_;
 };
 
-}  // namespace d88test
+}  // namespace support

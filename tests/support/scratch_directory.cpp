@@ -4,7 +4,7 @@
 #include <chrono>
 #include <system_error>
 
-namespace d88test {
+namespace support {
 
 namespace {
 std::atomic<unsigned> created{0};
@@ -29,4 +29,4 @@ ScratchDirectory::~ScratchDirectory() {
   std::filesystem::remove_all(path_, error);
 }
 
-}  // namespace d88test
+}  // namespace support

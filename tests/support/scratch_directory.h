@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-namespace d88test {
+namespace support {
 
 class ScratchDirectory {
  public:
@@ -21,4 +21,4 @@ class ScratchDirectory {
   std::filesystem::path path_;
 };
 
-}  // namespace d88test
+}  // namespace support

@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace d88test {
+namespace support {
 
 // "ファイルをオープンできません": the image cannot be opened.
 inline const std::string kOpenFailure(
@@ -18,4 +18,4 @@ inline const std::string kWriteFailure(
     "\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xF0\x8F\x91\x82\xAB\x8D\x9E\x82\xDF\x82\xDC\x82\xB9"
     "\x82\xF1\x0A");
 
-}  // namespace d88test
+}  // namespace support

@@ -13,7 +13,7 @@
 #include "process_runner.h"
 #include "scratch_directory.h"
 
-namespace d88test {
+namespace support {
 
 inline const std::string kToolPath = nativePath(D88EXTRACT_PATH);
 inline const std::string kD88Path = nativePath(D88_PATH);
@@ -83,4 +83,4 @@ class ToolRunTest : public ::testing::Test {
   ScratchDirectory work;
 };
 
-}  // namespace d88test
+}  // namespace support

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace d88test {
+namespace support {
 
 namespace {
 
@@ -105,4 +105,4 @@ bool surveyTrackByWalk(const ReferenceReader& reference, int32_t index,
   return true;
 }
 
-}  // namespace d88test
+}  // namespace support

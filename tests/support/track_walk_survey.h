@@ -7,10 +7,10 @@
 #include "disk_survey.h"
 #include "reference_reader.h"
 
-namespace d88test {
+namespace support {
 
 // Surveys track index of the reference's current disk; false when the track is not present.
 bool surveyTrackByWalk(const ReferenceReader& reference, int32_t index,
                        d88::info::TrackSurvey& survey);
 
-}  // namespace d88test
+}  // namespace support

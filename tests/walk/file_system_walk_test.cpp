@@ -11,11 +11,11 @@
 
 namespace {
 
-class FileSystemWalkTest : public d88test::ImageFileTest {};
+class FileSystemWalkTest : public support::ImageFileTest {};
 
 TEST_F(FileSystemWalkTest, AnEntryKeepsItsNameAfterTheNextOneIsRead) {
-  d88test::FileSystemDisk disk;
-  disk.file({"FIRST", 0, d88test::pattern(10, 1)}).file({"SECOND", 1, d88test::pattern(20, 2)});
+  support::FileSystemDisk disk;
+  disk.file({"FIRST", 0, support::pattern(10, 1)}).file({"SECOND", 1, support::pattern(20, 2)});
   selectOnly(disk.build());
   image.setSectorRange(1, 16);
   static walk::WalkBuffers buffers;

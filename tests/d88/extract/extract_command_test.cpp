@@ -14,19 +14,19 @@
 namespace {
 
 namespace fs = std::filesystem;
-using d88test::Bytes;
-using d88test::concat;
-using d88test::FileSystemDisk;
-using d88test::pattern;
-using d88test::ProcessResult;
-using d88test::textLines;
+using support::Bytes;
+using support::concat;
+using support::FileSystemDisk;
+using support::pattern;
+using support::ProcessResult;
+using support::textLines;
 
 using Tree = std::map<std::string, Bytes>;
 
 Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
 Bytes sample() {
-  const std::string bytes = d88test::readWholeFile(d88test::nativePath(SAMPLE_IMAGE_PATH));
+  const std::string bytes = support::readWholeFile(support::nativePath(SAMPLE_IMAGE_PATH));
   return Bytes(bytes.begin(), bytes.end());
 }
 
@@ -49,11 +49,11 @@ Bytes damagedDisk() {
       .build();
 }
 
-class ExtractTest : public d88test::ToolRunTest {
+class ExtractTest : public support::ToolRunTest {
  protected:
   // Runs d88 extract with the arguments, then the image, in the working directory.
   ProcessResult d88Extract(const Bytes& image, const std::vector<std::string>& arguments = {},
-                           d88test::ProcessOptions options = {}) {
+                           support::ProcessOptions options = {}) {
     std::vector<std::string> all = {"extract"};
     all.insert(all.end(), arguments.begin(), arguments.end());
     all.push_back(imagePath(image));
@@ -80,7 +80,7 @@ class ExtractTest : public d88test::ToolRunTest {
   void writeWorkFile(const std::string& relative, const std::string& contents) {
     const fs::path path = work.path() / fs::u8path(relative);
     fs::create_directories(path.parent_path());
-    ASSERT_TRUE(d88test::writeFile(path.string(), text(contents)));
+    ASSERT_TRUE(support::writeFile(path.string(), text(contents)));
   }
 };
 
@@ -88,9 +88,9 @@ TEST_F(ExtractTest, TheSampleGoesIntoAFolderPerDiskWithTheContentsOfD88extract) 
   // d88extract's files first, by the Shift_JIS bytes of their names.
   ASSERT_NE(extract(sample()).exitStatus, 1);
   const std::map<std::string, Bytes> plain = workFiles();
-  for (const auto& [name, bytes] : plain) fs::remove(work.path() / d88test::pathOfName(name));
+  for (const auto& [name, bytes] : plain) fs::remove(work.path() / support::pathOfName(name));
 
-  d88test::ProcessOptions options;
+  support::ProcessOptions options;
   options.environment.push_back({"LC_ALL", "C"});  // names are decoded whatever the locale
   const ProcessResult result = runD88({"extract", "-C", "out", imagePath(sample())}, options);
   EXPECT_EQ(result.exitStatus, 0) << result.standardError;
@@ -125,7 +125,7 @@ TEST_F(ExtractTest, FoldersFollowTheDisksAndNothingIsLost) {
   const Bytes twoDisks = concat({diskOf({"README", "A"}), diskOf({"README", "B"})});
   // A disk size of 0: the scan finds the disk again and again, up to the 64th.
   Bytes sizeZero = diskOf({"TWO"});
-  d88test::writeLe32(sizeZero, d88test::kDiskSizeOffset, 0);
+  support::writeLe32(sizeZero, support::kDiskSizeOffset, 0);
   const Bytes repeated = concat({diskOf({"ONE"}), sizeZero});
   struct Case {
     const char* what;
@@ -198,7 +198,7 @@ TEST_F(ExtractTest, NamesThatDifferOnlyInCaseKeepBothFilesWhereTheSystemFoldsCas
   const ProcessResult result = d88Extract(diskOf({"README", "readme"}), {"-C", "out"});
   EXPECT_EQ(result.exitStatus, 0);
   // Windows takes the two spellings for one name; POSIX systems here do not.
-  const Tree expected = d88test::kPosix
+  const Tree expected = support::kPosix
                             ? Tree{{"out/README", text("README")}, {"out/readme", text("readme")}}
                             : Tree{{"out/README", text("README")}, {"out/readme_2", text("readme")}};
   EXPECT_EQ(tree(), expected);
@@ -254,7 +254,7 @@ TEST_F(ExtractTest, AFileFromBeforeTheRunIsKeptUnlessReplacingIsAsked) {
 TEST_F(ExtractTest, TheImageAndTheStandardStreamsAreNeverReplaced) {
   // The image lies in the folder under an entry's name, and so does the listing's file.
   const Bytes image = diskOf({"IMAGE", "LISTING"});
-  ASSERT_TRUE(d88test::writeFile((work.path() / "IMAGE").string(), image));
+  ASSERT_TRUE(support::writeFile((work.path() / "IMAGE").string(), image));
   const ProcessResult result = runD88({"extract", "-o", "-C", ".", "IMAGE", "IMAGE"});
   EXPECT_EQ(result.exitStatus, 2);
   EXPECT_EQ(result.standardOutput,
@@ -263,10 +263,10 @@ TEST_F(ExtractTest, TheImageAndTheStandardStreamsAreNeverReplaced) {
   EXPECT_EQ(contentsOf(work.path() / "IMAGE"), image);
 
   SKIP_WITHOUT_POSIX("standard output into a file");
-  d88test::ProcessOptions options;
+  support::ProcessOptions options;
   options.standardOutputPath = (work.path() / "LISTING").string();
   EXPECT_EQ(runD88({"extract", "-o", "-C", ".", "IMAGE"}, options).exitStatus, 2);
-  EXPECT_EQ(text(d88test::readWholeFile(work.path() / "LISTING")),
+  EXPECT_EQ(text(support::readWholeFile(work.path() / "LISTING")),
             text(textLines("IMAGE  exists, kept: the image being read\n"
                            "LISTING  exists, kept: the file of standard output or standard error\n"
                            "0 files, 0 bytes into .; 2 not written whole\n")));
@@ -276,7 +276,7 @@ TEST_F(ExtractTest, TheImageAndTheStandardStreamsAreNeverReplaced) {
 TEST_F(ExtractTest, AFailedWriteLeavesTheOldFileWholeAndNoTemporaryFile) {
   SKIP_WITHOUT_POSIX("a file size limit");
   writeWorkFile("out/BIG", "old");
-  d88test::ProcessOptions options;
+  support::ProcessOptions options;
   options.fileSizeLimit = 1024;
   const Bytes image = FileSystemDisk().file({"BIG", 0, pattern(2000, 3)}).build();
   const ProcessResult result = d88Extract(image, {"-o", "-C", "out"}, options);
@@ -289,7 +289,7 @@ TEST_F(ExtractTest, AFailedWriteLeavesTheOldFileWholeAndNoTemporaryFile) {
 #ifdef INTERRUPTING_WRITE_SHIM
 TEST_F(ExtractTest, ARunEndedBySigtermInTheMiddleOfAFileLeavesNoTemporaryFile) {
   writeWorkFile("out/BIG", "old");
-  d88test::ProcessOptions options;
+  support::ProcessOptions options;
   options.environment.push_back({"LD_PRELOAD", INTERRUPTING_WRITE_SHIM});
   options.environment.push_back({"ASAN_OPTIONS", "verify_asan_link_order=0"});
   const Bytes image = FileSystemDisk().file({"BIG", 0, pattern(2000, 3)}).build();
@@ -349,7 +349,7 @@ TEST_F(ExtractTest, StandardOutputTakesTheContentsAndNothingIsCreated) {
   EXPECT_TRUE(tree().empty());
 
   SKIP_WITHOUT_POSIX("a pipe whose reader has gone");
-  d88test::ProcessOptions options;
+  support::ProcessOptions options;
   options.brokenPipeOutput = true;
   const ProcessResult broken = d88Extract(image, {"-p", "--disk=0"}, options);
   EXPECT_EQ(broken.exitStatus, 2);
@@ -360,12 +360,12 @@ TEST_F(ExtractTest, ADiskFolderThatIsNoFolderIsRefusedAndNothingIsWrittenThrough
   const Bytes image = concat({diskOf({"A"}), diskOf({"B"}), diskOf({"C"})});
   writeWorkFile("out/disk01", "a file");
   writeWorkFile("elsewhere/.keep", "");
-  if (d88test::kPosix) fs::create_directory_symlink("../elsewhere", work.path() / "out/disk02");
+  if (support::kPosix) fs::create_directory_symlink("../elsewhere", work.path() / "out/disk02");
   const ProcessResult result = d88Extract(image, {"-C", "out"});
   EXPECT_EQ(result.exitStatus, 2);
   const std::string refused = "not written: a link or a file, not a folder, stands under its name";
   std::string expected = "disk00/A  1 bytes\ndisk01/B  " + refused + "\n";
-  expected += d88test::kPosix ? "disk02/C  " + refused + "\n1 file, 1 bytes into out; 2 "
+  expected += support::kPosix ? "disk02/C  " + refused + "\n1 file, 1 bytes into out; 2 "
                               : "disk02/C  1 bytes\n2 files, 2 bytes into out; 1 ";
   EXPECT_EQ(result.standardOutput, textLines(expected + "not written whole\n"));
   const Tree files = tree();

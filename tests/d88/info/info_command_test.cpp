@@ -26,44 +26,44 @@
 namespace {
 
 namespace fs = std::filesystem;
-using d88test::Bytes;
-using d88test::concat;
-using d88test::DiskBuilder;
-using d88test::FileSystemDisk;
-using d88test::JsonValue;
-using d88test::pattern;
-using d88test::ProcessResult;
-using d88test::runProcess;
-using d88test::textLines;
+using support::Bytes;
+using support::concat;
+using support::DiskBuilder;
+using support::FileSystemDisk;
+using support::JsonValue;
+using support::pattern;
+using support::ProcessResult;
+using support::runProcess;
+using support::textLines;
 
 // A name as d88 info shows it here: decoded in the tests' UTF-8 locale on POSIX systems, as its
 // bytes on Windows.
 std::string shown(const std::string& utf8, const std::string& shiftJis) {
-  return d88test::kPosix ? utf8 : shiftJis;
+  return support::kPosix ? utf8 : shiftJis;
 }
 
 // ソフト holds the byte 0x5C, which Windows reads as a backslash unless its code page is 932.
-bool softwareNameRefused() { return !d88test::kPosix && !d88test::isLeadByteHere(0x83); }
+bool softwareNameRefused() { return !support::kPosix && !support::isLeadByteHere(0x83); }
 
 // A document d88 info wrote, parsed, and checked against the schema of its version.
 std::optional<JsonValue> infoDocument(const std::string& output, std::string& error) {
-  std::optional<JsonValue> document = d88test::parseJson(output, error);
+  std::optional<JsonValue> document = support::parseJson(output, error);
   if (!document) return document;
   static const JsonValue schema = [] {
     std::string schemaError;
     const std::optional<JsonValue> parsed =
-        d88test::parseJson(d88test::readWholeFile(d88test::nativePath(INFO_SCHEMA_PATH)),
+        support::parseJson(support::readWholeFile(support::nativePath(INFO_SCHEMA_PATH)),
                            schemaError);
     EXPECT_TRUE(parsed.has_value()) << "the schema: " << schemaError;
     return parsed.value_or(JsonValue());
   }();
   std::string misfit;
-  EXPECT_TRUE(d88test::fitsSchema(*document, schema, misfit)) << misfit << "\n" << output;
+  EXPECT_TRUE(support::fitsSchema(*document, schema, misfit)) << misfit << "\n" << output;
   return document;
 }
 
 Bytes sample() {
-  const std::string bytes = d88test::readWholeFile(d88test::nativePath(SAMPLE_IMAGE_PATH));
+  const std::string bytes = support::readWholeFile(support::nativePath(SAMPLE_IMAGE_PATH));
   return Bytes(bytes.begin(), bytes.end());
 }
 
@@ -81,9 +81,9 @@ Bytes damagedFile() {
 
 // Track 4: sector 3 twice, no sector 5, sector 7 with size code 2 and sector 8 of 128 bytes.
 Bytes craftedTrack() {
-  d88test::Track track;
+  support::Track track;
   for (const int R : {1, 2, 3, 3, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}) {
-    d88test::SectorRecord record;
+    support::SectorRecord record;
     record.C = 2;
     record.R = static_cast<uint8_t>(R);
     record.N = R == 7 ? 2 : 1;
@@ -96,10 +96,10 @@ Bytes craftedTrack() {
 
 // Track 4 holds `records` records with the IDs that id(k) gives for the kth, each with that
 // sector count and 256 bytes of data; every other track is absent.
-Bytes trackOfRecords(int records, const std::function<d88test::SectorRecord(int k)>& id) {
-  d88test::Track track;
+Bytes trackOfRecords(int records, const std::function<support::SectorRecord(int k)>& id) {
+  support::Track track;
   for (int k = 0; k < records; ++k) {
-    d88test::SectorRecord record = id(k);
+    support::SectorRecord record = id(k);
     record.sectorCount = static_cast<uint16_t>(records);
     record.data = Bytes(256, static_cast<uint8_t>(k));
     track.push_back(record);
@@ -107,8 +107,8 @@ Bytes trackOfRecords(int records, const std::function<d88test::SectorRecord(int 
   return DiskBuilder().name("MANY").track(4, track).build();
 }
 
-d88test::SectorRecord sectorId(int C, int R) {
-  d88test::SectorRecord record;
+support::SectorRecord sectorId(int C, int R) {
+  support::SectorRecord record;
   record.C = static_cast<uint8_t>(C);
   record.R = static_cast<uint8_t>(R);
   return record;
@@ -183,7 +183,7 @@ std::vector<InfoCase> infoCases() {
        [] {
          return FileSystemDisk()
              .file({"GOOD", 0, pattern(10, 1)})
-             .entry(d88test::directoryEntry("LOST", 2))
+             .entry(support::directoryEntry("LOST", 2))
              .tracks(6)
              .removeSector(5, 1)
              .build();
@@ -204,7 +204,7 @@ std::vector<InfoCase> infoCases() {
       {"a disk of random bytes",
        [] {
          Bytes disk = randomBytes(20000, 3);
-         d88test::writeLe32(disk, 0x1C, 20000);
+         support::writeLe32(disk, 0x1C, 20000);
          return disk;
        },
        {},
@@ -342,7 +342,7 @@ std::vector<InfoCase> infoCases() {
   };
 }
 
-class InfoTest : public d88test::ToolRunTest, public ::testing::WithParamInterface<InfoCase> {
+class InfoTest : public support::ToolRunTest, public ::testing::WithParamInterface<InfoCase> {
  protected:
   // The document, parsed, after a check of its shape: every member the scripts may rely on,
   // with the kind of value it must have.
@@ -493,7 +493,7 @@ TEST_P(InfoTest, AgreesWithWhatD88extractDoes) {
                   "%-9s  TRACK:%02x SECTOR:%02x SIZE:%04x MEMOFS:%04x", name.c_str(),
                   file["track"].integer(), file["sector"].integer(), file["size"].integer(),
                   file["memoryOffset"].integer());
-    lines[i] = d88test::withoutCarriageReturn(lines[i]);
+    lines[i] = support::withoutCarriageReturn(lines[i]);
     // The terminal shows control bytes as '?'; into a file the listing keeps them.
     EXPECT_EQ(lines[i], expectedLine);
     const std::string status = file["status"].text;
@@ -515,7 +515,7 @@ TEST_P(InfoTest, AgreesWithWhatD88extractDoes) {
 INSTANTIATE_TEST_SUITE_P(Images, InfoTest, ::testing::ValuesIn(infoCases()),
                          [](const auto& info) { return "case" + std::to_string(info.index); });
 
-class InfoCommandLineTest : public d88test::ToolRunTest {};
+class InfoCommandLineTest : public support::ToolRunTest {};
 
 // The tests' JSON reader takes what the standard takes and nothing else, so that a document the
 // tests accept is one any script can read.
@@ -540,7 +540,7 @@ TEST(JsonReader, RejectsWhatTheStandardRejects) {
   };
   for (const auto& [document, valid] : cases) {
     std::string error;
-    EXPECT_EQ(d88test::parseJson(document, error).has_value(), valid) << document << " " << error;
+    EXPECT_EQ(support::parseJson(document, error).has_value(), valid) << document << " " << error;
   }
 }
 
@@ -612,7 +612,7 @@ TEST_F(InfoCommandLineTest, AWrongCommandLineGivesTheUsageOnStandardError) {
 TEST_F(InfoCommandLineTest, OptionsStandAnywhereAndTogether) {
   const Bytes image = FileSystemDisk().file({"A", 0, {1}}).build();
   const std::string path = images / "image.d88";
-  ASSERT_TRUE(d88test::writeFile(path, image));
+  ASSERT_TRUE(support::writeFile(path, image));
   const ProcessResult together = runD88({"info", "-sj", path});
   const ProcessResult apart =
       runD88({"info", path, "--json", "--sectors"});
@@ -652,8 +652,8 @@ TEST_F(InfoCommandLineTest, HereIsTheFolderTheFilesWouldGoTo) {
           .file({"A", 6, {4}}).file({"LINK", 8, {5}}).build();
   const fs::path folder = work.path() / "out";
   fs::create_directories(folder / "DIR");
-  ASSERT_TRUE(d88test::writeFile((folder / "IMAGE").string(), image));
-  if (d88test::kPosix) fs::create_symlink("A", folder / "LINK");
+  ASSERT_TRUE(support::writeFile((folder / "IMAGE").string(), image));
+  if (support::kPosix) fs::create_symlink("A", folder / "LINK");
   const ProcessResult result = runD88({"info", "-C", folder.string(), (folder / "IMAGE").string()});
   EXPECT_EQ(result.exitStatus, 2);
   const std::string notPlain = "not written: a link, directory or device stands under its name";
@@ -664,7 +664,7 @@ TEST_F(InfoCommandLineTest, HereIsTheFolderTheFilesWouldGoTo) {
         std::string("  A            07     01     1   0000 ok\n")}) {
     EXPECT_NE(result.standardOutput.find(textLines(line)), std::string::npos) << line;
   }
-  if (d88test::kPosix) {
+  if (support::kPosix) {
     EXPECT_NE(result.standardOutput.find("  LINK         08     01     1   0000 " + notPlain),
               std::string::npos);
   }
@@ -692,17 +692,17 @@ TEST_F(InfoCommandLineTest, HereIsTheFolderTheFilesWouldGoTo) {
 TEST_F(InfoCommandLineTest, AFolderThatTakesNoNewFilesIsNamedAsTheReason) {
   SKIP_WITHOUT_POSIX("permissions of POSIX systems");
   const std::string path = images / "image.d88";
-  ASSERT_TRUE(d88test::writeFile(path, FileSystemDisk().file({"NEW", 0, {1}}).build()));
-  d88test::changeMode(work.path(), 0555);
-  d88test::ProcessOptions options;
+  ASSERT_TRUE(support::writeFile(path, FileSystemDisk().file({"NEW", 0, {1}}).build()));
+  support::changeMode(work.path(), 0555);
+  support::ProcessOptions options;
   options.unprivileged = true;
   const std::vector<std::string> entered = {work.path().string(), images.path().string()};
-  if (!d88test::canRunUnprivileged(d88test::kD88Path, entered)) {
-    d88test::changeMode(work.path(), 0755);
+  if (!support::canRunUnprivileged(support::kD88Path, entered)) {
+    support::changeMode(work.path(), 0755);
     GTEST_SKIP() << "an unprivileged child cannot run the built program here";
   }
   const ProcessResult result = runD88({"info", path}, options);
-  d88test::changeMode(work.path(), 0755);
+  support::changeMode(work.path(), 0755);
   EXPECT_NE(result.standardOutput.find("  NEW          04     01     1   0000 not written: the "
                                        "folder cannot be written\n"),
             std::string::npos)
@@ -719,7 +719,7 @@ TEST_F(InfoCommandLineTest, WarningsCarryStableCodesAndAVerdict) {
   };
   const Bytes disk = FileSystemDisk().file({"A", 0, {1}}).build();
   Bytes media = disk;
-  media[d88test::kMediaTypeOffset] = 0x11;
+  media[support::kMediaTypeOffset] = 0x11;
   const Case cases[] = {
       {disk, "", "", "sound"},
       {concat({disk, Bytes(300, 0)}), "", "bytes-after-last-disk", "damaged"},
@@ -746,25 +746,25 @@ TEST_F(InfoCommandLineTest, WarningsCarryStableCodesAndAVerdict) {
 TEST_F(InfoCommandLineTest, AShortFileSaysWhereItsRunStopsAndWhy) {
   const Bytes twoTracks = FileSystemDisk().file({"LONG", 0, pattern(5000, 1)}).build();
   const auto trackAt = [&](const Bytes& image, int t) {
-    return static_cast<size_t>(image[d88test::kTrackTableOffset + 4 * t]) |
-           static_cast<size_t>(image[d88test::kTrackTableOffset + 4 * t + 1]) << 8 |
-           static_cast<size_t>(image[d88test::kTrackTableOffset + 4 * t + 2]) << 16;
+    return static_cast<size_t>(image[support::kTrackTableOffset + 4 * t]) |
+           static_cast<size_t>(image[support::kTrackTableOffset + 4 * t + 1]) << 8 |
+           static_cast<size_t>(image[support::kTrackTableOffset + 4 * t + 2]) << 16;
   };
-  const size_t record = d88test::kSectorHeaderSize + 256;
+  const size_t record = support::kSectorHeaderSize + 256;
   Bytes noEntry = twoTracks;
-  d88test::writeLe32(noEntry, d88test::kTrackTableOffset + 4 * 5, 0);
+  support::writeLe32(noEntry, support::kTrackTableOffset + 4 * 5, 0);
   Bytes beyond = twoTracks;
-  d88test::writeLe32(beyond, d88test::kTrackTableOffset + 4 * 5, 0x7FFFFFF0);
+  support::writeLe32(beyond, support::kTrackTableOffset + 4 * 5, 0x7FFFFFF0);
   Bytes hidden = twoTracks;
-  d88test::writeLe16(hidden, trackAt(hidden, 4) + 4, 0);  // the first record's sector count
+  support::writeLe16(hidden, trackAt(hidden, 4) + 4, 0);  // the first record's sector count
   Bytes shortSector = twoTracks;
-  d88test::writeLe16(shortSector, trackAt(shortSector, 4) + record + 0x0E, 128);
+  support::writeLe16(shortSector, trackAt(shortSector, 4) + record + 0x0E, 128);
   const Bytes cut(twoTracks.begin(),
                   twoTracks.begin() + static_cast<long>(trackAt(twoTracks, 4) + 2 * record + 100));
   const Bytes secondTrackGap =
       FileSystemDisk().file({"LONG", 0, pattern(5000, 1)}).removeSector(5, 3).build();
   Bytes before = twoTracks;
-  d88test::writeLe32(before, d88test::kTrackTableOffset + 4 * 5, -100);
+  support::writeLe32(before, support::kTrackTableOffset + 4 * 5, -100);
   struct Case {
     Bytes image;
     const char* code;
@@ -828,7 +828,7 @@ TEST_F(InfoCommandLineTest, SmallCasesThatNothingElsePins) {
   // A directory cut short before its end mark: partial, with its line.
   FileSystemDisk nineEntries;
   for (int k = 0; k < 9; ++k) nineEntries.file({"F" + std::to_string(k), 0, {1}});
-  const Bytes cutDirectory = nineEntries.removeSector(d88test::kDirectoryTrack, 5).build();
+  const Bytes cutDirectory = nineEntries.removeSector(support::kDirectoryTrack, 5).build();
   const std::string partial = text(cutDirectory);
   EXPECT_TRUE(has(partial, "  the directory is cut short: only the entries read are listed\n"))
       << partial;
@@ -836,7 +836,7 @@ TEST_F(InfoCommandLineTest, SmallCasesThatNothingElsePins) {
 
   // On --sectors: the right cylinder and the other head is another cylinder or head; two
   // missing sectors in a row are a range; a missing sector 16 is named.
-  d88test::Track track = d88test::standardTrack(4);
+  support::Track track = support::standardTrack(4);
   track.erase(track.begin() + 15);  // sector 16
   track.erase(track.begin() + 4, track.begin() + 6);  // sectors 5 and 6
   track[0].H = 1;                                     // sector 1 of the other head
@@ -851,7 +851,7 @@ TEST_F(InfoCommandLineTest, SmallCasesThatNothingElsePins) {
                           .file({"\x9F\x40", 2, {2}})
                           .file({"\x87\x40\x81\x60\xFA\x40", 4, {3}})
                           .build();
-  if (d88test::kPosix) {
+  if (support::kPosix) {
     const std::string shown = text(names);
     EXPECT_TRUE(has(shown, "  A\\x1F ")) << shown;
     EXPECT_TRUE(has(shown, "  \u6A97 ")) << shown;
@@ -864,7 +864,7 @@ TEST_F(InfoCommandLineTest, SmallCasesThatNothingElsePins) {
 
   // A refused name whose first sector is missing is unreadable: nothing would be read.
   const Bytes refusedAndLost =
-      FileSystemDisk().entry(d88test::directoryEntry(".", 2)).file({"A", 0, {1}}).build();
+      FileSystemDisk().entry(support::directoryEntry(".", 2)).file({"A", 0, {1}}).build();
   EXPECT_TRUE(has(text(refusedAndLost), "  .            05     01     -      - unreadable"))
       << text(refusedAndLost);
 
@@ -872,10 +872,10 @@ TEST_F(InfoCommandLineTest, SmallCasesThatNothingElsePins) {
   const Bytes quoted = FileSystemDisk().file({"\"\\", 0, {1}}).build();
   EXPECT_TRUE(has(text(quoted, {"--json"}), "\"name\": \"\\\"\\\\\""));
   for (const std::string& path : {std::string("a\"b\\c.d88"), std::string("\xC0\xAF\xFF.d88")}) {
-    if (!d88test::kPosix && path[0] != 'a') continue;  // Windows takes no such names
-    if (!d88test::kPosix && path.find('"') != std::string::npos) continue;
+    if (!support::kPosix && path[0] != 'a') continue;  // Windows takes no such names
+    if (!support::kPosix && path.find('"') != std::string::npos) continue;
     const std::string file = images / path;
-    ASSERT_TRUE(d88test::writeFile(file, quoted));
+    ASSERT_TRUE(support::writeFile(file, quoted));
     const ProcessResult result = runD88({"info", "--json", file});
     std::string error;
     const std::optional<JsonValue> document = infoDocument(result.standardOutput, error);
@@ -910,8 +910,8 @@ TEST_F(InfoCommandLineTest, AnImageThatCannotBeOpenedIsNamedWithTheReason) {
   EXPECT_EQ(result.standardError,
             textLines("d88: " + missing + ": No such file or directory\n"));
   EXPECT_EQ(result.exitStatus, 1);
-  if (!d88test::kPosix) return;  // a pipe as a path is a POSIX matter
-  d88test::ProcessOptions fromPipe;
+  if (!support::kPosix) return;  // a pipe as a path is a POSIX matter
+  support::ProcessOptions fromPipe;
   fromPipe.standardInput = "not an image";
   result = runD88({"info", "/dev/stdin"}, fromPipe);
   EXPECT_EQ(result.standardError,
@@ -923,11 +923,11 @@ TEST_F(InfoCommandLineTest, AnImageThatCannotBeOpenedIsNamedWithTheReason) {
 TEST_F(InfoCommandLineTest, AReportThatCannotBeWrittenIsAFailure) {
   SKIP_WITHOUT_POSIX("a closed descriptor, /dev/full");
   const Bytes image = FileSystemDisk().file({"A", 0, {1}}).build();
-  d88test::ProcessOptions closed;
+  support::ProcessOptions closed;
   closed.closedStandardOutput = true;
-  d88test::ProcessOptions full;
+  support::ProcessOptions full;
   full.standardOutputPath = "/dev/full";
-  for (const d88test::ProcessOptions& options : {closed, full}) {
+  for (const support::ProcessOptions& options : {closed, full}) {
     const ProcessResult result = info(image, {}, options);
     EXPECT_EQ(result.standardError, "d88: the report could not be written\n");
     EXPECT_EQ(result.exitStatus, 2);
@@ -966,15 +966,15 @@ TEST_F(InfoCommandLineTest, EscapesKeepTheColumnsAndThePathIsShownEscaped) {
                           .file({"A", 1, {2}})
                           .build();
   // Windows takes no control byte in a file name.
-  const std::string name = d88test::kPosix ? "a\x1b[2J.d88" : "a[2J.d88";
+  const std::string name = support::kPosix ? "a\x1b[2J.d88" : "a[2J.d88";
   const std::string path = images / name;
-  ASSERT_TRUE(d88test::writeFile(path, image));
+  ASSERT_TRUE(support::writeFile(path, image));
   const ProcessResult result = runD88({"info", path});
   std::vector<std::string> lines;
   std::istringstream in(result.standardOutput);
-  for (std::string line; std::getline(in, line);) lines.push_back(d88test::withoutCarriageReturn(line));
+  for (std::string line; std::getline(in, line);) lines.push_back(support::withoutCarriageReturn(line));
   ASSERT_GE(lines.size(), 5u);
-  const std::string shown = d88test::kPosix ? "a\\x1B[2J.d88: 1 disk" : "a[2J.d88: 1 disk";
+  const std::string shown = support::kPosix ? "a\\x1B[2J.d88: 1 disk" : "a[2J.d88: 1 disk";
   EXPECT_EQ(lines[0].find(shown), lines[0].size() - shown.size()) << lines[0];
   const size_t track = lines[2].find("TRACK");
   EXPECT_EQ(lines[3].find("    04"), track - 1) << lines[3];
@@ -988,10 +988,10 @@ TEST_F(InfoCommandLineTest, NamesAreDecodedOnAUtf8LocaleAndShownAsBytesElsewhere
   const std::string name = "\x83\x66\x81\x5B\x83\x5E\x85\x1B";
   const Bytes image = FileSystemDisk().file({name, 0, {1}}).build();
   auto nameLine = [&](const std::vector<std::string>& arguments, const char* locale) {
-    d88test::ProcessOptions options;
+    support::ProcessOptions options;
     const ProcessResult result = [&] {
       const std::string path = images / "image.d88";
-      EXPECT_TRUE(d88test::writeFile(path, image));
+      EXPECT_TRUE(support::writeFile(path, image));
       options.environment = {{"LC_ALL", locale}};
       std::vector<std::string> argv = {"info"};
       argv.insert(argv.end(), arguments.begin(), arguments.end());

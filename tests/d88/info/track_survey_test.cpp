@@ -19,10 +19,10 @@
 
 namespace {
 
-using d88test::Bytes;
-using d88test::DiskBuilder;
-using d88test::SectorRecord;
-using d88test::Track;
+using support::Bytes;
+using support::DiskBuilder;
+using support::SectorRecord;
+using support::Track;
 
 void expectSame(const d88::info::TrackSurvey& indexed, const d88::info::TrackSurvey& alone) {
   EXPECT_EQ(indexed.index, alone.index);
@@ -72,8 +72,8 @@ d88::info::TrackSurvey alone;
 // listing indexes of a reader, and along the plain walk.
 void expectEveryTrackAlikeBy(image::D88Image& indexed, const std::string& path) {
   ASSERT_TRUE(indexed.open(path.c_str()));
-  const std::string bytes = d88test::readWholeFile(path);
-  d88test::ReferenceReader reference(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+  const std::string bytes = support::readWholeFile(path);
+  support::ReferenceReader reference(std::vector<uint8_t>(bytes.begin(), bytes.end()));
   surveys.clear();
   for (int32_t disk = 0; disk < indexed.diskCount(); ++disk) {
     if (disk % d88::info::TrackSurveys::kDisksAtOnce == 0) surveys.prepare(indexed, disk);
@@ -81,7 +81,7 @@ void expectEveryTrackAlikeBy(image::D88Image& indexed, const std::string& path) 
     for (int32_t t = 0; t < image::D88DiskHeader::kTrackCount; ++t) {
       SCOPED_TRACE("disk " + std::to_string(disk) + ", track " + std::to_string(t));
       const d88::info::TrackSurvey* indexed = surveys.survey(disk, t);
-      const bool present = d88test::surveyTrackByWalk(reference, t, alone);
+      const bool present = support::surveyTrackByWalk(reference, t, alone);
       ASSERT_EQ(indexed != nullptr, present);
       if (present) expectSame(*indexed, alone);
       if (::testing::Test::HasFailure()) return;
@@ -145,30 +145,30 @@ Bytes generatedImage(std::mt19937& random) {
     disks.push_back(disk.build());
     imageSize += static_cast<int64_t>(disks.back().size());
   }
-  Bytes file = d88test::concat(disks);
+  Bytes file = support::concat(disks);
   if (random() % 4 == 0) file.resize(file.size() - random() % (file.size() / 3 + 1));
   return file;
 }
 
 TEST(TrackSurveys, EveryTrackOfGeneratedImagesIsSurveyedAsItsOwnWalkSurveysIt) {
-  d88test::ScratchDirectory scratch;
+  support::ScratchDirectory scratch;
   for (uint32_t seed = 1; seed <= 60; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
     const std::string path = scratch / ("generated" + std::to_string(seed) + ".d88");
-    ASSERT_TRUE(d88test::writeFile(path, generatedImage(random)));
+    ASSERT_TRUE(support::writeFile(path, generatedImage(random)));
     expectEveryTrackAlike(path);
     if (::testing::Test::HasFailure()) return;
   }
 }
 
 TEST(TrackSurveys, EveryTrackOfTheCraftedImagesIsSurveyedAsItsOwnWalkSurveysIt) {
-  d88test::ScratchDirectory scratch;
-  for (const d88test::CraftedKindName& kind : d88test::craftedKinds()) {
+  support::ScratchDirectory scratch;
+  for (const support::CraftedKindName& kind : support::craftedKinds()) {
     SCOPED_TRACE(kind.name);
     const std::string path = scratch / (std::string(kind.name) + ".d88");
-    ASSERT_TRUE(d88test::writeFile(
-        path, d88test::craftedImage(kind.kind, d88test::CraftedScale::small())));
+    ASSERT_TRUE(support::writeFile(
+        path, support::craftedImage(kind.kind, support::CraftedScale::small())));
     expectEveryTrackAlike(path);
   }
 }
@@ -193,11 +193,11 @@ Bytes longTrack(uint16_t count) {
 }
 
 TEST(TrackSurveys, LongWalksAreCutAtTheMostRecordsAListingTakesOrEndWithTheFile) {
-  d88test::ScratchDirectory scratch;
+  support::ScratchDirectory scratch;
   for (const uint16_t count : {uint16_t{1}, uint16_t{0xFFFF}, uint16_t{65534}, uint16_t{0}}) {
     SCOPED_TRACE(count);
     const std::string path = scratch / ("long" + std::to_string(count) + ".d88");
-    ASSERT_TRUE(d88test::writeFile(path, longTrack(count)));
+    ASSERT_TRUE(support::writeFile(path, longTrack(count)));
     expectEveryTrackAlike(path);
   }
   surveys.prepare(indexedReader, 0);
@@ -209,7 +209,7 @@ TEST(TrackSurveys, LongWalksAreCutAtTheMostRecordsAListingTakesOrEndWithTheFile)
 }
 
 TEST(TrackSurveys, AreForgottenForAnotherImageAndNamedOnlyForDisksPrepared) {
-  d88test::ScratchDirectory scratch;
+  support::ScratchDirectory scratch;
   auto image = [&](const char* name, int records) {
     Track track;
     for (int k = 0; k < records; ++k) {
@@ -221,7 +221,7 @@ TEST(TrackSurveys, AreForgottenForAnotherImageAndNamedOnlyForDisksPrepared) {
       track.push_back(record);
     }
     const std::string path = scratch / name;
-    EXPECT_TRUE(d88test::writeFile(path, DiskBuilder().track(4, track).build()));
+    EXPECT_TRUE(support::writeFile(path, DiskBuilder().track(4, track).build()));
     return path;
   };
   ASSERT_TRUE(indexedReader.open(image("three.d88", 3).c_str()));
@@ -252,9 +252,9 @@ TEST(TrackSurveys, AListingOfRunsAlikeCostsAFewLookupsNotOneForEveryRun) {
     r.sectorCount = 0xFFFF;
     track.push_back(r);
   }
-  d88test::ScratchDirectory scratch;
+  support::ScratchDirectory scratch;
   const std::string path = scratch / "alike.d88";
-  ASSERT_TRUE(d88test::writeFile(path, DiskBuilder().track(4, track).build()));
+  ASSERT_TRUE(support::writeFile(path, DiskBuilder().track(4, track).build()));
   ASSERT_TRUE(indexedReader.open(path.c_str()));
   surveys.clear();
   surveys.prepare(indexedReader, 0);  // meets the records
