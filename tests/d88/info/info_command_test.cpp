@@ -972,7 +972,8 @@ TEST_F(InfoCommandLineTest, EscapesKeepTheColumnsAndThePathIsShownEscaped) {
   const ProcessResult result = runD88({"info", path});
   std::vector<std::string> lines;
   std::istringstream in(result.standardOutput);
-  for (std::string line; std::getline(in, line);) lines.push_back(support::withoutCarriageReturn(line));
+  for (std::string line; std::getline(in, line);)
+    lines.push_back(support::withoutCarriageReturn(line));
   ASSERT_GE(lines.size(), 5u);
   const std::string shown = support::kPosix ? "a\\x1B[2J.d88: 1 disk" : "a[2J.d88: 1 disk";
   EXPECT_EQ(lines[0].find(shown), lines[0].size() - shown.size()) << lines[0];
