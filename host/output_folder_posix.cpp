@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -16,9 +17,14 @@ namespace {
 constexpr mode_t kFolderMode = 0777;  // narrowed by the user's umask
 constexpr mode_t kFileMode = 0666;
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+// The folders a path passes through are only searched, which needs no right to read them.
+#ifdef O_PATH
+constexpr int kPassFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+#else
+constexpr int kPassFlags = kFolderFlags;
+#endif
 constexpr int kNewFileFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
 constexpr int kTemporaryNameAttempts = 100;
-constexpr int32_t kPathCapacity = 4096;
 
 platform::FileIdentity identityOf(const struct stat& status) {
   return platform::FileIdentity::of(status.st_dev, status.st_ino);
@@ -39,32 +45,70 @@ int claimWithoutReplacing(int folder, const char* temporary, const char* name) {
   return 0;
 }
 
+// Opens the folder at path one component at a time, each through the descriptor of the one
+// before, so that no path is too long to be taken whole; with create, makes every component
+// that is not there yet. Links among the components are followed, as a path is. Returns 0 with
+// the folder's descriptor, or the system's error number.
+int openFolderPath(const char* path, bool create, int& descriptor) {
+  if (*path == '\0') return ENOENT;
+  int at = AT_FDCWD;
+  if (*path == '/') {
+    at = ::open("/", kPassFlags);
+    if (at < 0) return lastError();
+  }
+  const auto release = [](int folder) {
+    if (folder != AT_FDCWD) ::close(folder);
+  };
+  char component[NAME_MAX + 1];
+  const char* p = path;
+  while (*p == '/') ++p;
+  if (*p == '\0') {
+    // The root itself.
+    release(at);
+    descriptor = ::open("/", kFolderFlags);
+    return descriptor >= 0 ? 0 : lastError();
+  }
+  while (*p != '\0') {
+    const char* end = p;
+    while (*end != '\0' && *end != '/') ++end;
+    const auto length = static_cast<size_t>(end - p);
+    while (*end == '/') ++end;
+    if (length > NAME_MAX) {
+      release(at);
+      return ENAMETOOLONG;
+    }
+    std::memcpy(component, p, length);
+    component[length] = '\0';
+    if (create && ::mkdirat(at, component, kFolderMode) != 0 && errno != EEXIST) {
+      const int error = lastError();
+      release(at);
+      return error;
+    }
+    const int next = ::openat(at, component, *end == '\0' ? kFolderFlags : kPassFlags);
+    const int error = next < 0 ? lastError() : 0;
+    release(at);
+    if (next < 0) return error;
+    at = next;
+    p = end;
+  }
+  descriptor = at;
+  return 0;
+}
+
 }  // namespace
 
 bool Folder::isOpen() const { return descriptor >= 0; }
 
 int makeFolderPath(const char* path) {
-  char partial[kPathCapacity];
-  const size_t length = std::strlen(path);
-  if (length == 0) return ENOENT;
-  if (length >= sizeof partial) return ENAMETOOLONG;
-  std::memcpy(partial, path, length + 1);
-  // Each parent in turn, then the folder itself; one that exists already is passed.
-  for (size_t i = 1; i <= length; ++i) {
-    if (partial[i] != '/' && partial[i] != '\0') continue;
-    const char kept = partial[i];
-    partial[i] = '\0';
-    if (::mkdir(partial, kFolderMode) != 0 && errno != EEXIST) return lastError();
-    partial[i] = kept;
-  }
-  struct stat status;
-  if (::stat(path, &status) != 0) return lastError();
-  return S_ISDIR(status.st_mode) ? 0 : ENOTDIR;
+  int descriptor = -1;
+  const int error = openFolderPath(path, true, descriptor);
+  if (error == 0) ::close(descriptor);
+  return error;
 }
 
 int openFolder(const char* path, Folder& folder) {
-  folder.descriptor = ::open(path, kFolderFlags);
-  return folder.descriptor >= 0 ? 0 : lastError();
+  folder.descriptor = -1;
+  return openFolderPath(path, false, folder.descriptor);
 }
 
 int openSubfolder(const Folder& parent, const char* name, Folder& folder) {

@@ -203,7 +203,8 @@ class Extraction {
   ExtractRun& run_;
   image::D88Image& image_;
   const ExtractOptions& options_;
-  char topPath_[kPathCapacity] = {};
+  const char* topPath_ = nullptr;  // -C as given, or defaultPath_
+  char defaultPath_[kPathCapacity] = {};
   host::Folder top_;
   host::Folder disk_;
   int32_t diskOfFolder_ = -1;
@@ -218,28 +219,46 @@ class Extraction {
   bool outputFailed_ = false;
 };
 
+// Whether the first length bytes of name are dots alone: "", ".", "..", which name no folder of
+// their own, and longer runs, which Windows takes for them.
+bool onlyDots(const char* name, int32_t length) {
+  for (int32_t i = 0; i < length; ++i) {
+    if (name[i] != '.') return false;
+  }
+  return true;
+}
+
 // The folder named after the image: its file name without its extension, or with "_files"
-// after it where it has none, so that the folder never takes the image's own name.
-void defaultFolder(const char* image, char (&path)[kPathCapacity]) {
+// after it where it has none or where the name before it is dots alone, so that the folder
+// never takes the image's own name nor means a folder that is there already. False when the
+// name does not fit.
+bool defaultFolder(const char* image, char (&path)[kPathCapacity]) {
   const char* base = image;
   for (const char* p = image; *p != '\0'; ++p) {
     if (*p == '/' || (kHostRules == HostRules::Windows && (*p == '\\' || *p == ':'))) base = p + 1;
   }
   const char* dot = std::strrchr(base, '.');
-  if (dot != nullptr && dot != base && dot[1] != '\0') {
-    std::snprintf(path, sizeof path, "%.*s", static_cast<int>(dot - base), base);
+  const auto stem = static_cast<int32_t>(dot != nullptr ? dot - base : 0);
+  int written = 0;
+  if (dot != nullptr && dot[1] != '\0' && !onlyDots(base, stem)) {
+    written = std::snprintf(path, sizeof path, "%.*s", static_cast<int>(stem), base);
   } else {
-    std::snprintf(path, sizeof path, "%s_files", *base != '\0' ? base : "image");
+    written = std::snprintf(path, sizeof path, "%s_files", *base != '\0' ? base : "image");
   }
+  return written >= 0 && written < static_cast<int>(sizeof path);
 }
 
 bool Extraction::openTop() {
   perDiskFolders_ = image_.diskCount() > 1 && !options_.flat;
   if (options_.toStandardOutput) return true;
-  if (options_.directory != nullptr) {
-    std::snprintf(topPath_, sizeof topPath_, "%s", options_.directory);
-  } else {
-    defaultFolder(options_.image, topPath_);
+  // The folder asked for is taken whole, never cut to a buffer.
+  topPath_ = options_.directory;
+  if (topPath_ == nullptr) {
+    if (!defaultFolder(options_.image, defaultPath_)) {
+      openFailure(options_.image, ENAMETOOLONG);
+      return false;
+    }
+    topPath_ = defaultPath_;
   }
   int error = host::makeFolderPath(topPath_);
   if (error == 0) error = host::openFolder(topPath_, top_);

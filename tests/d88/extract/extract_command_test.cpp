@@ -2,6 +2,11 @@
 // replaced, and what selects them, end to end in fresh folders.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 #include <filesystem>
 #include <map>
 #include <string>
@@ -48,6 +53,34 @@ Bytes damagedDisk() {
       .removeSector(5, 1)
       .build();
 }
+
+#ifndef _WIN32
+// The bytes of the file at a relative path below top, taken one folder at a time through
+// descriptors, so that the path may be longer than the system takes whole; with remove, the
+// file and its folders are removed on the way back. None when something is missing.
+bool fileAlong(const fs::path& top, const std::vector<std::string>& folders, const char* name,
+               std::string& bytes, bool remove) {
+  int at = ::open(top.c_str(), O_RDONLY | O_DIRECTORY);
+  std::vector<int> opened = {at};
+  for (const std::string& folder : folders) {
+    at = ::openat(at, folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (at < 0) return false;
+    opened.push_back(at);
+  }
+  const int file = ::openat(at, name, O_RDONLY);
+  if (file < 0) return false;
+  char buffer[256];
+  for (ssize_t got; (got = ::read(file, buffer, sizeof buffer)) > 0;) bytes.append(buffer, got);
+  ::close(file);
+  if (remove) ::unlinkat(at, name, 0);
+  for (size_t k = folders.size(); k > 0; --k) {
+    ::close(opened[k]);
+    if (remove) ::unlinkat(opened[k - 1], folders[k - 1].c_str(), AT_REMOVEDIR);
+  }
+  ::close(opened[0]);
+  return true;
+}
+#endif
 
 class ExtractTest : public support::ToolRunTest {
  protected:
@@ -371,6 +404,58 @@ TEST_F(ExtractTest, ADiskFolderThatIsNoFolderIsRefusedAndNothingIsWrittenThrough
   const Tree files = tree();
   EXPECT_EQ(files.count("elsewhere/C"), 0u);
   EXPECT_EQ(files.at("out/disk01"), text("a file"));
+}
+
+// The folder named after the image is the name before its ending, or the whole name and "_files"
+// where it has no ending or the name before it is dots alone: never the folder it stands in,
+// nor its parent.
+TEST_F(ExtractTest, TheFolderNamedAfterTheImageIsAFolderOfItsOwn) {
+  struct Case {
+    const char* image;
+    const char* folder;
+  };
+  const Case cases[] = {{"game.d88", "game"},        {"a.b.d88", "a.b"},
+                        {"game", "game_files"},      {".d88", ".d88_files"},
+                        {"..d88", "..d88_files"},    {"...d88", "...d88_files"},
+                        {"game.", "game._files"}};
+  const Bytes image = diskOf({"X"});
+  for (const Case& c : cases) {
+    // Windows takes no name ending in a dot.
+    if (!support::kPosix && std::string(c.image).back() == '.') continue;
+    fs::remove_all(work.path());
+    fs::create_directories(work.path());
+    ASSERT_TRUE(support::writeFile((work.path() / c.image).string(), image));
+    const ProcessResult result = runD88({"extract", "-q", c.image});
+    EXPECT_EQ(result.exitStatus, 0) << c.image << result.standardError;
+    EXPECT_EQ(tree(), (Tree{{c.image, image}, {std::string(c.folder) + "/X", text("X")}}))
+        << c.image;
+    EXPECT_FALSE(fs::exists(work.path().parent_path() / "X")) << c.image;
+  }
+}
+
+// A folder path longer than the system takes whole is made whole, one folder at a time, where
+// the system allows that (POSIX); elsewhere it is refused before anything is made. It is never
+// cut short.
+TEST_F(ExtractTest, AFolderPathLongerThanTheSystemTakesIsMadeWholeOrRefused) {
+  std::vector<std::string> folders;
+  std::string path;
+  for (int k = 0; k < 50; ++k) {
+    folders.push_back(std::string(99, static_cast<char>('a' + k % 26)));
+    path += folders.back() + "/";
+  }
+  folders.push_back("end");
+  path += "end";  // 5,003 bytes
+  const ProcessResult result = d88Extract(diskOf({"X"}), {"-q", "-C", path});
+#ifdef _WIN32
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(tree(), Tree());
+#else
+  EXPECT_EQ(result.exitStatus, 0) << result.standardError;
+  std::string bytes;
+  ASSERT_TRUE(fileAlong(work.path(), folders, "X", bytes, true));
+  EXPECT_EQ(bytes, "X");
+  EXPECT_EQ(tree(), Tree());
+#endif
 }
 
 TEST_F(ExtractTest, AFolderThatCannotBeMadeEndsTheRun) {
