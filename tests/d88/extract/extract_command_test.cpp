@@ -408,7 +408,7 @@ TEST_F(ExtractTest, ADiskFolderThatIsNoFolderIsRefusedAndNothingIsWrittenThrough
 
 // The folder named after the image is the name before its ending, or the whole name and "_files"
 // where it has no ending or the name before it is dots alone: never the folder it stands in,
-// nor its parent.
+// nor its parent. The run's folder stands in the working directory, which shows both.
 TEST_F(ExtractTest, TheFolderNamedAfterTheImageIsAFolderOfItsOwn) {
   struct Case {
     const char* image;
@@ -423,13 +423,17 @@ TEST_F(ExtractTest, TheFolderNamedAfterTheImageIsAFolderOfItsOwn) {
     // Windows takes no name ending in a dot.
     if (!support::kPosix && std::string(c.image).back() == '.') continue;
     fs::remove_all(work.path());
-    fs::create_directories(work.path());
-    ASSERT_TRUE(support::writeFile((work.path() / c.image).string(), image));
-    const ProcessResult result = runD88({"extract", "-q", c.image});
+    const fs::path run = work.path() / "run";
+    fs::create_directories(run);
+    ASSERT_TRUE(support::writeFile((run / c.image).string(), image));
+    support::ProcessOptions options;
+    options.workingDirectory = run.string();
+    const ProcessResult result = support::runProcess(
+        support::kD88Path, {support::kD88Path, "extract", "-q", c.image}, options);
     EXPECT_EQ(result.exitStatus, 0) << c.image << result.standardError;
-    EXPECT_EQ(tree(), (Tree{{c.image, image}, {std::string(c.folder) + "/X", text("X")}}))
+    EXPECT_EQ(tree(), (Tree{{std::string("run/") + c.image, image},
+                            {std::string("run/") + c.folder + "/X", text("X")}}))
         << c.image;
-    EXPECT_FALSE(fs::exists(work.path().parent_path() / "X")) << c.image;
   }
 }
 
