@@ -189,19 +189,18 @@ std::map<std::string, off_t> expectedFiles(const std::string& imagePath, bool& n
 }
 
 // What d88 extract writes into a fresh folder, by the survey: a file of its bytes readable for
-// every entry that can be read (no name is refused, none is lost), except on a disk the scan
-// found again at the offset of the disk before it. Sets allWhole where every entry is whole.
+// every entry that can be read (no name is refused, none is lost), up to the first disk the
+// scan finds again at the offset of an earlier one. Sets allWhole where every entry is whole.
 std::multiset<off_t> expectedExtraction(const std::string& imagePath, bool& allWhole) {
   static image::D88Image reader;
   static d88::info::DiskSurvey survey;
   std::multiset<off_t> sizes;
   allWhole = true;
   if (!reader.open(imagePath.c_str())) fail("the image did not open for the survey");
-  int32_t previousOffset = -1;
+  std::set<int32_t> offsets;
   for (int32_t index = 0; index < reader.diskCount(); ++index) {
     d88::info::surveyDisk(reader, surveyBuffers, index, survey);
-    if (survey.offset == previousOffset) break;
-    previousOffset = survey.offset;
+    if (!offsets.insert(survey.offset).second) break;
     for (int32_t j = 0; j < survey.fileCount; ++j) {
       const d88::info::FileSurvey& file = survey.files[j];
       if (file.status == d88::FileStatus::Unreadable) {

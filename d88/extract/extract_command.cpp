@@ -187,6 +187,8 @@ class Extraction {
 
  private:
   void extractEntry(int32_t disk, const walk::WalkedEntry& entry);
+  // The first of the disks before index that the scan found at offset; index where none was.
+  int32_t firstDiskAt(int32_t offset, int32_t index) const;
   bool selected(const WrittenName& name);
   // The folder of a disk's files, opened when its first file is written; none after a failure,
   // whose reason it stores.
@@ -280,22 +282,36 @@ void Extraction::diskLine(int32_t disk, int32_t lastDisk, const char* text, bool
   std::fprintf(lines(), ": %s\n", text);
 }
 
+int32_t Extraction::firstDiskAt(int32_t offset, int32_t index) const {
+  for (int32_t disk = 0; disk < index; ++disk) {
+    if (diskOffsets_[disk] == offset) return disk;
+  }
+  return index;
+}
+
 bool Extraction::extractDisk(int32_t index) {
   image_.selectDisk(index);
   image_.setSectorRange(walk::kFirstSector, walk::kLastSector);
   diskOffsets_[index] = image_.currentDiskOffset();
   const bool chosen = options_.disks.none() || options_.disks.test(static_cast<size_t>(index));
-  // A disk size of 0 makes the scan find the same disk again, and again up to the last disk:
-  // none of them is written twice, and one line says so.
-  if (index > 0 && diskOffsets_[index] == diskOffsets_[index - 1]) {
-    int32_t original = index - 1;
-    while (original > 0 && diskOffsets_[original - 1] == diskOffsets_[original]) --original;
-    char text[64];
-    std::snprintf(text, sizeof text, "the same disk as disk%02d, not written again", original);
+  // The scan goes from each disk to the next by its size field alone, so once it comes back to
+  // a disk it found before (a size of 0 finds the same disk, a negative one an earlier disk), it
+  // finds the same disks again, in the same order, up to the last: none is written twice, and
+  // one line says so.
+  const int32_t original = firstDiskAt(diskOffsets_[index], index);
+  if (original < index) {
+    char text[80];
     if (options_.disks.none()) {
+      if (original == index - 1) {
+        std::snprintf(text, sizeof text, "the same disk as disk%02d, not written again", original);
+      } else {
+        std::snprintf(text, sizeof text, "the same disks as disk%02d to disk%02d, not written again",
+                      original, index - 1);
+      }
       diskLine(index, image_.diskCount() - 1, text, false);
       return false;
     }
+    std::snprintf(text, sizeof text, "the same disk as disk%02d, not written again", original);
     if (chosen) diskLine(index, index, text, false);
     return true;
   }

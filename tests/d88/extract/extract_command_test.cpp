@@ -225,6 +225,27 @@ TEST_F(ExtractTest, FoldersFollowTheDisksAndNothingIsLost) {
             textLines("disk01: no directory: blank or another file system\n"
                       "disk05: the same disk as disk01, not written again\n"
                       "0 files, 0 bytes into out\n"));
+
+  // A negative size field that leads back to the disk before: the scan goes 0, 1, 2, 1, 2, ...
+  const Bytes two = diskOf({"TWO"});
+  Bytes back = diskOf({"BACK"});
+  support::writeLe32(back, support::kDiskSizeOffset, -static_cast<int32_t>(two.size()));
+  const Bytes cycle = concat({diskOf({"ONE"}), two, back});
+  fs::remove_all(work.path());
+  fs::create_directories(work.path());
+  const ProcessResult cycled = d88Extract(cycle, {"-C", "out"});
+  EXPECT_EQ(cycled.exitStatus, 0);
+  EXPECT_EQ(cycled.standardOutput,
+            textLines("disk00/ONE  3 bytes\ndisk01/TWO  3 bytes\n"
+                      "disk02: no directory: blank or another file system\n"
+                      "disk03 to disk63: the same disks as disk01 to disk02, not written again\n"
+                      "2 files, 6 bytes into out\n"));
+  EXPECT_EQ(tree(), (Tree{{"out/disk00/ONE", text("ONE")}, {"out/disk01/TWO", text("TWO")}}));
+  const ProcessResult cycledChosen = d88Extract(cycle, {"--disk=1,5", "-C", "chosen"});
+  EXPECT_EQ(cycledChosen.standardOutput,
+            textLines("disk01/TWO  3 bytes\n"
+                      "disk05: the same disk as disk01, not written again\n"
+                      "1 file, 3 bytes into chosen\n"));
 }
 
 TEST_F(ExtractTest, NamesThatDifferOnlyInCaseKeepBothFilesWhereTheSystemFoldsCase) {
