@@ -38,7 +38,8 @@ bool spells(const char* name, size_t length, const char* word) {
 bool isReservedDeviceName(const char* name) {
   const char* dot = std::strchr(name, kExtensionSeparator);
   const size_t stem = dot == nullptr ? std::strlen(name) : static_cast<size_t>(dot - name);
-  for (const char* device : {"CON", "PRN", "AUX", "NUL"}) {
+  // The console's input and output have names of their own beside CON.
+  for (const char* device : {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"}) {
     if (spells(name, stem, device)) return true;
   }
   const bool numbered = stem == 4 && name[3] >= '1' && name[3] <= '9';

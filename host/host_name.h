@@ -17,8 +17,8 @@ bool isPosixHostFileName(const char* hostName);
 // would store the file under another name.
 bool isWindowsHostFileName(const char* hostName, bool (*isLeadByte)(unsigned char));
 
-// A name Windows takes for a device (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9), in any
-// letter case: the part before the first dot decides, whatever follows it.
+// A name Windows takes for a device (CON, CONIN$, CONOUT$, PRN, AUX, NUL, COM1 to COM9, LPT1 to
+// LPT9), in any letter case: the part before the first dot decides, whatever follows it.
 bool isReservedDeviceName(const char* name);
 
 }  // namespace host

@@ -47,6 +47,9 @@ TEST(HostName, NamesThatLeadNowhereButToAFileHere) {
       {"COM10", true, true, true},
       {"CONSOLE", true, true, true},
       {"XCON", true, true, true},
+      {"CONIN$", true, false, false},
+      {"conout$.x", true, false, false},
+      {"CONIN", true, true, true},
       // ソフト: its first character's second byte is 0x5C, a backslash only in a single-byte
       // code page.
       {"\x83\x5C\x83\x74\x83\x67", true, false, true},

@@ -47,6 +47,8 @@ TEST(WrittenName, IsDecodedSafeAndVisible) {
       {"LPT9.X", "_LPT9.X", "_LPT9.X"},
       {"COM0", "COM0", "COM0"},
       {"CONSOLE", "CONSOLE", "CONSOLE"},
+      {"CONIN$", "_CONIN$", "_CONIN$"},
+      {"conout$", "_conout$", "_conout$"},
       {"A_B", "A_B", "A_B"},
   };
   for (const Case& c : cases) {
