@@ -199,7 +199,12 @@ class Extraction {
               const walk::WalkedEntry& entry, const walk::FileRun& run);
   // A line about disks disk to lastDisk.
   void diskLine(int32_t disk, int32_t lastDisk, const char* text, bool problem);
-  std::FILE* lines() const { return options_.toStandardOutput ? stderr : stdout; }
+  // Where the lines go; standard output counts as used once a line goes there.
+  std::FILE* lines() {
+    if (options_.toStandardOutput) return stderr;
+    outputUsed_ = true;
+    return stdout;
+  }
   void folderLabel(int32_t disk, char (&label)[kFolderLabelCapacity]) const;
 
   ExtractRun& run_;
@@ -219,6 +224,7 @@ class Extraction {
   int32_t notWhole_ = 0;
   int32_t skipped_ = 0;
   bool outputFailed_ = false;
+  bool outputUsed_ = false;  // something was written to standard output
 };
 
 // Whether the first length bytes of name are dots alone: "", ".", "..", which name no folder of
@@ -377,6 +383,7 @@ void Extraction::extractEntry(int32_t disk, const walk::WalkedEntry& entry) {
 void Extraction::writeToStandardOutput(const WrittenName& name, const walk::FileRun& run,
                                        int32_t disk) {
   const auto count = static_cast<size_t>(run.contents);
+  if (count > 0) outputUsed_ = true;
   // Each file reaches the reader before the next is read: one that stops early ends the run.
   const bool written = std::fwrite(run_.buffers.extractBuffer + walk::FileHeader::kSize, 1, count,
                                    stdout) == count &&
@@ -442,19 +449,20 @@ int Extraction::finish(bool outputClosedAtStart) {
     incomplete = true;
   }
   if (!options_.toStandardOutput && (!options_.quiet || notWhole_ > 0)) {
-    std::fprintf(stdout, "%d file%s, %" PRId64 " bytes into ", files_, files_ == 1 ? "" : "s",
-                 bytes_);
-    putShown(topPath_, stdout);
-    if (skipped_ > 0) std::fprintf(stdout, ", %d existing kept", skipped_);
-    if (notWhole_ > 0) std::fprintf(stdout, "; %d not written whole", notWhole_);
-    std::fputc('\n', stdout);
+    std::FILE* out = lines();
+    std::fprintf(out, "%d file%s, %" PRId64 " bytes into ", files_, files_ == 1 ? "" : "s", bytes_);
+    putShown(topPath_, out);
+    if (skipped_ > 0) std::fprintf(out, ", %d existing kept", skipped_);
+    if (notWhole_ > 0) std::fprintf(out, "; %d not written whole", notWhole_);
+    std::fputc('\n', out);
   }
   host::closeFolder(disk_);
   host::closeFolder(top_);
-  // A reader that stopped early was named already.
+  // A reader that stopped early was named already. Where nothing went to standard output, as
+  // with -q and every file whole, nothing was lost, however it stands.
   if (outputFailed_) {
     std::fflush(stdout);
-  } else if (!flushStandardOutput(outputClosedAtStart)) {
+  } else if (outputUsed_ && !flushStandardOutput(outputClosedAtStart)) {
     incomplete = true;
   }
   return incomplete ? kExitIncomplete : kExitSuccess;

@@ -483,6 +483,41 @@ TEST_F(ExtractTest, AFolderPathLongerThanTheSystemTakesIsMadeWholeOrRefused) {
 #endif
 }
 
+// A standard output that is closed at the start or takes nothing loses what goes there: the
+// lines, the summary, the contents with -p. With -q and every file whole nothing goes there, so
+// nothing is lost, and both end as the run does.
+TEST_F(ExtractTest, AStandardOutputThatTakesNothingFailsOnlyWhereSomethingWentThere) {
+  SKIP_WITHOUT_POSIX("a closed descriptor, /dev/full");
+  support::ProcessOptions closed;
+  closed.closedStandardOutput = true;
+  support::ProcessOptions full;
+  full.standardOutputPath = "/dev/full";
+  struct Case {
+    const char* what;
+    Bytes image;
+    std::vector<std::string> arguments;
+    int status;
+  };
+  const Case cases[] = {
+      {"quiet, every file whole", diskOf({"A"}), {"-q"}, 0},
+      {"quiet, a file short", damagedDisk(), {"-q"}, 2},
+      {"the lines", diskOf({"A"}), {}, 2},
+      {"the contents", diskOf({"A"}), {"-p"}, 2},
+  };
+  for (const support::ProcessOptions& options : {closed, full}) {
+    for (const Case& c : cases) {
+      fs::remove_all(work.path());
+      fs::create_directories(work.path());
+      std::vector<std::string> arguments = c.arguments;
+      arguments.insert(arguments.end(), {"-C", "out"});
+      const ProcessResult result = d88Extract(c.image, arguments, options);
+      EXPECT_EQ(result.exitStatus, c.status)
+          << c.what << (options.closedStandardOutput ? ", closed: " : ", full: ")
+          << result.standardError;
+    }
+  }
+}
+
 TEST_F(ExtractTest, AFolderThatCannotBeMadeEndsTheRun) {
   writeWorkFile("out", "a file");
   const ProcessResult result = d88Extract(diskOf({"A"}), {"-C", "out/x"});
