@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "control_bytes.h"
+#include "guarded_files.h"
 
 namespace d88 {
 
@@ -35,6 +36,13 @@ void complain(const char* path, const char* text) {
   std::fprintf(stderr, "%s: ", kProgram);
   putShown(path, stderr);
   std::fprintf(stderr, ": %s\n", text);
+}
+
+bool outputIsTheImage(const char* path, const platform::FileIdentity& image) {
+  constexpr int kStandardOutput = 1;
+  if (!host::regularFileOf(kStandardOutput).sameFileAs(image)) return false;
+  complain(path, "input file is output file");
+  return true;
 }
 
 bool flushStandardOutput(bool outputClosedAtStart) {

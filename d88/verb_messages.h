@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "d88_version.h"
+#include "file_identity.h"
 
 namespace d88 {
 
@@ -25,6 +26,10 @@ int openFailure(const char* path, int error);
 
 // "d88: PATH: TEXT", the path shown with putShown.
 void complain(const char* path, const char* text);
+
+// Whether standard output is the image at path, whose file a verb must never write into (as
+// `d88 extract -p IMAGE >> IMAGE` would): says so.
+bool outputIsTheImage(const char* path, const platform::FileIdentity& image);
 
 // Flushes standard output; where what was written there did not all arrive (the device full,
 // or the stream closed when the process started), says so and returns false.

@@ -61,7 +61,7 @@ constexpr const char* kHelp =
     "Exit status: 0 when every selected entry was written whole; 2 when some\n"
     "entry was short, unreadable, kept or not written, or a pattern or disk\n"
     "matched nothing; 1 when the command line is wrong, the image cannot be\n"
-    "opened or the folder cannot be made.\n";
+    "opened, the folder cannot be made or standard output is the image.\n";
 
 constexpr int32_t kMostPatterns = 1024;
 constexpr int32_t kPatternTextCapacity = 65536;  // all patterns as UTF-8
@@ -491,6 +491,7 @@ int runExtract(int argc, char* argv[], bool outputClosedAtStart) {
   errno = 0;
   if (!image.open(options.image)) return openFailure(options.image, errno != 0 ? errno : EIO);
   guarded.image = image.imageIdentity();
+  if (outputIsTheImage(options.image, guarded.image)) return kExitCannotStart;
   run.filesOfThisRun.clear();
   if (options.toStandardOutput) host::useBinaryStandardOutput();
 

@@ -117,6 +117,7 @@ int runInfo(int argc, char* argv[], bool outputClosedAtStart) {
     return openFailure(options.image, error);
   }
 
+  if (outputIsTheImage(options.image, image.imageIdentity())) return kExitCannotStart;
   const int folderError = here.open(options.directory, image.imageIdentity());
   if (folderError != 0) {
     if (options.json) writeOpenError(options.directory, folderError);

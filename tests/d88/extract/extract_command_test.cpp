@@ -327,6 +327,24 @@ TEST_F(ExtractTest, TheImageAndTheStandardStreamsAreNeverReplaced) {
   EXPECT_EQ(contentsOf(work.path() / "IMAGE"), image);
 }
 
+// Standard output that is the image itself is refused before anything is read or written, by
+// every verb: as "d88 extract -p IMAGE >> IMAGE" would append the files to the image.
+TEST_F(ExtractTest, AStandardOutputThatIsTheImageIsRefused) {
+  SKIP_WITHOUT_POSIX("standard output into a file");
+  const Bytes image = diskOf({"A"});
+  ASSERT_TRUE(support::writeFile((work.path() / "IMAGE").string(), image));
+  support::ProcessOptions options;
+  options.standardOutputPath = (work.path() / "IMAGE").string();
+  options.appendStandardOutput = true;
+  for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+           {"extract", "-p", "IMAGE"}, {"extract", "-C", "out", "IMAGE"}, {"info", "IMAGE"}}) {
+    const ProcessResult result = runD88(arguments, options);
+    EXPECT_EQ(result.exitStatus, 1) << arguments[1];
+    EXPECT_EQ(result.standardError, "d88: IMAGE: input file is output file\n") << arguments[1];
+    EXPECT_EQ(tree(), (Tree{{"IMAGE", image}})) << arguments[1];
+  }
+}
+
 TEST_F(ExtractTest, AFailedWriteLeavesTheOldFileWholeAndNoTemporaryFile) {
   SKIP_WITHOUT_POSIX("a file size limit");
   writeWorkFile("out/BIG", "old");
