@@ -55,9 +55,12 @@ WalkedEntry readEntry(image::D88Image& reader, WalkBuffers& buffers, int32_t j) 
   // A first sector that cannot be read shows a size and memory offset of 0, never those of the
   // entry before.
   std::memset(buffers.sectorBuffer, 0, sizeof buffers.sectorBuffer);
-  walked.firstSectorRead =
-      reader.readSectors(walked.start.trackIndex, walked.start.C, walked.start.H, walked.start.R,
-                         kSectorSizeCode, buffers.sectorBuffer, kSectorSize) > 0;
+  // One sector's search and read, as a run of one sector makes them, which also tells how many
+  // of its bytes arrived where it holds fewer than 256 or the image ends inside it.
+  walked.firstSectorBytes =
+      reader.readSector(walked.start.trackIndex, walked.start.C, walked.start.H, walked.start.R,
+                        kSectorSizeCode, buffers.sectorBuffer, kSectorSize);
+  walked.firstSectorRead = walked.firstSectorBytes == kSectorSize;
   walked.header = decodeFileHeader(buffers.sectorBuffer);
   return walked;
 }

@@ -42,6 +42,7 @@ void surveyDisk(image::D88Image& reader, walk::WalkBuffers& buffers, int32_t ind
     std::copy(std::begin(entry.hostName), std::end(entry.hostName), std::begin(file.hostName));
     file.start = entry.start;
     file.header = entry.header;
+    file.headerShown = entry.firstSectorBytes > 0;
     // The same run d88extract reads before it writes.
     const walk::FileRun run = readFileRun(reader, entry, buffers);
     file.bytesReadable = run.contents;

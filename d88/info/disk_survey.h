@@ -17,6 +17,7 @@ struct FileSurvey {
   char hostName[walk::kHostNameCapacity] = {};
   walk::ClusterLocation start;
   walk::FileHeader header;
+  bool headerShown = false;  // some of the first sector was read: the listing shows its header
   int32_t bytesReadable = 0;  // content bytes d88extract would write
   FileStatus status = FileStatus::Ok;
   const NotWrittenReason* reason = nullptr;  // with NotWritten

@@ -158,8 +158,9 @@ void JsonReport::files(const DiskSurvey& disk) {
     std::fputs(j == 0 ? "\n    {" : ",\n    {", out_);
     writeName(out_, "name", file.hostName);
     std::fprintf(out_, ", \"track\": %d, \"sector\": %d", file.start.trackIndex, file.start.R);
-    // A file whose first sector cannot be read has no known size or memory offset.
-    if (file.status == FileStatus::Unreadable) {
+    // A file of whose first sector nothing was read has no known size or memory offset; where
+    // some of it was, the size and memory offset are those d88extract lists.
+    if (!file.headerShown) {
       std::fputs(", \"size\": null, \"memoryOffset\": null", out_);
     } else {
       std::fprintf(out_, ", \"size\": %d, \"memoryOffset\": %d", file.header.fileSize,

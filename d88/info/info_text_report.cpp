@@ -92,8 +92,9 @@ void TextReport::files(const DiskSurvey& disk) {
     const ShownName name = showName(file.hostName, names_);
     const int32_t padding = nameColumns - name.columns;
     char status[kStatusTextCapacity];
-    // A file whose first sector cannot be read has no known size or memory offset.
-    const bool known = file.status != FileStatus::Unreadable;
+    // A file of whose first sector nothing was read has no known size or memory offset; where
+    // some of it was, the size and memory offset are those d88extract lists.
+    const bool known = file.headerShown;
     char size[12] = "-";
     char memoryOffset[12] = "-";
     if (known) {

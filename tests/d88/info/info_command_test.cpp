@@ -121,6 +121,24 @@ Bytes pngFile() {
   return png;
 }
 
+// Two files, the second at the first sector of track 5, whose record is then changed: its data
+// size set to 200 bytes, or the image cut 100 bytes into its data. Either way the file's header
+// is read, and its run is not.
+Bytes shortFirstSector(bool cutByTheEnd) {
+  Bytes disk = FileSystemDisk()
+                   .file({"GOOD", 0, pattern(10, 1)})
+                   .file({"PART", 2, pattern(300, 2), 0xa000})
+                   .build();
+  const size_t track5 = static_cast<size_t>(disk[support::kTrackTableOffset + 5 * 4]) |
+                        static_cast<size_t>(disk[support::kTrackTableOffset + 5 * 4 + 1]) << 8;
+  if (cutByTheEnd) {
+    disk.resize(track5 + support::kSectorHeaderSize + 100);
+  } else {
+    support::writeLe16(disk, track5 + 14, 200);
+  }
+  return disk;
+}
+
 struct InfoCase {
   const char* what;
   std::function<Bytes()> image;
@@ -194,6 +212,28 @@ std::vector<InfoCase> infoCases() {
        "  GOOD         04     01    10   0000 ok\n"
        "  LOST         05     01     -      - unreadable; sector 1 is missing from track 05\n"
        "  2 files, 10 of 10 bytes readable, 1 of unknown size: 1 ok, 1 unreadable\n",
+       2},
+      {"a first sector of 200 bytes",
+       [] { return shortFirstSector(false); },
+       {},
+       "disk 0 at offset 0: 26800 bytes, \"\", 2D, not write-protected, 6 tracks\n"
+       "  NAME      TRACK SECTOR  SIZE MEMOFS STATUS\n"
+       "  GOOD         04     01    10   0000 ok\n"
+       "  PART         05     01   300   a000 unreadable; sector 1 of track 05 holds 200 bytes, "
+       "not 256\n"
+       "  2 files, 10 of 310 bytes readable: 1 ok, 1 unreadable\n",
+       2},
+      {"a first sector cut by the end of the image",
+       [] { return shortFirstSector(true); },
+       {},
+       "disk 0 at offset 0: 26800 bytes, \"\", 2D, not write-protected, 6 tracks\n"
+       "  warning: it runs 4236 bytes past the end of the file\n"
+       "  NAME      TRACK SECTOR  SIZE MEMOFS STATUS\n"
+       "  GOOD         04     01    10   0000 ok\n"
+       "  PART         05     01   300   a000 unreadable; the image ends inside sector 1 of track "
+       "05\n"
+       "  2 files, 10 of 310 bytes readable: 1 ok, 1 unreadable\n"
+       "the image is damaged: see the warnings above\n",
        2},
       {"a blank disk",
        [] { return DiskBuilder().name("BLANK").mediaType(0x10).build(); },
@@ -390,9 +430,14 @@ class InfoTest : public support::ToolRunTest, public ::testing::WithParamInterfa
         for (const char* key : {"track", "sector", "bytesReadable"}) {
           EXPECT_EQ(file[key].kind, Kind::Number) << key;
         }
-        // Unknown where the first sector cannot be read.
-        const Kind known = file["status"].text == "unreadable" ? Kind::Null : Kind::Number;
-        for (const char* key : {"size", "memoryOffset"}) EXPECT_EQ(file[key].kind, known) << key;
+        // Unknown only where nothing of the first sector was read, so that the file is
+        // unreadable; known where d88extract lists a header (AgreesWithWhatD88extractDoes).
+        for (const char* key : {"size", "memoryOffset"}) {
+          if (file["status"].text != "unreadable") {
+            EXPECT_EQ(file[key].kind, Kind::Number) << key;
+          }
+          EXPECT_TRUE(file[key].kind == Kind::Number || file[key].kind == Kind::Null) << key;
+        }
         for (const char* key : {"name", "nameBytes", "status"}) {
           EXPECT_EQ(file[key].kind, Kind::String) << key;
         }
