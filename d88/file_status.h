@@ -54,6 +54,7 @@ constexpr NotWrittenReason kNameRefused{"name-refused", "name refused"};
 constexpr NotWrittenReason kNotAPlainFile{"not-a-plain-file",
                                           "a link, directory or device stands under its name"};
 constexpr NotWrittenReason kTheImage{"the-image", "the image stands under its name"};
+constexpr NotWrittenReason kFileNotWritable{"file-not-writable", "the file cannot be written"};
 constexpr NotWrittenReason kFolderNotWritable{"folder-not-writable",
                                               "the folder cannot be written"};
 

@@ -50,6 +50,9 @@ struct NewFile {
 struct NameInFolder {
   bool exists = false;
   bool plainFile = false;  // a regular file, not a link, directory or device
+  // A plain file the user may open for writing, as far as the system tells without opening it:
+  // not on a read-only file system, not read-only to the user.
+  bool writable = false;
   platform::FileIdentity identity;
 };
 

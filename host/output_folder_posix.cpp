@@ -189,6 +189,7 @@ NameInFolder lookAt(const Folder& folder, const char* name) {
   seen.exists = true;
   seen.plainFile = S_ISREG(status.st_mode);
   seen.identity = identityOf(status);
+  seen.writable = seen.plainFile && ::faccessat(folder.descriptor, name, W_OK, AT_EACCESS) == 0;
   return seen;
 }
 

@@ -227,6 +227,7 @@ NameInFolder lookAtName(const Folder& folder, const char* name, UINT codePage) {
   if (::GetFileType(look) == FILE_TYPE_DISK && ::GetFileInformationByHandle(look, &information)) {
     seen.identity = platform::identityOf(information);
     seen.plainFile = (information.dwFileAttributes & kNotPlain) == 0;
+    seen.writable = seen.plainFile && (information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) == 0;
   }
   ::CloseHandle(look);
   return seen;

@@ -35,6 +35,7 @@ const NotWrittenReason* ExtractionHere::refusalHere(const char* hostName) const 
   const host::NameInFolder seen = lookAtHostName(folder_, hostName);
   if (seen.exists && !seen.plainFile) return &kNotAPlainFile;
   if (seen.exists && seen.identity.sameFileAs(image_)) return &kTheImage;
+  if (seen.exists && !seen.writable) return &kFileNotWritable;
   // An existing file can be written in a folder that takes no new ones.
   if (!seen.exists && !writable_) return &kFolderNotWritable;
   return nullptr;

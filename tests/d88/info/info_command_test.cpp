@@ -734,10 +734,19 @@ TEST_F(InfoCommandLineTest, HereIsTheFolderTheFilesWouldGoTo) {
   EXPECT_EQ(missing.standardError, textLines("d88: missing: No such file or directory\n"));
 }
 
+// In a folder that takes no new files, d88extract still writes over an existing file it may
+// write, and cannot write one that is read-only to the user: d88 info says so of each, as
+// d88extract, run by the same user, does.
 TEST_F(InfoCommandLineTest, AFolderThatTakesNoNewFilesIsNamedAsTheReason) {
   SKIP_WITHOUT_POSIX("permissions of POSIX systems");
   const std::string path = images / "image.d88";
-  ASSERT_TRUE(support::writeFile(path, FileSystemDisk().file({"NEW", 0, {1}}).build()));
+  ASSERT_TRUE(support::writeFile(
+      path,
+      FileSystemDisk().file({"NEW", 0, {1}}).file({"OLD", 1, {2}}).file({"RO", 2, {3}}).build()));
+  ASSERT_TRUE(support::writeFile((work.path() / "OLD").string(), {9}));
+  ASSERT_TRUE(support::writeFile((work.path() / "RO").string(), {9}));
+  support::changeMode(work.path() / "OLD", 0666);
+  support::changeMode(work.path() / "RO", 0444);
   support::changeMode(work.path(), 0555);
   support::ProcessOptions options;
   options.unprivileged = true;
@@ -747,12 +756,22 @@ TEST_F(InfoCommandLineTest, AFolderThatTakesNoNewFilesIsNamedAsTheReason) {
     GTEST_SKIP() << "an unprivileged child cannot run the built program here";
   }
   const ProcessResult result = runD88({"info", path}, options);
+  support::ProcessOptions here = options;
+  here.workingDirectory = work.path().string();
+  const ProcessResult extraction =
+      support::runProcess(support::kToolPath, {support::kToolPath, path}, here);
   support::changeMode(work.path(), 0755);
   EXPECT_NE(result.standardOutput.find("  NEW          04     01     1   0000 not written: the "
-                                       "folder cannot be written\n"),
+                                       "folder cannot be written\n"
+                                       "  OLD          04     09     1   0000 ok\n"
+                                       "  RO           05     01     1   0000 not written: the "
+                                       "file cannot be written\n"),
             std::string::npos)
       << result.standardOutput;
   EXPECT_EQ(result.exitStatus, 2);
+  EXPECT_EQ(extraction.exitStatus, 2);
+  EXPECT_EQ(contentsOf(work.path() / "OLD"), Bytes({2}));
+  EXPECT_EQ(contentsOf(work.path() / "RO"), Bytes({9}));
 }
 
 TEST_F(InfoCommandLineTest, WarningsCarryStableCodesAndAVerdict) {
