@@ -139,7 +139,7 @@ Outcome writeFile(ExtractRun& run, const host::Folder& folder, const WrittenName
     outcome.suffix = n;
     outcome.name = n == 1 ? wanted : withSuffix(wanted, n);
     const host::NameInFolder seen = lookAt(folder, outcome.name.text);
-    if (seen.exists && filesOfThisRun.holds(seen.identity)) {
+    if (seen.exists && filesOfThisRun.holds(seen.identity, outcome.name.text)) {
       ++n;
       continue;
     }
@@ -147,7 +147,7 @@ Outcome writeFile(ExtractRun& run, const host::Folder& folder, const WrittenName
       const char* refusal = refusalToReplace(run.guarded, seen);
       if (!options.overwrite || refusal != nullptr) {
         // Kept: a later entry of the same name moves on, as it would after a file of this run.
-        filesOfThisRun.add(seen.identity);
+        filesOfThisRun.addKept(seen.identity, outcome.name.text);
         if (created) host::discardNewFile(folder, file);
         outcome.status = FileStatus::Kept;
         outcome.skipped = options.skipExisting;
@@ -164,7 +164,7 @@ Outcome writeFile(ExtractRun& run, const host::Folder& folder, const WrittenName
     }
     const int claimed = host::claimNewFile(folder, file, outcome.name.text, seen.exists);
     if (claimed == 0) {
-      filesOfThisRun.add(file.identity);
+      filesOfThisRun.addMade(file.identity);
       return outcome;
     }
     // Something took the name since it was looked at: it is looked at again.

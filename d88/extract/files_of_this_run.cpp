@@ -1,15 +1,34 @@
 #include "files_of_this_run.h"
 
+#include <cstdio>
+#include <cstring>
+
 namespace d88::extract {
 
-void FilesOfThisRun::add(const platform::FileIdentity& file) {
-  if (!file.known || count == kCapacity || holds(file)) return;
-  files[count++] = file;
+void FilesOfThisRun::addMade(const platform::FileIdentity& file) {
+  Taken taken;
+  taken.file = file;
+  taken.made = true;
+  add(taken);
 }
 
-bool FilesOfThisRun::holds(const platform::FileIdentity& file) const {
-  for (int32_t k = 0; k < count; ++k) {
-    if (files[k].sameFileAs(file)) return true;
+void FilesOfThisRun::addKept(const platform::FileIdentity& file, const char* name) {
+  Taken taken;
+  taken.file = file;
+  std::snprintf(taken.name, sizeof taken.name, "%s", name);
+  add(taken);
+}
+
+void FilesOfThisRun::add(const Taken& taken) {
+  if (!taken.file.known || count_ == kCapacity) return;
+  taken_[count_++] = taken;
+}
+
+bool FilesOfThisRun::holds(const platform::FileIdentity& file, const char* name) const {
+  for (int32_t k = 0; k < count_; ++k) {
+    const Taken& taken = taken_[k];
+    if (!taken.file.sameFileAs(file)) continue;
+    if (taken.made || std::strcmp(taken.name, name) == 0) return true;
   }
   return false;
 }

@@ -1,6 +1,9 @@
-// The files that this run of d88 extract has written, or found and kept, by identity: a name
-// that leads to one of them was taken by an earlier entry of this run, so a later entry moves on
-// to the next suffix, also where the file system takes two spellings of a name for one.
+// The files that this run of d88 extract has made, by identity, and those it found and kept, by
+// identity and the name it looked them up under: a name that leads to a file it made, or the
+// name of a file it kept, was taken by an earlier entry of this run, so a later entry moves on
+// to the next suffix, also where the file system takes two spellings of a name for one file it
+// made. An older file that only shares its identity with a kept one, a hard link under another
+// name, is a file of its own.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +11,7 @@
 #include "extract_options.h"
 #include "file_identity.h"
 #include "file_system_layout.h"
+#include "written_name.h"
 
 namespace d88::extract {
 
@@ -16,13 +20,24 @@ class FilesOfThisRun {
   // Every entry of every disk takes at most one name.
   static constexpr int32_t kCapacity = kMostDisks * walk::kDirectoryEntryCount;
 
-  void clear() { count = 0; }
-  void add(const platform::FileIdentity& file);
-  bool holds(const platform::FileIdentity& file) const;
+  void clear() { count_ = 0; }
+  // A file this run made.
+  void addMade(const platform::FileIdentity& file);
+  // A file that stood under name before this run, and is kept.
+  void addKept(const platform::FileIdentity& file, const char* name);
+  // Whether the file found under name is one this run made or kept under that name.
+  bool holds(const platform::FileIdentity& file, const char* name) const;
 
  private:
-  platform::FileIdentity files[kCapacity];
-  int32_t count = 0;
+  struct Taken {
+    platform::FileIdentity file;
+    bool made = false;
+    char name[kWrittenNameCapacity] = {};  // of a kept file
+  };
+  void add(const Taken& taken);
+
+  Taken taken_[kCapacity];
+  int32_t count_ = 0;
 };
 
 }  // namespace d88::extract

@@ -305,6 +305,40 @@ TEST_F(ExtractTest, AFileFromBeforeTheRunIsKeptUnlessReplacingIsAsked) {
   }
 }
 
+// Two names of one older file, hard links: each is a file from before the run under its own
+// name, kept as it is (silently with -n), or replaced with --overwrite; neither is taken for a
+// file of this run, which would move the second entry on to a new name.
+TEST_F(ExtractTest, HardLinksFromBeforeTheRunAreFilesOfTheirOwn) {
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+    std::string output;
+    Tree files;
+  };
+  const Case cases[] = {
+      {{}, 2, "A  exists, kept\nB  exists, kept\n0 files, 0 bytes into out; 2 not written whole\n",
+       {{"out/A", text("old")}, {"out/B", text("old")}}},
+      {{"-n"}, 0, "0 files, 0 bytes into out, 2 existing kept\n",
+       {{"out/A", text("old")}, {"out/B", text("old")}}},
+      {{"--overwrite"}, 0, "A  1 bytes\nB  1 bytes\n2 files, 2 bytes into out\n",
+       {{"out/A", text("A")}, {"out/B", text("B")}}},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(work.path());
+    writeWorkFile("out/A", "old");
+    std::error_code error;
+    fs::create_hard_link(work.path() / "out/A", work.path() / "out/B", error);
+    if (error) GTEST_SKIP() << "no hard links here: " << error.message();
+    std::vector<std::string> arguments = c.arguments;
+    arguments.insert(arguments.end(), {"-C", "out"});
+    const ProcessResult result = d88Extract(diskOf({"A", "B"}), arguments);
+    const std::string what = c.arguments.empty() ? "none" : c.arguments[0];
+    EXPECT_EQ(result.exitStatus, c.status) << what;
+    EXPECT_EQ(result.standardOutput, textLines(c.output)) << what;
+    EXPECT_EQ(tree(), c.files) << what;
+  }
+}
+
 TEST_F(ExtractTest, TheImageAndTheStandardStreamsAreNeverReplaced) {
   // The image lies in the folder under an entry's name, and so does the listing's file.
   const Bytes image = diskOf({"IMAGE", "LISTING"});
