@@ -58,6 +58,9 @@ bool isWindowsHostFileName(const char* hostName, bool (*isLeadByte)(unsigned cha
   for (size_t i = 0; hostName[i] != '\0'; ++i) {
     const auto byte = static_cast<unsigned char>(hostName[i]);
     const auto next = static_cast<unsigned char>(hostName[i + 1]);
+    // A first byte of a double-byte character that ends the name stands alone: the system drops
+    // it, and then a dot before it, so the file would take another file's name.
+    if (isLeadByte(byte) && next == '\0') return false;
     if (isLeadByte(byte) && next >= kLowestSecondByte) {
       ++i;  // the second byte belongs to this character, whatever its value
       last = '\0';

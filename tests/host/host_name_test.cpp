@@ -54,7 +54,9 @@ TEST(HostName, NamesThatLeadNowhereButToAFileHere) {
       // code page.
       {"\x83\x5C\x83\x74\x83\x67", true, false, true},
       {"\x83\x66\x81\x5B\x83\x5E", true, true, true},  // データ
-      {"A\x83", true, true, true},                     // a lead byte with nothing after it
+      // A lead byte with nothing after it: dropped, and then the dot before it.
+      {"A\x83", true, true, false},
+      {"AB.\x89", true, true, false},
       {"\x83:", true, false, false},  // ':' can never be a second byte: it stands alone
       {"A*", true, false, false},
       {"?", true, false, false},
