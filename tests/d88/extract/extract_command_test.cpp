@@ -426,6 +426,9 @@ TEST_F(ExtractTest, PatternsAndDisksSelectEntries) {
                            {"out/disk00/DATA.BAS", text("DATA.BAS")},
                            {"out/disk00/DATA.BIN", text("DATA.BIN")}},
        "d88: no disk 5: the image holds 2\n"},
+      // The disk just past the last one, and the last one.
+      {{"--disk=2"}, 2, {}, "d88: no disk 2: the image holds 2\n"},
+      {{"--disk=1"}, 0, {{"out/disk01/README", text("README")}}, ""},
   };
   for (const Case& c : cases) {
     fs::remove_all(work.path());

@@ -108,6 +108,12 @@ TEST(NamePattern, MatchesCharactersNotBytes) {
       {"\\*", "A", false},
       {"a*a*a*a*a*a*b", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", false},
       {"README", "readme", false},
+      // After a "*", "?" and sets take whole characters, never part of one.
+      {"*??", "デ", false},
+      {"*?", "デ", true},
+      {"*[ア-ン]", "ソ", true},
+      {"*[!ア-ン]", "ソ", false},
+      {"*?ト", "ソフト", true},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(d88::extract::matchesPattern(c.pattern, c.name), c.matches)
@@ -161,6 +167,10 @@ TEST(ExtractOptions, RefuseWhatCannotBeUsed) {
       {Arguments{"extract"}, "no image given"},
       {Arguments{"extract", "-x", "a.d88"}, "unknown option"},
       {Arguments{"extract", "--flatten", "a.d88"}, "unknown option"},
+      // A long option is its whole name, never a prefix of a longer word.
+      {Arguments{"extract", "--directoryfoo", "a.d88"}, "unknown option"},
+      {Arguments{"extract", "--directoryfoo=out", "a.d88"}, "unknown option"},
+      {Arguments{"extract", "--fla", "a.d88"}, "unknown option"},
       {Arguments{"extract", "a.d88", "-C"}, "option needs a value"},
       {Arguments{"extract", "--directory=", "a.d88"}, "empty folder name"},
       {Arguments{"extract", "--disk=64", "a.d88"}, "invalid disk list"},
