@@ -235,6 +235,30 @@ std::vector<InfoCase> infoCases() {
        "  2 files, 10 of 310 bytes readable: 1 ok, 1 unreadable\n"
        "the image is damaged: see the warnings above\n",
        2},
+      {"a disk of every media byte, the unknown one first",
+       [] {
+         std::vector<Bytes> disks;
+         for (const uint8_t media : {0x50, 0x00, 0x10, 0x20, 0x30, 0x40}) {
+           disks.push_back(DiskBuilder().mediaType(media).build());
+         }
+         return concat(disks);
+       },
+       {},
+       "disk 0 at offset 0: 688 bytes, \"\", 0x50, not write-protected, 0 tracks\n"
+       "  warning: its media byte 0x50 is no known type\n"
+       "  no directory: blank or another file system\n"
+       "disk 1 at offset 688: 688 bytes, \"\", 2D, not write-protected, 0 tracks\n"
+       "  no directory: blank or another file system\n"
+       "disk 2 at offset 1376: 688 bytes, \"\", 2DD, not write-protected, 0 tracks\n"
+       "  no directory: blank or another file system\n"
+       "disk 3 at offset 2064: 688 bytes, \"\", 2HD, not write-protected, 0 tracks\n"
+       "  no directory: blank or another file system\n"
+       "disk 4 at offset 2752: 688 bytes, \"\", 1D, not write-protected, 0 tracks\n"
+       "  no directory: blank or another file system\n"
+       "disk 5 at offset 3440: 688 bytes, \"\", 1DD, not write-protected, 0 tracks\n"
+       "  no directory: blank or another file system\n"
+       "the image is damaged: see the warnings above\n",
+       2},
       {"a blank disk",
        [] { return DiskBuilder().name("BLANK").mediaType(0x10).build(); },
        {},
