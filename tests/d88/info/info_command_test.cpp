@@ -139,6 +139,16 @@ Bytes shortFirstSector(bool cutByTheEnd) {
   return disk;
 }
 
+// A file of 300 bytes at the first sector of track 5, the image cut 20 bytes into its second
+// and last sector.
+Bytes cutLastSector() {
+  Bytes disk = FileSystemDisk().file({"CUT", 2, pattern(300, 2)}).build();
+  const size_t track5 = static_cast<size_t>(disk[support::kTrackTableOffset + 5 * 4]) |
+                        static_cast<size_t>(disk[support::kTrackTableOffset + 5 * 4 + 1]) << 8;
+  disk.resize(track5 + 2 * support::kSectorHeaderSize + 256 + 20);
+  return disk;
+}
+
 struct InfoCase {
   const char* what;
   std::function<Bytes()> image;
@@ -233,6 +243,17 @@ std::vector<InfoCase> infoCases() {
        "  PART         05     01   300   a000 unreadable; the image ends inside sector 1 of track "
        "05\n"
        "  2 files, 10 of 310 bytes readable: 1 ok, 1 unreadable\n"
+       "the image is damaged: see the warnings above\n",
+       2},
+      {"a last sector cut by the end of the image",
+       cutLastSector,
+       {},
+       "disk 0 at offset 0: 26800 bytes, \"\", 2D, not write-protected, 6 tracks\n"
+       "  warning: it runs 4044 bytes past the end of the file\n"
+       "  NAME      TRACK SECTOR  SIZE MEMOFS STATUS\n"
+       "  CUT          05     01   300   0000 short: 251 of 300 bytes; the image ends inside "
+       "sector 2 of track 05\n"
+       "  1 file, 251 of 300 bytes readable: 1 short\n"
        "the image is damaged: see the warnings above\n",
        2},
       {"a disk of every media byte, the unknown one first",
