@@ -3,6 +3,7 @@
 // bytes the image delivers. It reads and decides; it neither prints nor writes.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "d88_image.h"
@@ -67,6 +68,13 @@ FileRun readFileRun(image::D88Image& reader, int32_t trackIndex, int32_t C, int3
                     int32_t N, int32_t skip, int32_t size, unsigned char* buffer);
 // The run of a walked entry's file, header and contents, into the buffers' extractBuffer.
 FileRun readFileRun(image::D88Image& reader, const WalkedEntry& entry, WalkBuffers& buffers);
+
+// Whether the run of the entry's file will deliver its first chunk, so that some of the file can
+// be written: its first sector holds what the run wants of it, all 256 bytes or, for a file that
+// ends there, the header and the contents.
+inline bool firstChunkRead(const WalkedEntry& entry) {
+  return entry.firstSectorBytes >= std::min(kSectorSize, FileHeader::kSize + entry.header.fileSize);
+}
 
 // How much of its file a run read: what decides whether a file can be written whole.
 inline ReadOutcome readOutcomeOf(const FileRun& run) {

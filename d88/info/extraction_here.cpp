@@ -50,7 +50,8 @@ void ExtractionHere::learnNames(image::D88Image& reader, walk::WalkBuffers& buff
     walk::walkDirectory(reader, buffers, [&](const walk::WalkedEntry& entry) {
       std::memcpy(names_[disk][entry.index], entry.hostName, walk::kHostNameCapacity);
       refusals_[disk][entry.index] = refusalHere(entry.hostName);
-      writes_[disk][entry.index] = entry.firstSectorRead && host::isHostFileName(entry.hostName) &&
+      writes_[disk][entry.index] = walk::firstChunkRead(entry) &&
+                                   host::isHostFileName(entry.hostName) &&
                                    refusals_[disk][entry.index] == nullptr;
       entries_[disk] = entry.index + 1;
     });

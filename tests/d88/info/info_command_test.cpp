@@ -149,6 +149,19 @@ Bytes cutLastSector() {
   return disk;
 }
 
+// Three disks with a file SAME: whole on disk 0; on disk 1 at a first sector that is missing,
+// so that nothing of it is written and it replaces nothing; on disk 2 of 10 bytes at a first
+// sector of 200, which holds them all, so that it is written and replaces the first.
+Bytes sameNameUnreadableAndSmall() {
+  Bytes small = FileSystemDisk().file({"SAME", 2, pattern(10, 3)}).build();
+  const size_t track5 = static_cast<size_t>(small[support::kTrackTableOffset + 5 * 4]) |
+                        static_cast<size_t>(small[support::kTrackTableOffset + 5 * 4 + 1]) << 8;
+  support::writeLe16(small, track5 + 14, 200);
+  return concat({FileSystemDisk().file({"SAME", 0, pattern(20, 1)}).build(),
+                 FileSystemDisk().file({"SAME", 2, pattern(30, 2)}).removeSector(5, 1).build(),
+                 small});
+}
+
 struct InfoCase {
   const char* what;
   std::function<Bytes()> image;
@@ -244,6 +257,22 @@ std::vector<InfoCase> infoCases() {
        "05\n"
        "  2 files, 10 of 310 bytes readable: 1 ok, 1 unreadable\n"
        "the image is damaged: see the warnings above\n",
+       2},
+      {"a file of one name that cannot be read and one that fits a short first sector",
+       sameNameUnreadableAndSmall,
+       {},
+       "disk 0 at offset 0: 22448 bytes, \"\", 2D, not write-protected, 5 tracks\n"
+       "  NAME      TRACK SECTOR  SIZE MEMOFS STATUS\n"
+       "  SAME         04     01    20   0000 ok, replaced by disk 2 entry 0\n"
+       "  1 file, 20 of 20 bytes readable, 1 replaced: 1 ok\n"
+       "disk 1 at offset 22448: 26528 bytes, \"\", 2D, not write-protected, 6 tracks\n"
+       "  NAME      TRACK SECTOR  SIZE MEMOFS STATUS\n"
+       "  SAME         05     01     -      - unreadable; sector 1 is missing from track 05\n"
+       "  1 file, 0 of 0 bytes readable, 1 of unknown size: 1 unreadable\n"
+       "disk 2 at offset 48976: 26800 bytes, \"\", 2D, not write-protected, 6 tracks\n"
+       "  NAME      TRACK SECTOR  SIZE MEMOFS STATUS\n"
+       "  SAME         05     01    10   0000 ok\n"
+       "  1 file, 10 of 10 bytes readable: all ok\n",
        2},
       {"a last sector cut by the end of the image",
        cutLastSector,
