@@ -20,6 +20,7 @@ struct ProcessOptions {
   bool appendStandardOutput = false;  // to the end of that file, as ">>" does, not emptying it
   std::string standardErrorPath;      // write standard error there, and capture it from there
   bool closedStandardOutput = false;  // start the child with descriptor 1 closed
+  bool errorIntoOutput = false;       // standard error on standard output's descriptor, as 2>&1 (POSIX)
   bool terminalOutput = false;        // standard output is a pseudo-terminal, captured raw
   bool brokenPipeOutput = false;      // standard output is a pipe whose reader has gone
   std::optional<std::string> standardInput;  // these bytes through a pipe, instead of none

@@ -74,7 +74,7 @@ std::string drain(int descriptor) {
   if (out < 0 || err < 0 || in < 0) _exit(kChildSetupFailed);
   ::dup2(in, 0);
   ::dup2(out, 1);
-  ::dup2(err, 2);
+  ::dup2(options.errorIntoOutput ? out : err, 2);
   if (options.closedStandardOutput) ::close(1);
   if (!options.workingDirectory.empty() && ::chdir(options.workingDirectory.c_str()) != 0) {
     _exit(kChildSetupFailed);

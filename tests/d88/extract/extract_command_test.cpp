@@ -442,6 +442,27 @@ TEST_F(ExtractTest, PatternsAndDisksSelectEntries) {
   }
 }
 
+// With -p, what goes to standard error about a file comes after the bytes of that file and
+// before those of the next, as a reader of both streams at once sees them.
+TEST_F(ExtractTest, ProblemLinesStandBetweenTheContentsInTheirOrder) {
+  SKIP_WITHOUT_POSIX("standard error on standard output's descriptor");
+  const Bytes image = FileSystemDisk()
+                          .file({"A", 0, text("first\n")})
+                          .file({"LONG", 1, pattern(600, 1)})
+                          .file({"Z", 3, text("last\n")})
+                          .removeSector(4, 11)
+                          .build();
+  support::ProcessOptions options;
+  options.errorIntoOutput = true;
+  const ProcessResult result = d88Extract(image, {"-p"}, options);
+  EXPECT_EQ(result.exitStatus, 2);
+  const Bytes readable = pattern(600, 1);
+  const std::string expected =
+      "first\n" + std::string(readable.begin(), readable.begin() + 507) +
+      "LONG  short: 507 of 600 bytes\nlast\n";
+  EXPECT_EQ(result.standardOutput, expected);
+}
+
 TEST_F(ExtractTest, StandardOutputTakesTheContentsAndNothingIsCreated) {
   const Bytes image = concat({diskOf({"A", "B"}), damagedDisk()});
   const ProcessResult both = d88Extract(image, {"-p", "--disk=0"});
