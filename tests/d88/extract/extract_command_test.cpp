@@ -7,6 +7,7 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -393,6 +394,37 @@ TEST_F(ExtractTest, AFailedWriteLeavesTheOldFileWholeAndNoTemporaryFile) {
 }
 
 #ifdef INTERRUPTING_WRITE_SHIM
+// Every file whose write fails gives its descriptor back: with room for a few descriptors only,
+// the fortieth failure is the same as the first, in both programs.
+TEST_F(ExtractTest, AFailedWriteGivesItsDescriptorBack) {
+  SKIP_WITHOUT_POSIX("a file size limit and a limit of descriptors");
+  FileSystemDisk disk;
+  std::string lines;
+  for (int k = 0; k < 40; ++k) {
+    const std::string name = "F" + std::to_string(k);
+    disk.file({name, static_cast<uint8_t>(k), pattern(100, static_cast<uint8_t>(k))});
+    lines += name + "  not written: File too large\n";
+  }
+  const Bytes image = disk.build();
+  support::ProcessOptions options;
+  options.fileSizeLimit = 10;
+  options.openFileLimit = 16;
+  // On a terminal, which no file size limit cuts.
+  options.terminalOutput = true;
+  const ProcessResult result = d88Extract(image, {"-C", "out"}, options);
+  EXPECT_EQ(result.exitStatus, 2);
+  std::string shown = result.standardOutput;
+  shown.erase(std::remove(shown.begin(), shown.end(), '\r'), shown.end());
+  EXPECT_EQ(shown, lines + "0 files, 0 bytes into out; 40 not written whole\n");
+  fs::remove_all(work.path());
+  fs::create_directories(work.path());
+  EXPECT_EQ(extract(image, options).exitStatus, 2);
+  // d88extract writes each file in place, up to the limit.
+  const std::map<std::string, Bytes> files = workFiles();
+  EXPECT_EQ(files.size(), 40u);
+  for (const auto& [name, bytes] : files) EXPECT_EQ(bytes.size(), 10u) << name;
+}
+
 TEST_F(ExtractTest, ARunEndedBySigtermInTheMiddleOfAFileLeavesNoTemporaryFile) {
   writeWorkFile("out/BIG", "old");
   support::ProcessOptions options;
