@@ -1,8 +1,14 @@
 // Writing every listed file to a host file in the working directory, and only there.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <string>
+#include <thread>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 #include "file_system_builder.h"
 #include "platform_probe.h"
@@ -148,6 +154,30 @@ TEST_F(ExtractionTest, ASymbolicLinkUnderTheNameIsNeverFollowed) {
   EXPECT_EQ(result.standardError, textLines(kWriteFailure));
   EXPECT_EQ(result.exitStatus, 2);
 }
+
+#ifndef _WIN32
+// A link that appears under a file's name between the look at the name and the open, again and
+// again over many runs, is never followed: the file outside stays as it was.
+TEST_F(ExtractionTest, ALinkSwappedInBeforeTheOpenIsNeverFollowed) {
+  const std::string target = outside / "target";
+  ASSERT_TRUE(support::writeFile(target, {'k', 'e', 'e', 'p'}));
+  const std::string image = imagePath(FileSystemDisk().file({"NAME", 0, pattern(10, 1)}).build());
+  const std::string name = (work.path() / "NAME").string();
+  std::atomic<bool> stop{false};
+  std::thread swapper([&] {
+    while (!stop) {
+      ::symlink(target.c_str(), name.c_str());
+      ::unlink(name.c_str());
+    }
+  });
+  for (int run = 0; run < 300 && contentsOf(target) == Bytes({'k', 'e', 'e', 'p'}); ++run) {
+    runExtract({image});
+  }
+  stop = true;
+  swapper.join();
+  EXPECT_EQ(contentsOf(target), Bytes({'k', 'e', 'e', 'p'}));
+}
+#endif
 
 TEST_F(ExtractionTest, ADirectoryUnderTheNameIsLeftAlone) {
   fs::create_directory(work.path() / "DIR");
