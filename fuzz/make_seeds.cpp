@@ -61,6 +61,14 @@ std::vector<std::pair<std::string, Bytes>> seeds() {
   for (uint8_t k = 0; k < 5; ++k) {
     neighbours.file({neighbourNames[k], static_cast<uint8_t>(2 * k), support::pattern(20, k)});
   }
+  // Names that d88 extract writes escaped or with a "_": every rule of its names has one.
+  FileSystemDisk escaped;
+  escaped.onlyWrittenSectors();
+  const char* const escapedNames[] = {"50%",   "A/B",  ".",      "CON",
+                                      "\x01X", "END.", "AB\x83", "con.txt"};
+  for (uint8_t k = 0; k < 8; ++k) {
+    escaped.file({escapedNames[k], static_cast<uint8_t>(2 * k), support::pattern(30, k)});
+  }
   Bytes truncated = smallFileSystem(3);
   truncated.resize(truncated.size() - 300);
   std::vector<std::pair<std::string, Bytes>> seeds = {
@@ -74,7 +82,22 @@ std::vector<std::pair<std::string, Bytes>> seeds() {
       {"crossing-tracks", crossing.build()},
       {"larger-than-the-stream-windows", large.build()},
       {"names-of-the-neighbours", neighbours.build()},
+      {"escaped-names", escaped.build()},
   };
+  // The walk target chooses its modes by the input's length, modulo 2 to 7: the file systems
+  // again, followed by 1 to 419 bytes after the last disk, so that every mode starts from one.
+  for (const char* name : {"file-system", "two-disks", "crossing-tracks",
+                           "names-of-the-neighbours", "escaped-names"}) {
+    Bytes image;
+    for (const auto& seed : seeds) {
+      if (seed.first == name) image = seed.second;
+    }
+    for (size_t extra = 1; extra < 420; extra += 19) {
+      Bytes padded = image;
+      padded.resize(image.size() + extra, 0);
+      seeds.emplace_back(std::string(name) + "-and-" + std::to_string(extra), padded);
+    }
+  }
   // Each kind of image built against a reader that remembers its walks, small enough for an
   // input and large enough for the smallest limits.
   for (const auto& [kind, name] : support::craftedKinds()) {

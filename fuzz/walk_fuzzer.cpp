@@ -6,7 +6,8 @@
 // d88 info must write nothing at all; d88 extract must write one plain file for every entry
 // that can be read, of its bytes readable, into a fresh folder, or beside the neighbours leave
 // them as they are, and never leave a temporary file; and nothing beside the scratch directory
-// may change.
+// may change. What the programs write is read against the plain reading of the input's bytes:
+// the bytes of every file, the JSON report, and the names d88 extract writes.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -14,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
@@ -26,10 +28,14 @@
 #include "disk_survey.h"
 #include "extract_command.h"
 #include "fuzz_input.h"
+#include "host_name.h"
 #include "info_command.h"
+#include "json_value.h"
 #include "main_routine.h"
+#include "reference_extraction.h"
 #include "tool_state.h"
 #include "walk_buffers.h"
+#include "written_name.h"
 
 namespace {
 
@@ -159,6 +165,98 @@ void limitFileSize(bool limited) {
   if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) fail("cannot set the file size limit");
 }
 
+// The bytes of a file.
+std::string fileBytes(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) fail("cannot read a file a command wrote");
+  std::string bytes;
+  char chunk[4096];
+  for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;) bytes.append(chunk, got);
+  std::fclose(file);
+  return bytes;
+}
+
+std::string textOf(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+// What d88extract must write, by the plain reading of the image's bytes, apart from the walk:
+// of the entries whose run delivers something and whose name the host takes, the bytes of the
+// last of each name; the neighbours' names are refused here.
+std::map<std::string, std::string> referenceFiles(
+    const std::vector<support::ReferenceEntry>& entries) {
+  std::map<std::string, std::string> files;
+  for (const support::ReferenceEntry& entry : entries) {
+    if (entry.delivered == 0 || !host::isHostFileName(entry.hostName.c_str())) continue;
+    if (!isNeighbour(entry.hostName)) files[entry.hostName] = textOf(entry.contents);
+  }
+  return files;
+}
+
+// The entries d88 extract must write into a fresh folder, by the same reading: every one whose
+// run delivers something, up to the first disk the scan finds again.
+std::vector<const support::ReferenceEntry*> referenceExtraction(
+    const std::vector<support::ReferenceEntry>& entries) {
+  std::vector<const support::ReferenceEntry*> written;
+  std::set<int32_t> offsets;
+  int32_t disk = -1;
+  for (const support::ReferenceEntry& entry : entries) {
+    if (entry.disk != disk) {
+      disk = entry.disk;
+      if (!offsets.insert(entry.diskOffset).second) break;
+    }
+    if (entry.delivered > 0) written.push_back(&entry);
+  }
+  return written;
+}
+
+// Whether name is one d88 extract may write for one of the entries: its written name, or that
+// with a suffix "_N".
+bool writtenNameOfSome(const std::string& name,
+                       const std::vector<const support::ReferenceEntry*>& entries) {
+  for (const support::ReferenceEntry* entry : entries) {
+    const std::string base =
+        d88::writtenName(entry->hostName.c_str(), false, d88::HostRules::Posix).text;
+    if (name == base) return true;
+    if (name.size() > base.size() + 1 && name.compare(0, base.size() + 1, base + "_") == 0 &&
+        name.find_first_not_of("0123456789", base.size() + 1) == std::string::npos) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Whether a name d88 extract wrote keeps its rules, told apart from the code that makes it:
+// UTF-8 text with no control byte, "%" only before two hex digits, neither "." nor "..", no
+// dot at its end, and no device name, which gets a "_" in front.
+bool followsTheNamingRules(const std::string& name) {
+  if (name.empty() || name == "." || name == ".." || name.back() == '.') return false;
+  for (size_t i = 0; i < name.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(name[i]);
+    if (byte < 0x20 || byte == 0x7F || byte == '/') return false;
+    if (byte == '%' &&
+        (i + 2 >= name.size() || !std::isxdigit(name[i + 1]) || !std::isxdigit(name[i + 2]) ||
+         std::islower(name[i + 1]) || std::islower(name[i + 2]))) {
+      return false;
+    }
+    if (byte < 0x80) continue;
+    // A UTF-8 character of two to four bytes.
+    const size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC2 ? 2 : 0;
+    if (length == 0 || byte > 0xF4 || i + length > name.size()) return false;
+    for (size_t k = 1; k < length; ++k) {
+      if ((static_cast<unsigned char>(name[i + k]) & 0xC0) != 0x80) return false;
+    }
+    i += length - 1;
+  }
+  const std::string stem = name.substr(0, name.find('.'));
+  std::string upper;
+  for (const char c : stem) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (const char* device : {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"}) {
+    if (upper == device) return false;
+  }
+  return !(upper.size() == 4 &&
+           (upper.compare(0, 3, "COM") == 0 || upper.compare(0, 3, "LPT") == 0) &&
+           upper[3] >= '1' && upper[3] <= '9');
+}
+
 // The buffers of the surveys' walks, apart from those of the programs the input runs.
 walk::WalkBuffers surveyBuffers;
 
@@ -218,14 +316,16 @@ std::multiset<off_t> expectedExtraction(const std::string& imagePath, bool& allW
 // The sizes of the plain files under a folder and its disk folders; fails on anything else
 // there, a temporary file above all. Empties the folder of what d88 extract made, leaving the
 // neighbours where they stand there.
-std::multiset<off_t> takeExtraction(const std::string& folder, bool topLevel, bool neighbours) {
+std::multiset<off_t> takeExtraction(const std::string& folder, bool topLevel, bool neighbours,
+                                    std::multiset<std::string>* contents = nullptr,
+                                    std::vector<std::string>* names = nullptr) {
   std::multiset<off_t> sizes;
   for (const std::string& name : neighbours ? madeEntries(folder) : entriesOf(folder)) {
     const std::string path = folder + "/" + name;
     struct stat status;
     if (::lstat(path.c_str(), &status) != 0) fail("an extracted entry vanished");
     if (S_ISDIR(status.st_mode) && topLevel && name.rfind("disk", 0) == 0) {
-      const std::multiset<off_t> inside = takeExtraction(path, false, false);
+      const std::multiset<off_t> inside = takeExtraction(path, false, false, contents, names);
       sizes.insert(inside.begin(), inside.end());
       if (::rmdir(path.c_str()) != 0) fail("cannot remove a disk folder");
       continue;
@@ -237,6 +337,8 @@ std::multiset<off_t> takeExtraction(const std::string& folder, bool topLevel, bo
       fail("d88 extract left a temporary file");
     }
     sizes.insert(status.st_size);
+    if (contents != nullptr) contents->insert(fileBytes(path));
+    if (names != nullptr) names->push_back(name);
     if (::unlink(path.c_str()) != 0) fail("cannot remove an extracted file");
   }
   return sizes;
@@ -245,7 +347,8 @@ std::multiset<off_t> takeExtraction(const std::string& folder, bool topLevel, bo
 // Checks the extraction against the survey, with host files cut at sizeLimit where one was set;
 // returns whether some file was cut so.
 bool checkAndEmpty(const std::string& directory, const std::map<std::string, off_t>& expected,
-                   off_t sizeLimit, bool noDescriptors) {
+                   const std::map<std::string, std::string>& reference, off_t sizeLimit,
+                   bool noDescriptors) {
   bool cut = false;
   const std::set<std::string> names = madeEntries(directory);
   if (noDescriptors) {
@@ -265,6 +368,11 @@ bool checkAndEmpty(const std::string& directory, const std::map<std::string, off
     if (status.st_size != std::min(sized->second, sizeLimit)) {
       fail("a file's size differs from the bytes readable");
     }
+    const auto read = reference.find(name);
+    if (read == reference.end()) fail("d88extract wrote a file the plain reading does not list");
+    if (fileBytes(path) != read->second.substr(0, static_cast<size_t>(sizeLimit))) {
+      fail("a file's bytes differ from those the plain reading takes along its run");
+    }
     if (::unlink(path.c_str()) != 0) fail("cannot remove an extracted file");
   }
   return cut;
@@ -280,6 +388,65 @@ bool imageUnchanged(const std::string& imagePath, const uint8_t* data, size_t si
   return got == size && std::equal(data, data + size, bytes.begin());
 }
 
+// Runs a command with its standard output into a file of the scratch directory, made once, and
+// returns what it wrote there.
+template <typename Command>
+std::string capturedOutput(Command command, int& status) {
+  static const int report =
+      ::open((fuzz::scratchRoot() + "/report").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (report < 0 || ::ftruncate(report, 0) != 0 || ::lseek(report, 0, SEEK_SET) != 0) {
+    fail("cannot make the file of a report");
+  }
+  std::fflush(stdout);
+  const int saved = ::dup(STDOUT_FILENO);
+  if (saved < 0 || ::dup2(report, STDOUT_FILENO) < 0) fail("cannot take standard output");
+  status = command();
+  std::fflush(stdout);
+  if (::dup2(saved, STDOUT_FILENO) < 0 || ::close(saved) != 0) fail("cannot give it back");
+  return fileBytes(fuzz::scratchRoot() + "/report");
+}
+
+std::string hexOf(const std::string& bytes) {
+  std::string hex;
+  char two[3];
+  for (const unsigned char byte : bytes) {
+    std::snprintf(two, sizeof two, "%02x", byte);
+    hex += two;
+  }
+  return hex;
+}
+
+// The JSON document of d88 info is well-formed, and says of every entry what the plain reading
+// of the image takes: its name's bytes, its size and memory offset where some of its first
+// sector was read (else null), and the bytes its run delivers.
+void checkJsonReport(const std::string& document,
+                     const std::vector<support::ReferenceEntry>& entries) {
+  std::string error;
+  const std::optional<support::JsonValue> parsed = support::parseJson(document, error);
+  if (!parsed) fail("d88 info --json wrote no well-formed JSON");
+  using Kind = support::JsonValue::Kind;
+  size_t next = 0;
+  for (const support::JsonValue& disk : (*parsed)["disks"].items) {
+    for (const support::JsonValue& file : disk["files"].items) {
+      if (next == entries.size()) fail("d88 info --json lists more files than the directories");
+      const support::ReferenceEntry& entry = entries[next++];
+      if (disk["index"].integer() != entry.disk || file["nameBytes"].text != hexOf(entry.hostName)) {
+        fail("d88 info --json names another entry than the plain reading");
+      }
+      const bool known = entry.firstSectorBytes > 0;
+      if ((file["size"].kind == Kind::Number) != known ||
+          (known && (file["size"].integer() != entry.fileSize ||
+                     file["memoryOffset"].integer() != entry.memoryOffset))) {
+        fail("d88 info --json gives an entry another size or memory offset");
+      }
+      if (file["bytesReadable"].integer() != static_cast<int>(entry.contents.size())) {
+        fail("d88 info --json gives an entry other bytes readable");
+      }
+    }
+  }
+  if (next != entries.size()) fail("d88 info --json lists fewer files than the directories");
+}
+
 // d88extract's state for the runs of the inputs, one after another, as a process holds its one.
 d88extract::ToolState tool;
 
@@ -288,7 +455,11 @@ d88extract::ToolState tool;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string imagePath = fuzz::writeImage(data, size);
   const std::string& directory = extractionDirectory(imagePath);
+  int unused = 0;
+  capturedOutput([] { return 0; }, unused);  // the report's file stands before the run
   const std::set<std::string> before = entriesOf(fuzz::scratchRoot());
+  const std::vector<support::ReferenceEntry> entries =
+      support::referenceEntries(std::vector<uint8_t>(data, data + size));
 
   char program[] = "d88extract";
   char* argv[] = {program, imagePath.data(), nullptr};
@@ -309,8 +480,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!neighboursUnchanged(directory, imagePath)) fail("the extraction changed a neighbour");
   bool neighbourNamed = false;
   const off_t sizeLimit = sizeLimited ? kSmallFileSizeLimit : kLargestHostFile;
-  const bool cut =
-      checkAndEmpty(directory, expectedFiles(imagePath, neighbourNamed), sizeLimit, noDescriptors);
+  const bool cut = checkAndEmpty(directory, expectedFiles(imagePath, neighbourNamed),
+                                 referenceFiles(entries), sizeLimit, noDescriptors);
   if ((neighbourNamed || cut) && status != 2) {
     fail("a file refused or cut here did not end with the failure");
   }
@@ -330,8 +501,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int infoArgc = static_cast<int>(infoArgv.size());
   infoArgv.push_back(nullptr);
   std::setlocale(LC_CTYPE, size % 4 < 2 ? "C.UTF-8" : "C");
-  const int infoStatus =
-      runInside(directory, [&] { return d88::info::runInfo(infoArgc, infoArgv.data(), false); });
+  int infoStatus = 0;
+  const std::string report = capturedOutput(
+      [&] {
+        return runInside(directory,
+                         [&] { return d88::info::runInfo(infoArgc, infoArgv.data(), false); });
+      },
+      infoStatus);
+  if (size % 3 == 0) checkJsonReport(report, entries);
   std::setlocale(LC_CTYPE, "C");
   // d88 info judges names by the host's rules, not by what stands in this folder, nor by a file
   // size limit; its warnings of a damaged image may make it end with status 2 where d88extract
@@ -373,8 +550,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     takeExtraction(directory, true, true);
   } else {
     const std::string folder = directory + "/fresh";
-    if (takeExtraction(folder, true, false) != expected) {
+    std::multiset<std::string> contents;
+    std::vector<std::string> names;
+    if (takeExtraction(folder, true, false, &contents, &names) != expected) {
       fail("d88 extract wrote other files than the survey says");
+    }
+    const std::vector<const support::ReferenceEntry*> written = referenceExtraction(entries);
+    std::multiset<std::string> read;
+    for (const support::ReferenceEntry* entry : written) read.insert(textOf(entry->contents));
+    if (contents != read) fail("d88 extract wrote other bytes than the plain reading takes");
+    for (const std::string& name : names) {
+      if (!writtenNameOfSome(name, written)) fail("d88 extract wrote a name no entry is written as");
+      if (!followsTheNamingRules(name)) fail("d88 extract wrote a name that breaks its rules");
     }
     if (::rmdir(folder.c_str()) != 0) fail("d88 extract left something in its folder");
     if (extractStatus != (allWhole ? 0 : 2)) fail("d88 extract's status disagrees with the survey");
