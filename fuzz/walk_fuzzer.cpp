@@ -33,6 +33,7 @@
 #include "json_value.h"
 #include "main_routine.h"
 #include "reference_extraction.h"
+#include "reference_reader.h"
 #include "tool_state.h"
 #include "walk_buffers.h"
 #include "written_name.h"
@@ -191,10 +192,11 @@ std::map<std::string, std::string> referenceFiles(
   return files;
 }
 
-// The entries d88 extract must write into a fresh folder, by the same reading: every one whose
-// run delivers something, up to the first disk the scan finds again.
+// The entries d88 extract must write, by the same reading: every one whose run delivers
+// something, up to the first disk the scan finds again, or of disk 0 alone. Sets whole where
+// every entry of them is read whole (and, for disk 0 alone, the image holds a disk).
 std::vector<const support::ReferenceEntry*> referenceExtraction(
-    const std::vector<support::ReferenceEntry>& entries) {
+    const std::vector<support::ReferenceEntry>& entries, bool diskZeroOnly, bool& whole) {
   std::vector<const support::ReferenceEntry*> written;
   std::set<int32_t> offsets;
   int32_t disk = -1;
@@ -203,7 +205,9 @@ std::vector<const support::ReferenceEntry*> referenceExtraction(
       disk = entry.disk;
       if (!offsets.insert(entry.diskOffset).second) break;
     }
+    if (diskZeroOnly && entry.disk != 0) break;
     if (entry.delivered > 0) written.push_back(&entry);
+    if (entry.delivered == 0 || !entry.whole) whole = false;
   }
   return written;
 }
@@ -526,36 +530,68 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // d88 extract into a fresh folder, its disks in folders or flat; now and then into the folder
   // of the neighbours, replacing what it may.
   const bool besideNeighbours = size % 4 == 3;
+  // Now and then the files go to standard output instead, or only disk 0 is chosen.
+  const bool toStandardOutput = !besideNeighbours && size % 5 == 1;
+  const bool diskZeroOnly = !besideNeighbours && size % 6 == 4;
   char extract[] = "extract";
   char quiet[] = "-q";
   char flat[] = "--flat";
   char overwrite[] = "--overwrite";
+  char skipExisting[] = "--skip-existing";
+  char standardOutput[] = "-p";
+  char diskZero[] = "--disk=0";
   char into[] = "-C";
   char fresh[] = "fresh";
   char here[] = ".";
-  std::vector<char*> extractArgv = {extract, quiet, into, besideNeighbours ? here : fresh};
+  std::vector<char*> extractArgv = {extract, quiet};
+  if (toStandardOutput) {
+    extractArgv.push_back(standardOutput);
+  } else {
+    extractArgv.insert(extractArgv.end(), {into, besideNeighbours ? here : fresh});
+  }
   if (size % 2 == 0) extractArgv.push_back(flat);
-  if (besideNeighbours) extractArgv.push_back(overwrite);
+  if (besideNeighbours) extractArgv.push_back(size % 8 == 7 ? skipExisting : overwrite);
+  if (diskZeroOnly) extractArgv.push_back(diskZero);
   extractArgv.push_back(imagePath.data());
   const int extractArgc = static_cast<int>(extractArgv.size());
   extractArgv.push_back(nullptr);
-  const int extractStatus = runInside(
-      directory, [&] { return d88::extract::runExtract(extractArgc, extractArgv.data(), false); });
+  int extractStatus = 0;
+  const std::string output = capturedOutput(
+      [&] {
+        return runInside(directory, [&] {
+          return d88::extract::runExtract(extractArgc, extractArgv.data(), false);
+        });
+      },
+      extractStatus);
   if (extractStatus != 0 && extractStatus != 2) fail("d88 extract did not run to the end");
   if (!imageUnchanged(imagePath, data, size)) fail("d88 extract changed the image");
   if (!neighboursUnchanged(directory, imagePath)) fail("d88 extract changed a neighbour");
+  // What the plain reading says it writes. Disk 0 alone, chosen where the image holds none, is
+  // a disk that matches nothing.
+  bool readWhole =
+      !diskZeroOnly ||
+      support::ReferenceReader(std::vector<uint8_t>(data, data + size)).diskCount() > 0;
+  const std::vector<const support::ReferenceEntry*> written =
+      referenceExtraction(entries, diskZeroOnly, readWhole);
   bool allWhole = true;
   const std::multiset<off_t> expected = expectedExtraction(imagePath, allWhole);
+  if (!diskZeroOnly && allWhole != readWhole) fail("the survey and the plain reading disagree");
   if (besideNeighbours) {
     takeExtraction(directory, true, true);
+  } else if (toStandardOutput) {
+    std::string read;
+    for (const support::ReferenceEntry* entry : written) read += textOf(entry->contents);
+    if (output != read) fail("d88 extract -p wrote other bytes than the plain reading takes");
+    if (entriesOf(directory).count("fresh") != 0) fail("d88 extract -p made a folder");
+    if (extractStatus != (readWhole ? 0 : 2)) fail("d88 extract's status disagrees");
   } else {
     const std::string folder = directory + "/fresh";
     std::multiset<std::string> contents;
     std::vector<std::string> names;
-    if (takeExtraction(folder, true, false, &contents, &names) != expected) {
+    const std::multiset<off_t> sizes = takeExtraction(folder, true, false, &contents, &names);
+    if (!diskZeroOnly && sizes != expected) {
       fail("d88 extract wrote other files than the survey says");
     }
-    const std::vector<const support::ReferenceEntry*> written = referenceExtraction(entries);
     std::multiset<std::string> read;
     for (const support::ReferenceEntry* entry : written) read.insert(textOf(entry->contents));
     if (contents != read) fail("d88 extract wrote other bytes than the plain reading takes");
@@ -564,7 +600,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (!followsTheNamingRules(name)) fail("d88 extract wrote a name that breaks its rules");
     }
     if (::rmdir(folder.c_str()) != 0) fail("d88 extract left something in its folder");
-    if (extractStatus != (allWhole ? 0 : 2)) fail("d88 extract's status disagrees with the survey");
+    if (extractStatus != (readWhole ? 0 : 2)) fail("d88 extract's status disagrees");
   }
   if (!madeEntries(directory).empty()) fail("d88 extract made something beside its folder");
   if (entriesOf(fuzz::scratchRoot()) != before) fail("d88 extract changed something");
