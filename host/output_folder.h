@@ -22,13 +22,18 @@ constexpr int kNotAFolder = -1;  // a link, or anything but a directory
 constexpr int32_t kTemporaryNameCapacity = 48;
 
 #ifdef _WIN32
-constexpr int32_t kFolderPathCapacity = 1024;  // in UTF-16 code units, terminated
+constexpr int32_t kFolderPathCapacity = 4096;  // in UTF-16 code units, terminated
 #endif
 
 struct Folder {
 #ifdef _WIN32
-  wchar_t path[kFolderPathCapacity] = {};  // ends in a backslash
+  // In the long form (\\?\C:\..., \\?\UNC\...), which no length limit of old paths cuts;
+  // ends in a backslash.
+  wchar_t path[kFolderPathCapacity] = {};
   int32_t length = 0;
+  // Held open sharing no right to delete or rename it: while it is held nothing can take the
+  // folder's place, a junction least of all, so that the path keeps leading to it.
+  HANDLE handle = nullptr;
 #else
   int descriptor = -1;
 #endif

@@ -57,44 +57,98 @@ bool pathIn(const Folder& folder, const char* name, wchar_t (&path)[kFullPathCap
   return widen(codePage, name, path, folder.length, kFullPathCapacity);
 }
 
-bool isDirectory(const wchar_t* path, bool& reparsePoint) {
-  const DWORD attributes = ::GetFileAttributesW(path);
-  reparsePoint = attributes != INVALID_FILE_ATTRIBUTES &&
-                 (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
 bool isSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
 
-int holdFolder(const wchar_t* path, Folder& folder) {
-  const DWORD length = ::GetFullPathNameW(path, kFolderPathCapacity - 1, folder.path, nullptr);
-  if (length == 0 || length >= kFolderPathCapacity - 1) return ENAMETOOLONG;
+// The full path of path in the long form, into full: the folders of a relative path made
+// absolute, "." and ".." taken away, and "\\?\" (or "\\?\UNC\" for a share) in front. Also
+// how many units the root takes (the drive or the share and its backslash), which is never
+// made. False when it does not fit.
+bool longForm(const wchar_t* path, wchar_t (&full)[kFolderPathCapacity], int32_t& root) {
+  constexpr wchar_t kLocal[] = L"\\\\?\\";
+  constexpr wchar_t kShare[] = L"\\\\?\\UNC\\";
+  if (std::wcsncmp(path, kLocal, 4) == 0) {
+    // Already in the long form.
+    if (std::wcslen(path) >= kFolderPathCapacity) return false;
+    std::wcscpy(full, path);
+  } else {
+    wchar_t absolute[kFolderPathCapacity];
+    const DWORD length = ::GetFullPathNameW(path, kFolderPathCapacity, absolute, nullptr);
+    if (length == 0 || length >= kFolderPathCapacity) return false;
+    const bool share = isSeparator(absolute[0]) && isSeparator(absolute[1]);
+    const wchar_t* prefix = share ? kShare : kLocal;
+    const wchar_t* rest = share ? absolute + 2 : absolute;
+    if (std::wcslen(prefix) + std::wcslen(rest) >= kFolderPathCapacity) return false;
+    std::wcscpy(full, prefix);
+    std::wcscat(full, rest);
+  }
+  // The root: "\\?\C:\", or "\\?\UNC\server\share\".
+  const bool share = std::wcsncmp(full, kShare, 8) == 0;
+  int32_t separators = share ? 6 : 4;
+  root = 0;
+  for (; full[root] != L'\0' && separators > 0; ++root) {
+    if (isSeparator(full[root])) --separators;
+  }
+  return true;
+}
+
+// Holds the folder at path (in the long form) open, after a check on the handle itself that it
+// is a directory, and with plainOnly not a junction or a link: nothing can take its place once
+// it is held.
+int holdFolder(const wchar_t* path, Folder& folder, bool plainOnly) {
+  const size_t length = std::wcslen(path);
+  if (length + 2 >= kFolderPathCapacity) return ENAMETOOLONG;
+  const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (plainOnly ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
+  const HANDLE handle = ::CreateFileW(path, FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                      flags, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return lastError();
+  BY_HANDLE_FILE_INFORMATION information;
+  int refusal = 0;
+  if (!::GetFileInformationByHandle(handle, &information)) {
+    refusal = lastError();
+  } else if ((information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    refusal = plainOnly ? kNotAFolder : ENOTDIR;
+  } else if (plainOnly && (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    refusal = kNotAFolder;
+  }
+  if (refusal != 0) {
+    ::CloseHandle(handle);
+    return refusal;
+  }
+  std::wmemcpy(folder.path, path, length + 1);
   folder.length = static_cast<int32_t>(length);
   if (!isSeparator(folder.path[folder.length - 1])) folder.path[folder.length++] = L'\\';
   folder.path[folder.length] = L'\0';
+  folder.handle = handle;
   return 0;
 }
 
 }  // namespace
 
-bool Folder::isOpen() const { return length > 0; }
+bool Folder::isOpen() const { return handle != nullptr; }
 
 int makeFolderPath(const char* path) {
   wchar_t wide[kFolderPathCapacity];
   if (!widen(CP_ACP, path, wide, 0, kFolderPathCapacity)) return ENAMETOOLONG;
-  // Each parent in turn, then the folder itself; a drive or a folder that exists is passed.
-  const size_t length = std::wcslen(wide);
-  if (length == 0) return ENOENT;
+  if (wide[0] == L'\0') return ENOENT;
+  wchar_t full[kFolderPathCapacity];
+  int32_t root = 0;
+  if (!longForm(wide, full, root)) return ENAMETOOLONG;
+  // Each parent in turn after the root, then the folder itself; one that exists is passed.
+  const auto length = static_cast<int32_t>(std::wcslen(full));
   DWORD lastFailure = ERROR_SUCCESS;
-  for (size_t i = 1; i <= length; ++i) {
-    if (!isSeparator(wide[i]) && wide[i] != L'\0') continue;
-    const wchar_t kept = wide[i];
-    wide[i] = L'\0';
-    lastFailure = ::CreateDirectoryW(wide, nullptr) ? ERROR_SUCCESS : ::GetLastError();
-    wide[i] = kept;
+  for (int32_t i = root; i <= length; ++i) {
+    if (!isSeparator(full[i]) && full[i] != L'\0') continue;
+    if (i == root || isSeparator(full[i - 1])) continue;
+    const wchar_t kept = full[i];
+    full[i] = L'\0';
+    lastFailure = ::CreateDirectoryW(full, nullptr) ? ERROR_SUCCESS : ::GetLastError();
+    full[i] = kept;
   }
-  bool reparsePoint = false;
-  if (isDirectory(wide, reparsePoint)) return 0;
+  const DWORD attributes = ::GetFileAttributesW(full);
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return 0;
+  }
   return lastFailure == ERROR_SUCCESS || lastFailure == ERROR_ALREADY_EXISTS
              ? ENOTDIR
              : errorNumber(lastFailure);
@@ -103,10 +157,11 @@ int makeFolderPath(const char* path) {
 int openFolder(const char* path, Folder& folder) {
   wchar_t wide[kFolderPathCapacity];
   if (!widen(CP_ACP, path, wide, 0, kFolderPathCapacity)) return ENAMETOOLONG;
-  if (::GetFileAttributesW(wide) == INVALID_FILE_ATTRIBUTES) return lastError();
-  bool reparsePoint = false;
-  if (!isDirectory(wide, reparsePoint)) return ENOTDIR;
-  return holdFolder(wide, folder);
+  wchar_t full[kFolderPathCapacity];
+  int32_t root = 0;
+  if (!longForm(wide, full, root)) return ENAMETOOLONG;
+  // The user's own choice: a link to a folder is followed.
+  return holdFolder(full, folder, false);
 }
 
 int openSubfolder(const Folder& parent, const char* name, Folder& folder) {
@@ -116,12 +171,12 @@ int openSubfolder(const Folder& parent, const char* name, Folder& folder) {
     return lastError();
   }
   // A junction or a symbolic link could lead anywhere: only a plain directory is taken.
-  bool reparsePoint = false;
-  if (!isDirectory(path, reparsePoint) || reparsePoint) return kNotAFolder;
-  return holdFolder(path, folder);
+  return holdFolder(path, folder, true);
 }
 
 void closeFolder(Folder& folder) {
+  if (folder.handle != nullptr) ::CloseHandle(folder.handle);
+  folder.handle = nullptr;
   folder.length = 0;
   folder.path[0] = L'\0';
 }
