@@ -451,6 +451,39 @@ void checkJsonReport(const std::string& document,
   if (next != entries.size()) fail("d88 info --json lists fewer files than the directories");
 }
 
+// The text report says what the JSON report says: for every disk with a directory, its totals
+// line counts its files, and the bytes readable and the sizes of those of known size.
+void checkTextAgreesWithJson(const std::string& text, const std::string& document) {
+  std::string error;
+  const std::optional<support::JsonValue> parsed = support::parseJson(document, error);
+  if (!parsed) fail("d88 info --json wrote no well-formed JSON");
+  std::vector<std::string> expected;
+  for (const support::JsonValue& disk : (*parsed)["disks"].items) {
+    if (disk["directory"].text == "unreadable") continue;
+    long long readable = 0, bytes = 0;
+    for (const support::JsonValue& file : disk["files"].items) {
+      if (file["size"].kind != support::JsonValue::Kind::Number) continue;
+      readable += file["bytesReadable"].integer();
+      bytes += file["size"].integer();
+    }
+    const size_t files = disk["files"].items.size();
+    char line[96];
+    std::snprintf(line, sizeof line, "  %zu file%s, %lld of %lld bytes readable", files,
+                  files == 1 ? "" : "s", readable, bytes);
+    expected.push_back(line);
+  }
+  std::vector<std::string> totals;
+  for (size_t from = 0, to; (to = text.find('\n', from)) != std::string::npos; from = to + 1) {
+    const std::string line = text.substr(from, to - from);
+    // A totals line; a file's line starts with its name, never with a digit after two spaces.
+    if (line.size() > 2 && line.compare(0, 2, "  ") == 0 && std::isdigit(line[2]) &&
+        line.find(" bytes readable") != std::string::npos) {
+      totals.push_back(line.substr(0, line.find(" bytes readable") + 15));
+    }
+  }
+  if (totals != expected) fail("d88 info's text and its JSON disagree on a disk's totals");
+}
+
 // d88extract's state for the runs of the inputs, one after another, as a process holds its one.
 d88extract::ToolState tool;
 
@@ -512,7 +545,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                          [&] { return d88::info::runInfo(infoArgc, infoArgv.data(), false); });
       },
       infoStatus);
-  if (size % 3 == 0) checkJsonReport(report, entries);
+  if (size % 3 == 0) {
+    checkJsonReport(report, entries);
+    // The same as text, with names as bytes, on inputs small enough for a second run.
+    if (size <= kLargestTrackListingInput) {
+      char rawNames[] = "--raw-names";
+      std::vector<char*> textArgv = infoArgv;
+      textArgv[1] = rawNames;
+      int textStatus = 0;
+      const std::string text = capturedOutput(
+          [&] {
+            return runInside(directory, [&] {
+              return d88::info::runInfo(infoArgc, textArgv.data(), false);
+            });
+          },
+          textStatus);
+      if (textStatus != infoStatus) fail("d88 info ends otherwise as text than as JSON");
+      checkTextAgreesWithJson(text, report);
+    }
+  }
   std::setlocale(LC_CTYPE, "C");
   // d88 info judges names by the host's rules, not by what stands in this folder, nor by a file
   // size limit; its warnings of a damaged image may make it end with status 2 where d88extract
