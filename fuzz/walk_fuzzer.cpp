@@ -192,23 +192,34 @@ std::map<std::string, std::string> referenceFiles(
   return files;
 }
 
+std::string writtenNameOf(const support::ReferenceEntry& entry) {
+  return d88::writtenName(entry.hostName.c_str(), false, d88::HostRules::Posix).text;
+}
+
 // The entries d88 extract must write, by the same reading: every one whose run delivers
-// something, up to the first disk the scan finds again, or of disk 0 alone. Sets whole where
-// every entry of them is read whole (and, for disk 0 alone, the image holds a disk).
+// something, up to the first disk the scan finds again, or of disk 0 alone, and where a
+// pattern is given, only those written under it. Sets whole where every entry chosen so is
+// read whole (and, for disk 0 alone, the image holds a disk).
 std::vector<const support::ReferenceEntry*> referenceExtraction(
-    const std::vector<support::ReferenceEntry>& entries, bool diskZeroOnly, bool& whole) {
+    const std::vector<support::ReferenceEntry>& entries, bool diskZeroOnly,
+    const std::string* pattern, bool& whole) {
   std::vector<const support::ReferenceEntry*> written;
   std::set<int32_t> offsets;
   int32_t disk = -1;
+  bool matched = false;  // some entry chosen was written under the pattern
   for (const support::ReferenceEntry& entry : entries) {
     if (entry.disk != disk) {
       disk = entry.disk;
       if (!offsets.insert(entry.diskOffset).second) break;
     }
     if (diskZeroOnly && entry.disk != 0) break;
+    if (pattern != nullptr && writtenNameOf(entry) != *pattern) continue;
+    matched = true;
     if (entry.delivered > 0) written.push_back(&entry);
     if (entry.delivered == 0 || !entry.whole) whole = false;
   }
+  // A pattern that matches no entry ends the run with a failure.
+  if (pattern != nullptr && !matched) whole = false;
   return written;
 }
 
@@ -217,8 +228,7 @@ std::vector<const support::ReferenceEntry*> referenceExtraction(
 bool writtenNameOfSome(const std::string& name,
                        const std::vector<const support::ReferenceEntry*>& entries) {
   for (const support::ReferenceEntry* entry : entries) {
-    const std::string base =
-        d88::writtenName(entry->hostName.c_str(), false, d88::HostRules::Posix).text;
+    const std::string base = writtenNameOf(*entry);
     if (name == base) return true;
     if (name.size() > base.size() + 1 && name.compare(0, base.size() + 1, base + "_") == 0 &&
         name.find_first_not_of("0123456789", base.size() + 1) == std::string::npos) {
@@ -584,6 +594,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Now and then the files go to standard output instead, or only disk 0 is chosen.
   const bool toStandardOutput = !besideNeighbours && size % 5 == 1;
   const bool diskZeroOnly = !besideNeighbours && size % 6 == 4;
+  // Now and then one entry's written name as a pattern, where it holds no wildcard; and the
+  // file size limit also here, into a fresh folder.
+  std::string pattern;
+  if (!besideNeighbours && size % 9 == 2 && !entries.empty()) {
+    pattern = writtenNameOf(entries.front());
+    // A wildcard would match others; a leading "-" would be an option.
+    if (pattern.find_first_of("*?[\\") != std::string::npos || pattern[0] == '-') pattern.clear();
+  }
+  const bool limitedHere = sizeLimited && !besideNeighbours && !toStandardOutput;
   char extract[] = "extract";
   char quiet[] = "-q";
   char flat[] = "--flat";
@@ -604,9 +623,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (besideNeighbours) extractArgv.push_back(size % 8 == 7 ? skipExisting : overwrite);
   if (diskZeroOnly) extractArgv.push_back(diskZero);
   extractArgv.push_back(imagePath.data());
+  if (!pattern.empty()) extractArgv.push_back(pattern.data());
   const int extractArgc = static_cast<int>(extractArgv.size());
   extractArgv.push_back(nullptr);
   int extractStatus = 0;
+  limitFileSize(limitedHere);
   const std::string output = capturedOutput(
       [&] {
         return runInside(directory, [&] {
@@ -614,6 +635,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         });
       },
       extractStatus);
+  limitFileSize(false);
   if (extractStatus != 0 && extractStatus != 2) fail("d88 extract did not run to the end");
   if (!imageUnchanged(imagePath, data, size)) fail("d88 extract changed the image");
   if (!neighboursUnchanged(directory, imagePath)) fail("d88 extract changed a neighbour");
@@ -623,10 +645,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       !diskZeroOnly ||
       support::ReferenceReader(std::vector<uint8_t>(data, data + size)).diskCount() > 0;
   const std::vector<const support::ReferenceEntry*> written =
-      referenceExtraction(entries, diskZeroOnly, readWhole);
+      referenceExtraction(entries, diskZeroOnly, pattern.empty() ? nullptr : &pattern, readWhole);
   bool allWhole = true;
   const std::multiset<off_t> expected = expectedExtraction(imagePath, allWhole);
-  if (!diskZeroOnly && allWhole != readWhole) fail("the survey and the plain reading disagree");
+  // The survey's view holds where every disk and entry is chosen and no limit applies.
+  const bool everything = !diskZeroOnly && pattern.empty() && !limitedHere;
+  if (everything && allWhole != readWhole) fail("the survey and the plain reading disagree");
   if (besideNeighbours) {
     takeExtraction(directory, true, true);
   } else if (toStandardOutput) {
@@ -640,11 +664,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::multiset<std::string> contents;
     std::vector<std::string> names;
     const std::multiset<off_t> sizes = takeExtraction(folder, true, false, &contents, &names);
-    if (!diskZeroOnly && sizes != expected) {
+    if (everything && sizes != expected) {
       fail("d88 extract wrote other files than the survey says");
     }
+    // Under the file size limit a file larger than it is not written at all.
     std::multiset<std::string> read;
-    for (const support::ReferenceEntry* entry : written) read.insert(textOf(entry->contents));
+    for (const support::ReferenceEntry* entry : written) {
+      if (limitedHere && static_cast<off_t>(entry->contents.size()) > kSmallFileSizeLimit) {
+        readWhole = false;
+        continue;
+      }
+      read.insert(textOf(entry->contents));
+    }
     if (contents != read) fail("d88 extract wrote other bytes than the plain reading takes");
     for (const std::string& name : names) {
       if (!writtenNameOfSome(name, written)) fail("d88 extract wrote a name no entry is written as");
