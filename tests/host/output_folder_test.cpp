@@ -104,6 +104,24 @@ TEST_F(OutputFolderTest, SubfoldersAreMadeAndOnlyDirectoriesAreTaken) {
   EXPECT_EQ(host::openSubfolder(folder, "disk02", made), host::kNotAFolder);
 }
 
+// While a disk folder is held, nothing that takes its name gets its files: they go into the
+// folder held, wherever it went (POSIX), or it cannot be moved away at all (Windows).
+TEST_F(OutputFolderTest, NothingTakesTheHeldFoldersPlace) {
+  host::Folder held;
+  ASSERT_EQ(host::openSubfolder(folder, "disk00", held), 0);
+  std::error_code notMoved;
+  fs::rename(scratch.path() / "disk00", scratch.path() / "moved", notMoved);
+  if (!notMoved) fs::create_directory(scratch.path() / "disk00");  // another folder in its place
+  host::NewFile file;
+  ASSERT_EQ(host::createNewFile(held, file), 0);
+  ASSERT_EQ(host::writeNewFile(file, reinterpret_cast<const unsigned char*>("x"), 1), 0);
+  ASSERT_EQ(host::claimNewFile(held, file, "X", false), 0);
+  host::closeFolder(held);
+  const fs::path original = scratch.path() / (notMoved ? "disk00" : "moved");
+  EXPECT_EQ(contentsOf(original / "X"), "x") << (notMoved ? "not moved" : "moved");
+  EXPECT_FALSE(!notMoved && fs::exists(scratch.path() / "disk00" / "X"));
+}
+
 TEST_F(OutputFolderTest, AFolderPathIsMadeWithItsParents) {
   const std::string nested = (scratch.path() / "a" / "b" / "c").string();
   EXPECT_EQ(host::makeFolderPath(nested.c_str()), 0);
