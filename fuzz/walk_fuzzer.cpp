@@ -29,6 +29,7 @@
 #include "extract_command.h"
 #include "fuzz_input.h"
 #include "host_name.h"
+#include "image_warnings.h"
 #include "info_command.h"
 #include "json_value.h"
 #include "main_routine.h"
@@ -269,6 +270,20 @@ bool followsTheNamingRules(const std::string& name) {
   return !(upper.size() == 4 &&
            (upper.compare(0, 3, "COM") == 0 || upper.compare(0, 3, "LPT") == 0) &&
            upper[3] >= '1' && upper[3] <= '9');
+}
+
+// Whether some disk of the image is plausible, as d88 info judges it: else d88 extract takes the
+// file for no image and makes nothing.
+bool plausibleImage(const std::string& imagePath, int64_t size) {
+  static image::D88Image reader;
+  if (!reader.open(imagePath.c_str())) fail("the image did not open for the check");
+  bool plausible = false;
+  d88::Warnings warnings;
+  for (int32_t index = 0; index < reader.diskCount(); ++index) {
+    if (reader.selectDisk(index) && d88::checkDisk(reader, size, warnings)) plausible = true;
+  }
+  reader.open();
+  return plausible;
 }
 
 // The buffers of the surveys' walks, apart from those of the programs the input runs.
@@ -636,9 +651,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       },
       extractStatus);
   limitFileSize(false);
-  if (extractStatus != 0 && extractStatus != 2) fail("d88 extract did not run to the end");
   if (!imageUnchanged(imagePath, data, size)) fail("d88 extract changed the image");
   if (!neighboursUnchanged(directory, imagePath)) fail("d88 extract changed a neighbour");
+  if (!plausibleImage(imagePath, static_cast<int64_t>(size))) {
+    if (extractStatus != 1 || !output.empty() || !madeEntries(directory).empty()) {
+      fail("d88 extract took a file that is no image for one");
+    }
+    if (entriesOf(fuzz::scratchRoot()) != before) fail("d88 extract changed something");
+    return 0;
+  }
+  if (extractStatus != 0 && extractStatus != 2) fail("d88 extract did not run to the end");
   // What the plain reading says it writes. Disk 0 alone, chosen where the image holds none, is
   // a disk that matches nothing.
   bool readWhole =

@@ -1,5 +1,6 @@
 #include "extract_command.h"
 
+#include <algorithm>
 #include <bitset>
 #include <cerrno>
 #include <cinttypes>
@@ -9,10 +10,12 @@
 #include "command_line_text.h"
 #include "d88_image.h"
 #include "extract_options.h"
+#include "file_size.h"
 #include "file_status.h"
 #include "file_system_walk.h"
 #include "files_of_this_run.h"
 #include "guarded_files.h"
+#include "image_warnings.h"
 #include "name_pattern.h"
 #include "output_folder.h"
 #include "process_setup.h"
@@ -61,7 +64,8 @@ constexpr const char* kHelp =
     "Exit status: 0 when every selected entry was written whole; 2 when some\n"
     "entry was short, unreadable, kept or not written, or a pattern or disk\n"
     "matched nothing; 1 when the command line is wrong, the image cannot be\n"
-    "opened, the folder cannot be made or standard output is the image.\n";
+    "opened or is no D88 image, the folder cannot be made or standard output\n"
+    "is the image.\n";
 
 constexpr int32_t kMostPatterns = 1024;
 constexpr int32_t kPatternTextCapacity = 65536;  // all patterns as UTF-8
@@ -470,6 +474,33 @@ int Extraction::finish(bool outputClosedAtStart) {
 
 }  // namespace
 
+namespace {
+
+// Whether some disk of the image is plausible, as d88 info judges it; says on standard error
+// what it warns of each disk, and goes on.
+bool plausibleImage(image::D88Image& image, const char* path) {
+  const int64_t fileSize = host::regularFileSize(path);
+  bool anyPlausible = false;
+  Warnings warnings;
+  int32_t offsets[kMostDisks] = {};
+  for (int32_t index = 0; index < image.diskCount(); ++index) {
+    if (!image.selectDisk(index)) continue;
+    // A disk the scan finds again was judged already.
+    offsets[index] = image.currentDiskOffset();
+    if (std::find(offsets, offsets + index, offsets[index]) != offsets + index) continue;
+    warnings.clear();
+    if (checkDisk(image, fileSize, warnings)) anyPlausible = true;
+    for (int32_t k = 0; k < warnings.count; ++k) {
+      char text[Warning::kTextCapacity + 16];
+      std::snprintf(text, sizeof text, "disk%02d: %s", index, warnings.items[k].text);
+      complain(path, text);
+    }
+  }
+  return anyPlausible;
+}
+
+}  // namespace
+
 int runExtract(int argc, char* argv[], bool outputClosedAtStart) {
   const ExtractOptions options = parseExtractOptions(argc, argv);
   if (options.help) {
@@ -492,6 +523,10 @@ int runExtract(int argc, char* argv[], bool outputClosedAtStart) {
   if (!image.open(options.image)) return openFailure(options.image, errno != 0 ? errno : EIO);
   guarded.image = image.imageIdentity();
   if (outputIsTheImage(options.image, guarded.image)) return kExitCannotStart;
+  if (!plausibleImage(image, options.image)) {
+    complain(options.image, "does not look like a D88 image");
+    return kExitCannotStart;
+  }
   run.filesOfThisRun.clear();
   if (options.toStandardOutput) host::useBinaryStandardOutput();
 

@@ -216,11 +216,16 @@ TEST_F(ExtractTest, FoldersFollowTheDisksAndNothingIsLost) {
                       "disk02 to disk63: the same disk as disk01, not written again\n"
                       "1 file, 3 bytes into out\n"));
   EXPECT_EQ(tree(), (Tree{{"out/disk00/ONE", text("ONE")}}));
+  // A disk of size 0 alone is no plausible disk: the file is no image, and nothing is made.
   const ProcessResult first = d88Extract(sizeZero, {"-C", "first"});
-  EXPECT_EQ(first.standardOutput,
-            textLines("disk00: no directory: blank or another file system\n"
-                      "disk01 to disk63: the same disk as disk00, not written again\n"
-                      "0 files, 0 bytes into first\n"));
+  EXPECT_EQ(first.exitStatus, 1);
+  EXPECT_EQ(first.standardOutput, "");
+  const std::string image = imagePath(sizeZero);
+  EXPECT_EQ(first.standardError,
+            textLines("d88: " + image + ": disk00: its size, 0, is less than its 688-byte header\n" +
+                      "d88: " + image + ": disk00: 5 track entries point outside the disk\n" +
+                      "d88: " + image + ": does not look like a D88 image\n"));
+  EXPECT_FALSE(fs::exists(work.path() / "first"));
   const ProcessResult chosen = d88Extract(repeated, {"--disk=1,5", "-C", "out"});
   EXPECT_EQ(chosen.standardOutput,
             textLines("disk01: no directory: blank or another file system\n"
@@ -622,6 +627,33 @@ TEST_F(ExtractTest, AStandardOutputThatTakesNothingFailsOnlyWhereSomethingWentTh
       EXPECT_EQ(result.exitStatus, c.status)
           << c.what << (options.closedStandardOutput ? ", closed: " : ", full: ")
           << result.standardError;
+    }
+  }
+}
+
+// A file in which no disk is plausible is no image: d88 extract says so and makes nothing, not
+// even the folder named after it.
+TEST_F(ExtractTest, AFileThatIsNoImageIsAnErrorAndNothingIsMade) {
+  Bytes random(3000);
+  for (size_t i = 0; i < random.size(); ++i) random[i] = static_cast<uint8_t>(i * 7919 % 251);
+  const Bytes cases[] = {{}, Bytes(400, 0x41), text("root:x:0:0:root:/root:/bin/sh\n"), random};
+  for (const Bytes& bytes : cases) {
+    fs::remove_all(work.path());
+    fs::create_directories(work.path());
+    ASSERT_TRUE(support::writeFile((work.path() / "passwd").string(), bytes));
+    for (const std::vector<std::string>& arguments :
+         std::vector<std::vector<std::string>>{{"-q"}, {"-p"}, {"-C", "out"}}) {
+      std::vector<std::string> all = {"extract"};
+      all.insert(all.end(), arguments.begin(), arguments.end());
+      all.push_back("passwd");
+      const ProcessResult result = runD88(all);
+      EXPECT_EQ(result.exitStatus, 1) << bytes.size() << " " << arguments[0];
+      EXPECT_EQ(result.standardOutput, "") << bytes.size() << " " << arguments[0];
+      EXPECT_NE(
+          result.standardError.find(textLines("d88: passwd: does not look like a D88 image\n")),
+          std::string::npos)
+          << result.standardError;
+      EXPECT_EQ(tree(), (Tree{{"passwd", bytes}})) << bytes.size() << " " << arguments[0];
     }
   }
 }

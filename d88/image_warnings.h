@@ -1,13 +1,14 @@
-// What d88 info warns of where an image is not what it claims: a disk whose header does not fit
-// the file, bytes that no disk holds, or a file that does not look like a D88 image at all. The
-// rest of the report stays as it is; any warning makes the report end with status 2.
+// What the verbs warn of where an image is not what it claims: a disk whose header does not fit
+// the file, bytes that no disk holds, or a file that does not look like a D88 image at all.
+// d88 info reports them, and any of them makes it end with status 2; d88 extract says them on
+// standard error and refuses a file in which no disk is plausible.
 #pragma once
 
 #include <cstdint>
 
 #include "d88_image.h"
 
-namespace d88::info {
+namespace d88 {
 
 struct Warning {
   static constexpr int32_t kTextCapacity = 112;
@@ -46,4 +47,4 @@ void checkImage(int32_t disks, int64_t lastDiskEnd, int64_t fileSize, bool anyPl
 // The code of the warning that says the file does not look like a D88 image.
 constexpr const char* kNotD88Code = "not-a-d88-image";
 
-}  // namespace d88::info
+}  // namespace d88

@@ -4,7 +4,7 @@
 
 #include "d88_records.h"
 
-namespace d88::info {
+namespace d88 {
 
 namespace {
 
@@ -101,4 +101,4 @@ void checkImage(int32_t disks, int64_t lastDiskEnd, int64_t fileSize, bool anyPl
   }
 }
 
-}  // namespace d88::info
+}  // namespace d88
