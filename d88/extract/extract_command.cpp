@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bitset>
+#include <cctype>
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
@@ -99,6 +100,18 @@ bool takePatterns(const ExtractOptions& options, ExtractRun& run) {
     used += static_cast<int32_t>(std::strlen(text)) + 1;
   }
   return true;
+}
+
+// Whether text names an existing file whose name ends in .d88 or .88d, in any letter case.
+bool looksLikeAnImage(const char* text) {
+  const size_t length = std::strlen(text);
+  if (length < 4 || host::regularFileSize(text) < 0) return false;
+  const char* ending = text + length - 4;
+  char lower[5] = {};
+  for (int32_t i = 0; i < 4; ++i) {
+    lower[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(ending[i])));
+  }
+  return std::strcmp(lower, ".d88") == 0 || std::strcmp(lower, ".88d") == 0;
 }
 
 // What became of one entry.
@@ -227,6 +240,7 @@ class Extraction {
   int64_t bytes_ = 0;
   int32_t notWhole_ = 0;
   int32_t skipped_ = 0;
+  int32_t keptUnasked_ = 0;  // existing files kept without -o or -n
   bool outputFailed_ = false;
   bool outputUsed_ = false;  // something was written to standard output
 };
@@ -416,6 +430,8 @@ void Extraction::report(int32_t disk, const WrittenName& wanted, const Outcome& 
     return;
   }
   if (status != FileStatus::Ok) ++notWhole_;
+  // Kept because it existed before the run, where nothing was asked: the summary says how to ask.
+  if (status == FileStatus::Kept && outcome.reason == nullptr) ++keptUnasked_;
   if (options_.quiet && status == FileStatus::Ok) return;
 
   char label[kFolderLabelCapacity];
@@ -439,6 +455,10 @@ int Extraction::finish(bool outputClosedAtStart) {
     if (matched_.test(static_cast<size_t>(k))) continue;
     std::fprintf(stderr, "%s: no entry matches ", kProgram);
     putShown(options_.patterns[k], stderr);
+    // A second image given as an operand is taken as a pattern.
+    if (looksLikeAnImage(options_.patterns[k])) {
+      std::fputs(" (an image? d88 extract takes one image a run)", stderr);
+    }
     std::fputc('\n', stderr);
     incomplete = true;
   }
@@ -459,6 +479,10 @@ int Extraction::finish(bool outputClosedAtStart) {
     if (skipped_ > 0) std::fprintf(out, ", %d existing kept", skipped_);
     if (notWhole_ > 0) std::fprintf(out, "; %d not written whole", notWhole_);
     std::fputc('\n', out);
+    if (keptUnasked_ > 0) {
+      std::fprintf(out, "%d existing file%s kept: -o replaces them, -n skips them quietly\n",
+                   keptUnasked_, keptUnasked_ == 1 ? "" : "s");
+    }
   }
   host::closeFolder(disk_);
   host::closeFolder(top_);

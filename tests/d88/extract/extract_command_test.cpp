@@ -289,7 +289,8 @@ TEST_F(ExtractTest, AFileFromBeforeTheRunIsKeptUnlessReplacingIsAsked) {
   };
   const Case cases[] = {
       {{}, 2, "README  exists, kept\nREADME_2  exists, kept\nNEW  3 bytes\n"
-              "1 file, 3 bytes into out; 2 not written whole\n", "old"},
+              "1 file, 3 bytes into out; 2 not written whole\n"
+              "2 existing files kept: -o replaces them, -n skips them quietly\n", "old"},
       {{"--overwrite"}, 0, "README  6 bytes\nREADME_2  6 bytes, renamed, README taken\n"
                            "NEW  3 bytes\n3 files, 15 bytes into out\n", "README"},
       {{"-n"}, 0, "NEW  3 bytes\n1 file, 3 bytes into out, 2 existing kept\n", "old"},
@@ -322,7 +323,9 @@ TEST_F(ExtractTest, HardLinksFromBeforeTheRunAreFilesOfTheirOwn) {
     Tree files;
   };
   const Case cases[] = {
-      {{}, 2, "A  exists, kept\nB  exists, kept\n0 files, 0 bytes into out; 2 not written whole\n",
+      {{}, 2,
+       "A  exists, kept\nB  exists, kept\n0 files, 0 bytes into out; 2 not written whole\n"
+       "2 existing files kept: -o replaces them, -n skips them quietly\n",
        {{"out/A", text("old")}, {"out/B", text("old")}}},
       {{"-n"}, 0, "0 files, 0 bytes into out, 2 existing kept\n",
        {{"out/A", text("old")}, {"out/B", text("old")}}},
@@ -459,6 +462,7 @@ TEST_F(ExtractTest, PatternsAndDisksSelectEntries) {
       {{"--disk=1", "README"}, 0, {{"out/disk01/README", text("README")}}, ""},
       {{"NOPE", "*.BAS"}, 2, {{"out/disk00/DATA.BAS", text("DATA.BAS")}},
        "d88: no entry matches NOPE\n"},
+
       {{"--disk=0,5"}, 2, {{"out/disk00/README", text("README")},
                            {"out/disk00/DATA.BAS", text("DATA.BAS")},
                            {"out/disk00/DATA.BIN", text("DATA.BIN")}},
@@ -498,6 +502,18 @@ TEST_F(ExtractTest, ProblemLinesStandBetweenTheContentsInTheirOrder) {
       "first\n" + std::string(readable.begin(), readable.begin() + 507) +
       "LONG  short: 507 of 600 bytes\nlast\n";
   EXPECT_EQ(result.standardOutput, expected);
+}
+
+// A second image among the operands is taken for a pattern that matches nothing, and a hint
+// says so; a pattern that names no file gets none.
+TEST_F(ExtractTest, AnImageGivenAsAPatternGetsAHint) {
+  writeWorkFile("OTHER.D88", "x");
+  const ProcessResult result =
+      runD88({"extract", "-q", "-C", "out", imagePath(diskOf({"A"})), "OTHER.D88", "B.D88"});
+  EXPECT_EQ(result.exitStatus, 2);
+  EXPECT_EQ(result.standardError,
+            textLines("d88: no entry matches OTHER.D88 (an image? d88 extract takes one image a "
+                      "run)\nd88: no entry matches B.D88\n"));
 }
 
 TEST_F(ExtractTest, StandardOutputTakesTheContentsAndNothingIsCreated) {
