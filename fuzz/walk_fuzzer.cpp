@@ -429,8 +429,12 @@ std::string capturedOutput(Command command, int& status) {
   std::fflush(stdout);
   const int saved = ::dup(STDOUT_FILENO);
   if (saved < 0 || ::dup2(report, STDOUT_FILENO) < 0) fail("cannot take standard output");
+  // Each command meets the stream as a process starts with it: a write that failed under an
+  // earlier input's file size limit leaves no error behind.
+  std::clearerr(stdout);
   status = command();
   std::fflush(stdout);
+  std::clearerr(stdout);
   if (::dup2(saved, STDOUT_FILENO) < 0 || ::close(saved) != 0) fail("cannot give it back");
   return fileBytes(fuzz::scratchRoot() + "/report");
 }
