@@ -44,11 +44,13 @@ constexpr const char* kHelp =
     "                       after another, and create nothing\n"
     "  -q, --quiet          print only problems\n"
     "  -r, --raw-names      keep the names' bytes instead of decoding Shift_JIS\n"
+    "  -i, --ignore-case    let PATTERNs match letters of either case\n"
     "  -h, --help           show this help and exit\n"
     "  -V, --version        show the version and exit\n"
     "\n"
     "PATTERNs select entries by their written names: * any run of characters,\n"
-    "? one character, [...] one of a set.\n"
+    "? one character, [...] one of a set; a PATTERN holding / matches the name\n"
+    "as listed, with its disk's folder: disk01/README.\n"
     "\n"
     "Names are decoded from Shift_JIS (code page 932) and written as UTF-8 (on\n"
     "Windows as Unicode). A byte that does not decode, a control byte, / and %,\n"
@@ -206,7 +208,7 @@ class Extraction {
   void extractEntry(int32_t disk, const walk::WalkedEntry& entry);
   // The first of the disks before index that the scan found at offset; index where none was.
   int32_t firstDiskAt(int32_t offset, int32_t index) const;
-  bool selected(const WrittenName& name);
+  bool selected(int32_t disk, const WrittenName& name);
   // The folder of a disk's files, opened when its first file is written; none after a failure,
   // whose reason it stores.
   const host::Folder* folderOf(int32_t disk, const char*& reason);
@@ -350,11 +352,18 @@ bool Extraction::extractDisk(int32_t index) {
   return true;
 }
 
-bool Extraction::selected(const WrittenName& name) {
+bool Extraction::selected(int32_t disk, const WrittenName& name) {
   if (options_.patternCount == 0) return true;
+  // As listed: with the disk's folder in front where the disks have folders of their own.
+  char label[kFolderLabelCapacity];
+  folderLabel(disk, label);
+  char listed[kFolderLabelCapacity + kWrittenNameCapacity];
+  std::snprintf(listed, sizeof listed, "%s%s", label, name.text);
   bool any = false;
   for (int32_t k = 0; k < options_.patternCount; ++k) {
-    if (!matchesPattern(run_.patterns[k], name.text)) continue;
+    const char* pattern = run_.patterns[k];
+    const char* subject = std::strchr(pattern, '/') != nullptr ? listed : name.text;
+    if (!matchesPattern(pattern, subject, options_.ignoreCase)) continue;
     matched_.set(static_cast<size_t>(k));
     any = true;
   }
@@ -379,7 +388,7 @@ const host::Folder* Extraction::folderOf(int32_t disk, const char*& reason) {
 void Extraction::extractEntry(int32_t disk, const walk::WalkedEntry& entry) {
   if (outputFailed_) return;
   const WrittenName name = writtenName(entry.hostName, options_.rawNames, kHostRules);
-  if (!selected(name)) return;
+  if (!selected(disk, name)) return;
   const walk::FileRun run = readFileRun(image_, entry, run_.buffers);
   const walk::ReadOutcome read = readOutcomeOf(run);
   Outcome outcome;

@@ -14,6 +14,7 @@ constexpr Flag<ExtractOptions> kFlags[] = {
     {'p', "--stdout", &ExtractOptions::toStandardOutput},
     {'q', "--quiet", &ExtractOptions::quiet},
     {'r', "--raw-names", &ExtractOptions::rawNames},
+    {'i', "--ignore-case", &ExtractOptions::ignoreCase},
     {'h', "--help", &ExtractOptions::help},
     {'V', "--version", &ExtractOptions::version},
     {'\0', "--flat", &ExtractOptions::flat},

@@ -24,6 +24,7 @@ struct ExtractOptions {
   bool toStandardOutput = false;    // -p, --stdout
   bool quiet = false;               // -q, --quiet
   bool rawNames = false;            // -r, --raw-names
+  bool ignoreCase = false;          // -i, --ignore-case
   bool help = false;                // -h, --help
   bool version = false;             // -V, --version
   // Why the command line cannot be used; the option's own text goes in option, where one is to

@@ -12,6 +12,21 @@ constexpr char kSetStart = '[';
 constexpr char kSetEnd = ']';
 constexpr char kRange = '-';
 constexpr char kLiteral = '\\';
+constexpr uint32_t kCaseDistance = 'a' - 'A';
+constexpr uint32_t kFullWidthA = 0xFF21;  // Ａ
+constexpr uint32_t kFullWidthZ = 0xFF3A;
+constexpr uint32_t kFullWidthCaseDistance = 0x20;
+
+// The other letter case of a Latin letter, full-width ones too; any other character itself.
+uint32_t otherCase(uint32_t c) {
+  if (c >= 'A' && c <= 'Z') return c + kCaseDistance;
+  if (c >= 'a' && c <= 'z') return c - kCaseDistance;
+  if (c >= kFullWidthA && c <= kFullWidthZ) return c + kFullWidthCaseDistance;
+  if (c >= kFullWidthA + kFullWidthCaseDistance && c <= kFullWidthZ + kFullWidthCaseDistance) {
+    return c - kFullWidthCaseDistance;
+  }
+  return c;
+}
 
 // The code point of the UTF-8 character at text, and how many bytes it takes; a byte that
 // starts no well-formed character stands for itself.
@@ -31,9 +46,10 @@ uint32_t nextCharacter(const char* text, int32_t& length) {
   return code;
 }
 
-// Whether the set at pattern (just after its "[") holds character; set to just after its "]".
-// A set without its "]" is no set: false, and end stays none.
-bool inSet(const char* pattern, uint32_t character, const char*& end) {
+// Whether the set at pattern (just after its "[") holds character, or other, the same character
+// in its other case where case is ignored; set to just after its "]". A set without its "]" is
+// no set: false, and end stays none.
+bool inSet(const char* pattern, uint32_t character, uint32_t other, const char*& end) {
   end = nullptr;
   const char* p = pattern;
   const bool negated = *p == '!' || *p == '^';
@@ -53,7 +69,7 @@ bool inSet(const char* pattern, uint32_t character, const char*& end) {
       high = nextCharacter(p, length);
       p += length;
     }
-    if (character >= low && character <= high) found = true;
+    if ((character >= low && character <= high) || (other >= low && other <= high)) found = true;
   }
   if (*p != kSetEnd) return false;
   end = p + 1;
@@ -62,7 +78,7 @@ bool inSet(const char* pattern, uint32_t character, const char*& end) {
 
 }  // namespace
 
-bool matchesPattern(const char* pattern, const char* name) {
+bool matchesPattern(const char* pattern, const char* name, bool ignoreCase) {
   // The last "*" met and where in the name it stood: on a mismatch, it takes one more
   // character and the rest is tried again. Linear backtracking, never exponential.
   const char* starPattern = nullptr;
@@ -82,13 +98,15 @@ bool matchesPattern(const char* pattern, const char* name) {
     if (*p == kAnyOne) {
       matched = true;
       after = p + 1;
-    } else if (*p == kSetStart && inSet(p + 1, character, after)) {
+    } else if (*p == kSetStart &&
+               inSet(p + 1, character, ignoreCase ? otherCase(character) : character, after)) {
       matched = true;
     } else if (*p != '\0' && (*p != kSetStart || after == nullptr)) {
       // A literal character, or a "[" that opens no set.
       const char* literal = *p == kLiteral && p[1] != '\0' ? p + 1 : p;
       int32_t patternLength = 0;
-      matched = nextCharacter(literal, patternLength) == character;
+      const uint32_t wanted = nextCharacter(literal, patternLength);
+      matched = wanted == character || (ignoreCase && otherCase(wanted) == character);
       after = literal + patternLength;
     }
     if (matched) {

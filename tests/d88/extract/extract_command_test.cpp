@@ -467,6 +467,12 @@ TEST_F(ExtractTest, PatternsAndDisksSelectEntries) {
                            {"out/disk00/DATA.BAS", text("DATA.BAS")},
                            {"out/disk00/DATA.BIN", text("DATA.BIN")}},
        "d88: no disk 5: the image holds 2\n"},
+      // With its disk's folder, as listed; in either letter case with -i.
+      {{"disk01/README"}, 0, {{"out/disk01/README", text("README")}}, ""},
+      {{"disk0?/DATA.*"}, 0, {{"out/disk00/DATA.BAS", text("DATA.BAS")},
+                              {"out/disk00/DATA.BIN", text("DATA.BIN")}}, ""},
+      {{"-i", "data.bas"}, 0, {{"out/disk00/DATA.BAS", text("DATA.BAS")}}, ""},
+      {{"data.bas"}, 2, {}, "d88: no entry matches data.bas\n"},
       // The disk just past the last one, and the last one.
       {{"--disk=2"}, 2, {}, "d88: no disk 2: the image holds 2\n"},
       {{"--disk=1"}, 0, {{"out/disk01/README", text("README")}}, ""},

@@ -121,6 +121,28 @@ TEST(NamePattern, MatchesCharactersNotBytes) {
   }
 }
 
+TEST(NamePattern, IgnoringCaseMatchesLettersOfEitherCase) {
+  struct Case {
+    const char* pattern;
+    const char* name;
+    bool matches;          // ignoring case
+    bool matchesAsItIs;  // minding it
+  };
+  const Case cases[] = {
+      {"readme", "README", true, false},   {"ReAd*", "README", true, false},
+      {"[a-c]*", "BYTES", true, false},    {"[!a-c]*", "BYTES", false, true},
+      {"ＲＥＡＤ", "ｒｅａｄ", true, false},  // full-width letters
+      {"データ", "データ", true, true},    {"r?adme", "README", true, false},
+      {"x*", "README", false, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(d88::extract::matchesPattern(c.pattern, c.name, true), c.matches)
+        << c.pattern << " " << c.name;
+    EXPECT_EQ(d88::extract::matchesPattern(c.pattern, c.name, false), c.matchesAsItIs)
+        << c.pattern << " " << c.name;
+  }
+}
+
 // The arguments as a mutable vector, the verb first.
 struct Arguments {
   explicit Arguments(std::initializer_list<const char*> list) {
