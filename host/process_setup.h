@@ -16,4 +16,8 @@ void useBinaryStandardOutput();
 // Whether the stream writes to a terminal.
 bool isTerminal(std::FILE* stream);
 
+// Whether standard output is a pipe or socket whose reader has gone, as when `| head` has read
+// what it wanted: a write that failed there lost nothing anyone still waits for.
+bool outputReaderGone();
+
 }  // namespace host

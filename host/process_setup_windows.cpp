@@ -28,4 +28,7 @@ void useBinaryStandardOutput() { ::_setmode(::_fileno(stdout), _O_BINARY); }
 
 bool isTerminal(std::FILE* stream) { return ::_isatty(::_fileno(stream)) != 0; }
 
+// Windows says so only as the failure of a write: every failure is said.
+bool outputReaderGone() { return false; }
+
 }  // namespace host

@@ -416,8 +416,10 @@ void Extraction::writeToStandardOutput(const WrittenName& name, const walk::File
                                    stdout) == count &&
                        std::fflush(stdout) == 0;
   if (written) return;
-  // The reader has gone: the files after this one have nowhere to go.
+  // The reader has gone: the files after this one have nowhere to go. One that stopped early,
+  // as head does, wanted no more: nothing to say.
   outputFailed_ = true;
+  if (host::outputReaderGone()) return;
   char label[kFolderLabelCapacity];
   folderLabel(disk, label);
   std::fprintf(stderr, "%s: standard output: %s (at %s%s)\n", kProgram, std::strerror(errno),

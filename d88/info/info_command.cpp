@@ -11,6 +11,7 @@
 #include "info_options.h"
 #include "info_report.h"
 #include "locale_text.h"
+#include "process_setup.h"
 #include "track_surveys.h"
 #include "verb_messages.h"
 
@@ -135,6 +136,8 @@ int runInfo(int argc, char* argv[], bool outputClosedAtStart) {
   int64_t lastDiskEnd = 0;
   report.beginImage(options.image, image.diskCount());
   for (int32_t index = 0; index < image.diskCount(); ++index) {
+    // Where the reader of the report has gone, the rest of it would go nowhere.
+    if (std::ferror(stdout) && host::outputReaderGone()) break;
     if (options.sectors && index % TrackSurveys::kDisksAtOnce == 0) {
       trackSurveys.prepare(image, index);
     }
@@ -169,7 +172,10 @@ int runInfo(int argc, char* argv[], bool outputClosedAtStart) {
     everyFileWhole = false;
   }
   if (outputClosedAtStart || std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    std::fprintf(stderr, "%s: the report could not be written\n", kProgram);
+    // A reader that stopped early, as head does, wanted no more: nothing to say.
+    if (outputClosedAtStart || !host::outputReaderGone()) {
+      std::fprintf(stderr, "%s: the report could not be written\n", kProgram);
+    }
     return kExitIncomplete;
   }
   return everyFileWhole && verdict == Verdict::Sound ? kExitSuccess : kExitIncomplete;

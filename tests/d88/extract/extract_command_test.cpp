@@ -540,9 +540,13 @@ TEST_F(ExtractTest, StandardOutputTakesTheContentsAndNothingIsCreated) {
   SKIP_WITHOUT_POSIX("a pipe whose reader has gone");
   support::ProcessOptions options;
   options.brokenPipeOutput = true;
+  // A reader that has gone, as head goes when it has what it wanted, ends the run quietly.
   const ProcessResult broken = d88Extract(image, {"-p", "--disk=0"}, options);
   EXPECT_EQ(broken.exitStatus, 2);
-  EXPECT_NE(broken.standardError.find("d88: standard output:"), std::string::npos);
+  EXPECT_EQ(broken.standardError, "");
+  const ProcessResult report = runD88({"info", imagePath(image)}, options);
+  EXPECT_EQ(report.exitStatus, 2);
+  EXPECT_EQ(report.standardError, "");
 }
 
 TEST_F(ExtractTest, ADiskFolderThatIsNoFolderIsRefusedAndNothingIsWrittenThrough) {
