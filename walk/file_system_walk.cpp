@@ -60,7 +60,6 @@ WalkedEntry readEntry(image::D88Image& reader, WalkBuffers& buffers, int32_t j) 
   walked.firstSectorBytes =
       reader.readSector(walked.start.trackIndex, walked.start.C, walked.start.H, walked.start.R,
                         kSectorSizeCode, buffers.sectorBuffer, kSectorSize);
-  walked.firstSectorRead = walked.firstSectorBytes == kSectorSize;
   walked.header = decodeFileHeader(buffers.sectorBuffer);
   return walked;
 }

@@ -31,10 +31,10 @@ struct WalkedEntry {
   int32_t index = 0;             // 0 to 63 in the directory
   char hostName[kHostNameCapacity] = {};  // 0 to 8 bytes, terminated
   ClusterLocation start;         // the file's first sector
-  bool firstSectorRead = false;  // the whole first sector was read
   // The bytes of the first sector read, 0 to 256: with none the header below is all zero, with
   // a few it holds what they hold, as the listing shows it.
   int32_t firstSectorBytes = 0;
+  bool firstSectorRead() const { return firstSectorBytes == kSectorSize; }  // all of it
   FileHeader header;
 };
 

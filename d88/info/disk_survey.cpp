@@ -49,7 +49,7 @@ void surveyDisk(image::D88Image& reader, walk::WalkBuffers& buffers, int32_t ind
     file.status = statusOf(run, entry.hostName);
     if (!run.whole) {
       // Without its header, the run wanted is at least its first sector.
-      const int32_t wanted = entry.firstSectorRead ? walk::FileHeader::kSize + entry.header.fileSize
+      const int32_t wanted = entry.firstSectorRead() ? walk::FileHeader::kSize + entry.header.fileSize
                                                    : walk::kSectorSize;
       file.stop = whereRunStops(reader, entry.start, wanted);
     }
