@@ -116,6 +116,12 @@ bool looksLikeAnImage(const char* text) {
   return std::strcmp(lower, ".d88") == 0 || std::strcmp(lower, ".88d") == 0;
 }
 
+// The first of the disks before index that the scan found where it found disk index; index
+// where it found none there before.
+int32_t firstDiskAt(const int32_t (&offsets)[kMostDisks], int32_t index) {
+  return static_cast<int32_t>(std::find(offsets, offsets + index, offsets[index]) - offsets);
+}
+
 // What became of one entry.
 struct Outcome {
   FileStatus status = FileStatus::Ok;
@@ -206,8 +212,6 @@ class Extraction {
 
  private:
   void extractEntry(int32_t disk, const walk::WalkedEntry& entry);
-  // The first of the disks before index that the scan found at offset; index where none was.
-  int32_t firstDiskAt(int32_t offset, int32_t index) const;
   bool selected(int32_t disk, const WrittenName& name);
   // The folder of a disk's files, opened when its first file is written; none after a failure,
   // whose reason it stores.
@@ -308,13 +312,6 @@ void Extraction::diskLine(int32_t disk, int32_t lastDisk, const char* text, bool
   std::fprintf(lines(), ": %s\n", text);
 }
 
-int32_t Extraction::firstDiskAt(int32_t offset, int32_t index) const {
-  for (int32_t disk = 0; disk < index; ++disk) {
-    if (diskOffsets_[disk] == offset) return disk;
-  }
-  return index;
-}
-
 bool Extraction::extractDisk(int32_t index) {
   image_.selectDisk(index);
   image_.setSectorRange(walk::kFirstSector, walk::kLastSector);
@@ -324,7 +321,7 @@ bool Extraction::extractDisk(int32_t index) {
   // a disk it found before (a size of 0 finds the same disk, a negative one an earlier disk), it
   // finds the same disks again, in the same order, up to the last: none is written twice, and
   // one line says so.
-  const int32_t original = firstDiskAt(diskOffsets_[index], index);
+  const int32_t original = firstDiskAt(diskOffsets_, index);
   if (original < index) {
     char text[80];
     if (options_.disks.none()) {
@@ -522,7 +519,7 @@ bool plausibleImage(image::D88Image& image, const char* path) {
     if (!image.selectDisk(index)) continue;
     // A disk the scan finds again was judged already.
     offsets[index] = image.currentDiskOffset();
-    if (std::find(offsets, offsets + index, offsets[index]) != offsets + index) continue;
+    if (firstDiskAt(offsets, index) < index) continue;
     warnings.clear();
     if (checkDisk(image, fileSize, warnings)) anyPlausible = true;
     for (int32_t k = 0; k < warnings.count; ++k) {
