@@ -2,22 +2,21 @@
 
 #include <algorithm>
 
+#include "file_system_builder.h"
 #include "reference_reader.h"
 
 namespace support {
 
 namespace {
 
-constexpr int32_t kDirectoryTrack = 2;
-constexpr int32_t kDirectoryFirstSector = 4;
+// The rest of the layout, beside what the builder of file systems knows of it.
 constexpr int32_t kDirectoryBytes = 2048;
 constexpr int32_t kEntryBytes = 32;
 constexpr int32_t kNameBytes = 8;
 constexpr int32_t kClusterByte = 14;
 constexpr int32_t kEndMark = 0xFF;
-constexpr int32_t kFirstFileTrack = 4;
-constexpr int32_t kSectorBytes = 256;
-constexpr int32_t kHeaderBytes = 5;
+constexpr int32_t kSectorBytes = kSectorSize;
+constexpr int32_t kHeaderBytes = kFileHeaderSize;
 constexpr int32_t kShortFileMark = 0xFFFF;
 
 }  // namespace
