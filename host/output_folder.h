@@ -65,9 +65,9 @@ struct NameInFolder {
 int makeFolderPath(const char* path);
 // Opens the folder at path (the user's own choice, so a link to a folder is followed).
 int openFolder(const char* path, Folder& folder);
-// Opens the folder name inside parent, making it when missing. A link or anything other than a
-// directory under the name is refused with kNotAFolder.
-int openSubfolder(const Folder& parent, const char* name, Folder& folder);
+// Opens the folder name inside parent, making it when missing unless told not to (then ENOENT).
+// A link or anything other than a directory under the name is refused with kNotAFolder.
+int openSubfolder(const Folder& parent, const char* name, Folder& folder, bool makeMissing = true);
 void closeFolder(Folder& folder);
 
 // Creates a new, empty file under a temporary name of its own in folder, exclusively; until it

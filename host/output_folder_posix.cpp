@@ -111,8 +111,8 @@ int openFolder(const char* path, Folder& folder) {
   return openFolderPath(path, false, folder.descriptor);
 }
 
-int openSubfolder(const Folder& parent, const char* name, Folder& folder) {
-  if (::mkdirat(parent.descriptor, name, kFolderMode) != 0 && errno != EEXIST) {
+int openSubfolder(const Folder& parent, const char* name, Folder& folder, bool makeMissing) {
+  if (makeMissing && ::mkdirat(parent.descriptor, name, kFolderMode) != 0 && errno != EEXIST) {
     return lastError();
   }
   folder.descriptor = ::openat(parent.descriptor, name, kFolderFlags | O_NOFOLLOW);

@@ -164,10 +164,11 @@ int openFolder(const char* path, Folder& folder) {
   return holdFolder(full, folder, false);
 }
 
-int openSubfolder(const Folder& parent, const char* name, Folder& folder) {
+int openSubfolder(const Folder& parent, const char* name, Folder& folder, bool makeMissing) {
   wchar_t path[kFullPathCapacity];
   if (!pathIn(parent, name, path)) return ENAMETOOLONG;
-  if (!::CreateDirectoryW(path, nullptr) && ::GetLastError() != ERROR_ALREADY_EXISTS) {
+  if (makeMissing && !::CreateDirectoryW(path, nullptr) &&
+      ::GetLastError() != ERROR_ALREADY_EXISTS) {
     return lastError();
   }
   // A junction or a symbolic link could lead anywhere: only a plain directory is taken.

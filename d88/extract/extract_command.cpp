@@ -21,6 +21,7 @@
 #include "output_folder.h"
 #include "process_setup.h"
 #include "verb_messages.h"
+#include "taken_names.h"
 #include "walk_buffers.h"
 #include "written_name.h"
 
@@ -39,18 +40,20 @@ constexpr const char* kHelp =
     "      --flat           put the files of every disk straight into the folder\n"
     "      --disk=N[,N...]  extract only these disks (0 to 63, as d88 info shows)\n"
     "  -o, --overwrite      replace files that existed before the run\n"
-    "  -n, --skip-existing  keep files that existed before the run, without a word\n"
+    "  -n, --skip-existing  keep files that existed before the run, as no problem\n"
+    "  -l, --list           show what the run would do, and create nothing\n"
     "  -p, --stdout         write the files' contents to standard output, one\n"
     "                       after another, and create nothing\n"
-    "  -q, --quiet          print only problems\n"
+    "  -q, --quiet          print no listing, only the problems\n"
     "  -r, --raw-names      keep the names' bytes instead of decoding Shift_JIS\n"
     "  -i, --ignore-case    let PATTERNs match letters of either case\n"
     "  -h, --help           show this help and exit\n"
     "  -V, --version        show the version and exit\n"
     "\n"
-    "PATTERNs select entries by their written names: * any run of characters,\n"
-    "? one character, [...] one of a set; a PATTERN holding / matches the name\n"
-    "as listed, with its disk's folder: disk01/README.\n"
+    "PATTERNs select entries by their written names, with or without the _2 a\n"
+    "later entry of a name gets in a new folder: * any run of characters, ? one\n"
+    "character, [...] one of a set; a PATTERN holding / matches the name as\n"
+    "listed, with its disk's folder: disk01/README.\n"
     "\n"
     "Names are decoded from Shift_JIS (code page 932) and written as UTF-8 (on\n"
     "Windows as Unicode). A byte that does not decode, a control byte, / and %,\n"
@@ -60,13 +63,16 @@ constexpr const char* kHelp =
     "at its end. Each file is written whole under a temporary name, then named;\n"
     "a file that existed before the run is kept unless -o is given.\n"
     "\n"
-    "Each entry shows what became of it: its size in bytes; short: N of M bytes\n"
-    "(the bytes read are written); unreadable (nothing could be read, nothing is\n"
-    "written); exists, kept; or not written, with the reason.\n"
+    "The listing on standard output shows each file written whole, its path and\n"
+    "size (replaced, where -o replaced a file; renamed, where a later entry got\n"
+    "_2), and each file -n skipped. Every problem goes to standard error as\n"
+    "d88: IMAGE: PATH: short: N of M bytes (the bytes read are written);\n"
+    "unreadable (nothing could be read, nothing is written); exists, kept; or\n"
+    "not written, with the reason. With -l the lines are those of the run.\n"
     "\n"
-    "Exit status: 0 when every selected entry was written whole; 2 when some\n"
-    "entry was short, unreadable, kept or not written, or a pattern or disk\n"
-    "matched nothing; 1 when the command line is wrong, the image cannot be\n"
+    "Exit status: 0 when every selected entry was written whole (or skipped);\n"
+    "2 when some entry was short, unreadable, kept or not written, a pattern or\n"
+    "disk matched nothing, or the listing could not be written; 1 when the command line is wrong, the image cannot be\n"
     "opened or is no D88 image, the folder cannot be made or standard output\n"
     "is the image.\n";
 
@@ -84,6 +90,8 @@ constexpr const char* kNotAFolderReason = "a link or a file, not a folder, stand
 struct ExtractRun {
   walk::WalkBuffers buffers;
   FilesOfThisRun filesOfThisRun;
+  TakenNames namesOfThisRun;    // those a dry run would give
+  TakenNames namesInNewFolder;  // those every entry gets in a new folder, which patterns match
   host::GuardedFiles guarded;
   char patternText[kPatternTextCapacity] = {};
   const char* patterns[kMostPatterns] = {};
@@ -126,6 +134,7 @@ int32_t firstDiskAt(const int32_t (&offsets)[kMostDisks], int32_t index) {
 struct Outcome {
   FileStatus status = FileStatus::Ok;
   bool skipped = false;         // kept as it was without a word (--skip-existing)
+  bool replaced = false;        // a file that existed before the run was replaced (-o)
   WrittenName name;             // the name written, with its suffix
   int32_t suffix = 1;           // 1: none
   const char* reason = nullptr;  // why it was kept or not written
@@ -142,6 +151,21 @@ const char* refusalToReplace(const host::GuardedFiles& guarded, const host::Name
     default:
       return nullptr;
   }
+}
+
+// What the run does with a file that stood under a name before it: keeps it, or replaces it
+// where asked and where it may.
+Outcome meetExisting(const host::GuardedFiles& guarded, const host::NameInFolder& seen,
+                     const ExtractOptions& options, Outcome outcome) {
+  const char* refusal = refusalToReplace(guarded, seen);
+  if (options.overwrite && refusal == nullptr) {
+    outcome.replaced = true;
+    return outcome;
+  }
+  outcome.status = FileStatus::Kept;
+  outcome.skipped = options.skipExisting;
+  outcome.reason = options.overwrite ? refusal : nullptr;
+  return outcome;
 }
 
 // Writes bytes under a new name in folder: the wanted name, or the first of its suffixed names
@@ -163,20 +187,18 @@ Outcome writeFile(ExtractRun& run, const host::Folder& folder, const WrittenName
   for (int32_t n = 1; n <= FilesOfThisRun::kCapacity + 1;) {
     outcome.suffix = n;
     outcome.name = n == 1 ? wanted : withSuffix(wanted, n);
+    outcome.replaced = false;
     const host::NameInFolder seen = lookAt(folder, outcome.name.text);
     if (seen.exists && filesOfThisRun.holds(seen.identity, outcome.name.text)) {
       ++n;
       continue;
     }
     if (seen.exists) {
-      const char* refusal = refusalToReplace(run.guarded, seen);
-      if (!options.overwrite || refusal != nullptr) {
+      outcome = meetExisting(run.guarded, seen, options, outcome);
+      if (outcome.status == FileStatus::Kept) {
         // Kept: a later entry of the same name moves on, as it would after a file of this run.
         filesOfThisRun.addKept(seen.identity, outcome.name.text);
         if (created) host::discardNewFile(folder, file);
-        outcome.status = FileStatus::Kept;
-        outcome.skipped = options.skipExisting;
-        outcome.reason = options.overwrite ? refusal : nullptr;
         return outcome;
       }
     }
@@ -203,31 +225,38 @@ class Extraction {
   Extraction(image::D88Image& image, ExtractRun& run, const ExtractOptions& options)
       : run_(run), image_(image), options_(options) {}
 
-  // Makes and opens the folder; false after saying why it cannot be.
+  // Makes and opens the folder (in a dry run, opens it where it is there); false after saying
+  // why it cannot be.
   bool openTop();
-  // Extracts a disk if it is selected; false when the disks after it are all this disk again.
+  // Extracts a disk if it is selected; false when the disks after it are all this disk again,
+  // or when the reader of a dry run's listing has gone.
   bool extractDisk(int32_t index);
   // Reports patterns and disks that matched nothing, and the summary; returns the status.
   int finish(bool outputClosedAtStart);
 
  private:
   void extractEntry(int32_t disk, const walk::WalkedEntry& entry);
-  bool selected(int32_t disk, const WrittenName& name);
+  bool selected(int32_t disk, const WrittenName& name, const WrittenName& nameInNewFolder);
   // The folder of a disk's files, opened when its first file is written; none after a failure,
-  // whose reason it stores.
+  // whose reason it stores. In a dry run, a folder that the run would make is closed.
   const host::Folder* folderOf(int32_t disk, const char*& reason);
+  // The folder number of a disk among the run's taken names.
+  int32_t folderNumber(int32_t disk) const { return perDiskFolders_ ? disk : 0; }
+  // What the run would do with an entry's file, found without making or writing anything.
+  Outcome planFile(int32_t disk, const WrittenName& wanted);
   void writeToStandardOutput(const WrittenName& name, const walk::FileRun& run, int32_t disk);
   // The line of an entry whose wanted name is wanted.
   void report(int32_t disk, const WrittenName& wanted, const Outcome& outcome,
               const walk::WalkedEntry& entry, const walk::FileRun& run);
-  // A line about disks disk to lastDisk.
-  void diskLine(int32_t disk, int32_t lastDisk, const char* text, bool problem);
-  // Where the lines go; standard output counts as used once a line goes there.
-  std::FILE* lines() {
-    if (options_.toStandardOutput) return stderr;
-    outputUsed_ = true;
-    return stdout;
-  }
+  // A line of the listing about disks disk to lastDisk.
+  void diskLine(int32_t disk, int32_t lastDisk, const char* text);
+  // Starts a line on standard error about the image: "d88: IMAGE: ".
+  std::FILE* problem() const;
+  // The listing, on standard output: none with -q, nor with -p, whose output is the contents.
+  bool listing() const { return !options_.quiet && !options_.toStandardOutput; }
+  // Notes what became of a line of the listing: whether its reader has gone, which ends a dry
+  // run, or why it could not be written.
+  void listed();
   void folderLabel(int32_t disk, char (&label)[kFolderLabelCapacity]) const;
 
   ExtractRun& run_;
@@ -247,8 +276,10 @@ class Extraction {
   int32_t notWhole_ = 0;
   int32_t skipped_ = 0;
   int32_t keptUnasked_ = 0;  // existing files kept without -o or -n
-  bool outputFailed_ = false;
-  bool outputUsed_ = false;  // something was written to standard output
+  bool outputFailed_ = false;  // the contents could not all be written (-p)
+  bool outputUsed_ = false;    // something was written to standard output
+  bool readerGone_ = false;    // the reader of the listing or of the contents has gone
+  int listingError_ = 0;       // why the listing could not be written
 };
 
 // Whether the first length bytes of name are dots alone: "", ".", "..", which name no folder of
@@ -292,6 +323,13 @@ bool Extraction::openTop() {
     }
     topPath_ = defaultPath_;
   }
+  if (options_.dryRun) {
+    // A folder that is not there yet would be made, and empty.
+    const int error = host::openFolder(topPath_, top_);
+    if (error == 0 || error == ENOENT) return true;
+    openFailure(topPath_, error);
+    return false;
+  }
   int error = host::makeFolderPath(topPath_);
   if (error == 0) error = host::openFolder(topPath_, top_);
   if (error == 0) return true;
@@ -304,15 +342,31 @@ void Extraction::folderLabel(int32_t disk, char (&label)[kFolderLabelCapacity]) 
   if (perDiskFolders_) std::snprintf(label, sizeof label, "disk%02d/", disk);
 }
 
-void Extraction::diskLine(int32_t disk, int32_t lastDisk, const char* text, bool problem) {
-  if (!problem && options_.quiet) return;
-  if (!problem && options_.toStandardOutput) return;
-  std::fprintf(lines(), "disk%02d", disk);
-  if (lastDisk != disk) std::fprintf(lines(), " to disk%02d", lastDisk);
-  std::fprintf(lines(), ": %s\n", text);
+std::FILE* Extraction::problem() const {
+  std::fprintf(stderr, "%s: ", kProgram);
+  putShown(options_.image, stderr);
+  std::fputs(": ", stderr);
+  return stderr;
+}
+
+void Extraction::listed() {
+  outputUsed_ = true;
+  if (!std::ferror(stdout)) return;
+  if (listingError_ == 0) listingError_ = errno != 0 ? errno : EIO;
+  // A dry run is only its listing: where its reader has gone, it has nothing more to do.
+  if (options_.dryRun && host::outputReaderGone()) readerGone_ = true;
+}
+
+void Extraction::diskLine(int32_t disk, int32_t lastDisk, const char* text) {
+  if (!listing()) return;
+  std::printf("disk%02d", disk);
+  if (lastDisk != disk) std::printf(" to disk%02d", lastDisk);
+  std::printf(": %s\n", text);
+  listed();
 }
 
 bool Extraction::extractDisk(int32_t index) {
+  if (readerGone_) return false;
   image_.selectDisk(index);
   image_.setSectorRange(walk::kFirstSector, walk::kLastSector);
   diskOffsets_[index] = image_.currentDiskOffset();
@@ -331,36 +385,46 @@ bool Extraction::extractDisk(int32_t index) {
         std::snprintf(text, sizeof text, "the same disks as disk%02d to disk%02d, not written again",
                       original, index - 1);
       }
-      diskLine(index, image_.diskCount() - 1, text, false);
+      diskLine(index, image_.diskCount() - 1, text);
       return false;
     }
     std::snprintf(text, sizeof text, "the same disk as disk%02d, not written again", original);
-    if (chosen) diskLine(index, index, text, false);
+    if (chosen) diskLine(index, index, text);
     return true;
   }
   if (!chosen) return true;
   const walk::DirectoryState state = walk::walkDirectory(
       image_, run_.buffers, [&](const walk::WalkedEntry& entry) { extractEntry(index, entry); });
   if (state == walk::DirectoryState::Unreadable) {
-    diskLine(index, index, "no directory: blank or another file system", false);
+    diskLine(index, index, "no directory: blank or another file system");
   } else if (state == walk::DirectoryState::Partial) {
-    diskLine(index, index, "the directory is cut short: only the entries read are extracted", true);
+    std::fprintf(problem(),
+                 "disk%02d: the directory is cut short: only the entries read are extracted\n",
+                 index);
   }
-  return true;
+  return !readerGone_;
 }
 
-bool Extraction::selected(int32_t disk, const WrittenName& name) {
+bool Extraction::selected(int32_t disk, const WrittenName& name,
+                          const WrittenName& nameInNewFolder) {
   if (options_.patternCount == 0) return true;
   // As listed: with the disk's folder in front where the disks have folders of their own.
   char label[kFolderLabelCapacity];
   folderLabel(disk, label);
   char listed[kFolderLabelCapacity + kWrittenNameCapacity];
+  char listedInNewFolder[kFolderLabelCapacity + kWrittenNameCapacity];
   std::snprintf(listed, sizeof listed, "%s%s", label, name.text);
+  std::snprintf(listedInNewFolder, sizeof listedInNewFolder, "%s%s", label, nameInNewFolder.text);
   bool any = false;
   for (int32_t k = 0; k < options_.patternCount; ++k) {
     const char* pattern = run_.patterns[k];
-    const char* subject = std::strchr(pattern, '/') != nullptr ? listed : name.text;
-    if (!matchesPattern(pattern, subject, options_.ignoreCase)) continue;
+    const bool withFolder = std::strchr(pattern, '/') != nullptr;
+    // The name the entry is written under in a new folder, with its suffix, matches too.
+    if (!matchesPattern(pattern, withFolder ? listed : name.text, options_.ignoreCase) &&
+        !matchesPattern(pattern, withFolder ? listedInNewFolder : nameInNewFolder.text,
+                        options_.ignoreCase)) {
+      continue;
+    }
     matched_.set(static_cast<size_t>(k));
     any = true;
   }
@@ -374,7 +438,9 @@ const host::Folder* Extraction::folderOf(int32_t disk, const char*& reason) {
     diskOfFolder_ = disk;
     char name[kFolderLabelCapacity];
     std::snprintf(name, sizeof name, "disk%02d", disk);
-    diskFolderError_ = openSubfolder(top_, name, disk_);
+    diskFolderError_ = top_.isOpen() ? openSubfolder(top_, name, disk_, !options_.dryRun) : ENOENT;
+    // A dry run finds no folder where the run would make one, new and empty.
+    if (options_.dryRun && diskFolderError_ == ENOENT) diskFolderError_ = 0;
   }
   if (diskFolderError_ == 0) return &disk_;
   reason =
@@ -382,10 +448,33 @@ const host::Folder* Extraction::folderOf(int32_t disk, const char*& reason) {
   return nullptr;
 }
 
+Outcome Extraction::planFile(int32_t disk, const WrittenName& wanted) {
+  Outcome outcome;
+  outcome.name = wanted;
+  const host::Folder* folder = folderOf(disk, outcome.reason);
+  if (folder == nullptr) {
+    outcome.status = FileStatus::NotWritten;
+    return outcome;
+  }
+  // The names the run would have taken before this entry, as the run itself finds them.
+  TakenNames& taken = run_.namesOfThisRun;
+  outcome.suffix = taken.firstFreeSuffix(folderNumber(disk), wanted);
+  outcome.name = outcome.suffix == 1 ? wanted : withSuffix(wanted, outcome.suffix);
+  if (folder->isOpen()) {
+    const host::NameInFolder seen = lookAt(*folder, outcome.name.text);
+    if (seen.exists) outcome = meetExisting(run_.guarded, seen, options_, outcome);
+  }
+  taken.take(folderNumber(disk), wanted, outcome.suffix);
+  return outcome;
+}
+
 void Extraction::extractEntry(int32_t disk, const walk::WalkedEntry& entry) {
-  if (outputFailed_) return;
+  if (outputFailed_ || readerGone_) return;
   const WrittenName name = writtenName(entry.hostName, options_.rawNames, kHostRules);
-  if (!selected(disk, name)) return;
+  int32_t suffixInNewFolder = 1;
+  const WrittenName nameInNewFolder =
+      run_.namesInNewFolder.takeFirstFree(folderNumber(disk), name, suffixInNewFolder);
+  if (!selected(disk, name, nameInNewFolder)) return;
   const walk::FileRun run = readFileRun(image_, entry, run_.buffers);
   const walk::ReadOutcome read = readOutcomeOf(run);
   Outcome outcome;
@@ -395,6 +484,8 @@ void Extraction::extractEntry(int32_t disk, const walk::WalkedEntry& entry) {
   } else if (options_.toStandardOutput) {
     writeToStandardOutput(name, run, disk);
     if (read == walk::ReadOutcome::Whole) return;
+  } else if (options_.dryRun) {
+    outcome = planFile(disk, name);
   } else if (const host::Folder* folder = folderOf(disk, outcome.reason)) {
     outcome = writeFile(run_, *folder, name, run_.buffers.extractBuffer + walk::FileHeader::kSize,
                         run.contents, options_);
@@ -433,35 +524,47 @@ void Extraction::report(int32_t disk, const WrittenName& wanted, const Outcome& 
     ++files_;
     bytes_ += run.contents;
   }
-  if (outcome.skipped) {
-    ++skipped_;
-    return;
-  }
-  if (status != FileStatus::Ok) ++notWhole_;
+  if (outcome.skipped) ++skipped_;
+  if (status != FileStatus::Ok && !outcome.skipped) ++notWhole_;
   // Kept because it existed before the run, where nothing was asked: the summary says how to ask.
-  if (status == FileStatus::Kept && outcome.reason == nullptr) ++keptUnasked_;
-  if (options_.quiet && status == FileStatus::Ok) return;
+  if (status == FileStatus::Kept && outcome.reason == nullptr && !outcome.skipped) ++keptUnasked_;
+  const bool aProblem = status != FileStatus::Ok && !outcome.skipped;
+  if (!aProblem && !listing()) return;
 
   char label[kFolderLabelCapacity];
   folderLabel(disk, label);
   char text[kStatusTextCapacity];
   const char* words = statusText(status, run.contents, entry.header.fileSize, outcome.reason, text);
   if (status == FileStatus::Ok) {
-    std::snprintf(text, sizeof text, "%d bytes", run.contents);
+    std::snprintf(text, sizeof text, "%d byte%s%s", run.contents, run.contents == 1 ? "" : "s",
+                  outcome.replaced ? ", replaced" : "");
     words = text;
+  } else if (outcome.skipped) {
+    words = "exists, skipped";
   }
-  std::fprintf(lines(), "%s%s  %s", label, outcome.name.text, words);
-  if (written && outcome.suffix > 1) {
-    std::fprintf(lines(), ", renamed, %s taken", wanted.text);
+  std::FILE* out = stdout;
+  if (aProblem) {
+    out = problem();
+    std::fprintf(out, "%s%s: %s", label, outcome.name.text, words);
+  } else {
+    std::fprintf(out, "%s%s  %s", label, outcome.name.text, words);
   }
-  std::fputc('\n', lines());
+  if (written && outcome.suffix > 1) std::fprintf(out, ", renamed, %s taken", wanted.text);
+  std::fputc('\n', out);
+  if (out == stdout) listed();
 }
 
 int Extraction::finish(bool outputClosedAtStart) {
+  // A reader of a dry run's listing that stopped early, as head does, wanted no more.
+  if (readerGone_) {
+    host::closeFolder(disk_);
+    host::closeFolder(top_);
+    return kExitIncomplete;
+  }
   bool incomplete = notWhole_ > 0 || outputFailed_;
   for (int32_t k = 0; k < options_.patternCount; ++k) {
     if (matched_.test(static_cast<size_t>(k))) continue;
-    std::fprintf(stderr, "%s: no entry matches ", kProgram);
+    std::fputs("no entry matches ", problem());
     putShown(options_.patterns[k], stderr);
     // A second image given as an operand is taken as a pattern.
     if (looksLikeAnImage(options_.patterns[k])) {
@@ -472,33 +575,43 @@ int Extraction::finish(bool outputClosedAtStart) {
   }
   for (int32_t disk = image_.diskCount(); disk < kMostDisks; ++disk) {
     if (!options_.disks.test(static_cast<size_t>(disk))) continue;
-    std::fprintf(stderr, "%s: no disk %d: the image holds %d\n", kProgram, disk,
-                 image_.diskCount());
+    std::fprintf(problem(), "no disk %d: the image holds %d\n", disk, image_.diskCount());
     incomplete = true;
   }
   if (image_.readErrorSeen()) {
-    complain(options_.image, "a read of the image failed");
+    std::fputs("a read of the image failed\n", problem());
     incomplete = true;
   }
-  if (!options_.toStandardOutput && (!options_.quiet || notWhole_ > 0)) {
-    std::FILE* out = lines();
-    std::fprintf(out, "%d file%s, %" PRId64 " bytes into ", files_, files_ == 1 ? "" : "s", bytes_);
-    putShown(topPath_, out);
-    if (skipped_ > 0) std::fprintf(out, ", %d existing kept", skipped_);
-    if (notWhole_ > 0) std::fprintf(out, "; %d not written whole", notWhole_);
-    std::fputc('\n', out);
-    if (keptUnasked_ > 0) {
-      std::fprintf(out, "%d existing file%s kept: -o replaces them, -n skips them quietly\n",
-                   keptUnasked_, keptUnasked_ == 1 ? "" : "s");
-    }
+  if (listing()) {
+    std::printf("%d file%s, %" PRId64 " byte%s %sinto ", files_, files_ == 1 ? "" : "s", bytes_,
+                bytes_ == 1 ? "" : "s", options_.dryRun ? "would go " : "");
+    putShown(topPath_, stdout);
+    if (skipped_ > 0) std::printf(", %d skipped", skipped_);
+    if (notWhole_ > 0) std::printf("; %d not written whole", notWhole_);
+    std::putchar('\n');
+    listed();
+  }
+  if (keptUnasked_ > 0) {
+    std::fprintf(problem(), "%d existing file%s kept: -o replaces them, -n skips them quietly\n",
+                 keptUnasked_, keptUnasked_ == 1 ? "" : "s");
   }
   host::closeFolder(disk_);
   host::closeFolder(top_);
-  // A reader that stopped early was named already. Where nothing went to standard output, as
-  // with -q and every file whole, nothing was lost, however it stands.
+  // A reader of the contents that stopped early was named already. Where nothing went to
+  // standard output, as with -q and every file whole, nothing was lost, however it stands.
   if (outputFailed_) {
     std::fflush(stdout);
-  } else if (outputUsed_ && !flushStandardOutput(outputClosedAtStart)) {
+    return kExitIncomplete;
+  }
+  if (!outputUsed_) return incomplete ? kExitIncomplete : kExitSuccess;
+  if (listingError_ == 0 && (std::fflush(stdout) != 0 || std::ferror(stdout))) {
+    listingError_ = errno != 0 ? errno : EIO;
+  }
+  if (listingError_ == 0 && outputClosedAtStart) listingError_ = EBADF;
+  if (listingError_ != 0) {
+    // The files were written all the same: one line says what became of the listing alone.
+    std::fprintf(problem(), "the listing could not be written: %s\n",
+                 outputClosedAtStart ? "standard output closed" : std::strerror(listingError_));
     incomplete = true;
   }
   return incomplete ? kExitIncomplete : kExitSuccess;
@@ -560,6 +673,8 @@ int runExtract(int argc, char* argv[], bool outputClosedAtStart) {
     return kExitCannotStart;
   }
   run.filesOfThisRun.clear();
+  run.namesOfThisRun.clear();
+  run.namesInNewFolder.clear();
   if (options.toStandardOutput) host::useBinaryStandardOutput();
 
   Extraction extraction(image, run, options);

@@ -12,6 +12,7 @@ constexpr Flag<ExtractOptions> kFlags[] = {
     {'o', "--overwrite", &ExtractOptions::overwrite},
     {'n', "--skip-existing", &ExtractOptions::skipExisting},
     {'p', "--stdout", &ExtractOptions::toStandardOutput},
+    {'l', "--list", &ExtractOptions::dryRun},
     {'q', "--quiet", &ExtractOptions::quiet},
     {'r', "--raw-names", &ExtractOptions::rawNames},
     {'i', "--ignore-case", &ExtractOptions::ignoreCase},
@@ -92,6 +93,9 @@ ExtractOptions parseExtractOptions(int argc, char* argv[]) {
   if (operands == 0) refuse(options, "no image given", nullptr);
   if (options.overwrite && options.skipExisting) {
     refuse(options, "--overwrite and --skip-existing exclude each other", nullptr);
+  }
+  if (options.dryRun && options.toStandardOutput) {
+    refuse(options, "--list and --stdout exclude each other", nullptr);
   }
   if (operands > 0) {
     options.image = argv[1];

@@ -22,6 +22,7 @@ struct ExtractOptions {
   bool overwrite = false;           // -o, --overwrite
   bool skipExisting = false;        // -n, --skip-existing
   bool toStandardOutput = false;    // -p, --stdout
+  bool dryRun = false;              // -l, --list: what the run would do, with nothing made
   bool quiet = false;               // -q, --quiet
   bool rawNames = false;            // -r, --raw-names
   bool ignoreCase = false;          // -i, --ignore-case

@@ -111,6 +111,18 @@ class ExtractTest : public support::ToolRunTest {
     return files;
   }
 
+  // Lines as d88 extract says them on standard error about the image: "d88: IMAGE: " first.
+  std::string said(const std::string& lines) {
+    const std::string prefix = "d88: " + (images / "image.d88") + ": ";
+    std::string all;
+    for (size_t start = 0; start < lines.size();) {
+      const size_t end = lines.find('\n', start);
+      all += prefix + lines.substr(start, end - start + 1);
+      start = end + 1;
+    }
+    return textLines(all);
+  }
+
   void writeWorkFile(const std::string& relative, const std::string& contents) {
     const fs::path path = work.path() / fs::u8path(relative);
     fs::create_directories(path.parent_path());
@@ -172,28 +184,28 @@ TEST_F(ExtractTest, FoldersFollowTheDisksAndNothingIsLost) {
       {"two disks", twoDisks, {"-C", "out"},
        {{"out/disk00/README", text("README")}, {"out/disk00/A", text("A")},
         {"out/disk01/README", text("README")}, {"out/disk01/B", text("B")}},
-       "disk00/README  6 bytes\ndisk00/A  1 bytes\ndisk01/README  6 bytes\ndisk01/B  1 bytes\n"
+       "disk00/README  6 bytes\ndisk00/A  1 byte\ndisk01/README  6 bytes\ndisk01/B  1 byte\n"
        "4 files, 14 bytes into out\n"},
       {"flat", twoDisks, {"--flat", "-C", "out"},
        {{"out/README", text("README")}, {"out/A", text("A")}, {"out/README_2", text("README")},
         {"out/B", text("B")}},
-       "README  6 bytes\nA  1 bytes\nREADME_2  6 bytes, renamed, README taken\nB  1 bytes\n"
+       "README  6 bytes\nA  1 byte\nREADME_2  6 bytes, renamed, README taken\nB  1 byte\n"
        "4 files, 14 bytes into out\n"},
       {"one disk selected", twoDisks, {"--disk=1", "-C", "out"},
        {{"out/disk01/README", text("README")}, {"out/disk01/B", text("B")}},
-       "disk01/README  6 bytes\ndisk01/B  1 bytes\n2 files, 7 bytes into out\n"},
+       "disk01/README  6 bytes\ndisk01/B  1 byte\n2 files, 7 bytes into out\n"},
       {"one disk", diskOf({"X", "X", "X"}), {"-C", "out"},
        {{"out/X", text("X")}, {"out/X_2", text("X")}, {"out/X_3", text("X")}},
-       "X  1 bytes\nX_2  1 bytes, renamed, X taken\nX_3  1 bytes, renamed, X taken\n"
+       "X  1 byte\nX_2  1 byte, renamed, X taken\nX_3  1 byte, renamed, X taken\n"
        "3 files, 3 bytes into out\n"},
       {"the folder named after the image", diskOf({"X"}), {}, {{"image/X", text("X")}},
-       "X  1 bytes\n1 file, 1 bytes into image\n"},
+       "X  1 byte\n1 file, 1 byte into image\n"},
       {"a folder and its parents made", diskOf({"X"}), {"--directory=a/b/c"},
-       {{"a/b/c/X", text("X")}}, "X  1 bytes\n1 file, 1 bytes into a/b/c\n"},
+       {{"a/b/c/X", text("X")}}, "X  1 byte\n1 file, 1 byte into a/b/c\n"},
       {"escaped names", diskOf({"A/B", ".", "CON", "\x01X", "50%"}), {"-C", "out"},
        {{"out/A%2FB", text("A/B")}, {"out/_._", text(".")}, {"out/_CON", text("CON")},
         {"out/%01X", text("\x01X")}, {"out/50%25", text("50%")}},
-       "A%2FB  3 bytes\n_._  1 bytes\n_CON  3 bytes\n%01X  2 bytes\n50%25  3 bytes\n"
+       "A%2FB  3 bytes\n_._  1 byte\n_CON  3 bytes\n%01X  2 bytes\n50%25  3 bytes\n"
        "5 files, 12 bytes into out\n"},
   };
   for (const Case& c : cases) {
@@ -267,17 +279,17 @@ TEST_F(ExtractTest, NamesThatDifferOnlyInCaseKeepBothFilesWhereTheSystemFoldsCas
 TEST_F(ExtractTest, DamagedFilesAreWrittenWithWhatCouldBeRead) {
   const ProcessResult result = d88Extract(damagedDisk(), {"-C", "out"});
   EXPECT_EQ(result.exitStatus, 2);
-  EXPECT_EQ(result.standardOutput, textLines("LONG  short: 763 of 2000 bytes\n"
-                                             "GONE  unreadable\n"
-                                             "1 file, 763 bytes into out; 2 not written whole\n"));
+  EXPECT_EQ(result.standardOutput, textLines("1 file, 763 bytes into out; 2 not written whole\n"));
+  EXPECT_EQ(result.standardError, said("LONG: short: 763 of 2000 bytes\nGONE: unreadable\n"));
   const Bytes whole = pattern(2000, 1);
   EXPECT_EQ(tree(), (Tree{{"out/LONG", Bytes(whole.begin(), whole.begin() + 763)}}));
 
   const ProcessResult quiet = d88Extract(concat({diskOf({"OK"}), damagedDisk()}), {"-q", "-C", "q"});
   EXPECT_EQ(quiet.exitStatus, 2);
-  EXPECT_EQ(quiet.standardOutput, textLines("disk01/LONG  short: 763 of 2000 bytes\n"
-                                            "disk01/GONE  unreadable\n"
-                                            "2 files, 765 bytes into q; 2 not written whole\n"));
+  // -q silences the listing alone.
+  EXPECT_EQ(quiet.standardOutput, "");
+  EXPECT_EQ(quiet.standardError,
+            said("disk01/LONG: short: 763 of 2000 bytes\ndisk01/GONE: unreadable\n"));
 }
 
 TEST_F(ExtractTest, AFileFromBeforeTheRunIsKeptUnlessReplacingIsAsked) {
@@ -285,15 +297,18 @@ TEST_F(ExtractTest, AFileFromBeforeTheRunIsKeptUnlessReplacingIsAsked) {
     std::vector<std::string> arguments;
     int status;
     std::string output;
+    std::string error;
     std::string readme;
   };
   const Case cases[] = {
-      {{}, 2, "README  exists, kept\nREADME_2  exists, kept\nNEW  3 bytes\n"
-              "1 file, 3 bytes into out; 2 not written whole\n"
-              "2 existing files kept: -o replaces them, -n skips them quietly\n", "old"},
-      {{"--overwrite"}, 0, "README  6 bytes\nREADME_2  6 bytes, renamed, README taken\n"
-                           "NEW  3 bytes\n3 files, 15 bytes into out\n", "README"},
-      {{"-n"}, 0, "NEW  3 bytes\n1 file, 3 bytes into out, 2 existing kept\n", "old"},
+      {{}, 2, "NEW  3 bytes\n1 file, 3 bytes into out; 2 not written whole\n",
+       "README: exists, kept\nREADME_2: exists, kept\n"
+       "2 existing files kept: -o replaces them, -n skips them quietly\n", "old"},
+      {{"--overwrite"}, 0, "README  6 bytes, replaced\n"
+                           "README_2  6 bytes, replaced, renamed, README taken\n"
+                           "NEW  3 bytes\n3 files, 15 bytes into out\n", "", "README"},
+      {{"-n"}, 0, "README  exists, skipped\nREADME_2  exists, skipped\nNEW  3 bytes\n"
+                  "1 file, 3 bytes into out, 2 skipped\n", "", "old"},
   };
   for (const Case& c : cases) {
     fs::remove_all(work.path());
@@ -305,6 +320,7 @@ TEST_F(ExtractTest, AFileFromBeforeTheRunIsKeptUnlessReplacingIsAsked) {
     const std::string what = c.arguments.empty() ? "none" : c.arguments[0];
     EXPECT_EQ(result.exitStatus, c.status) << what;
     EXPECT_EQ(result.standardOutput, textLines(c.output)) << what;
+    EXPECT_EQ(result.standardError, c.error.empty() ? "" : said(c.error)) << what;
     const Tree files = tree();
     EXPECT_EQ(files.at("out/README"), text(c.readme)) << what;
     EXPECT_EQ(files.at("out/README_2"), text(c.readme == "old" ? "old 2" : "README")) << what;
@@ -320,16 +336,18 @@ TEST_F(ExtractTest, HardLinksFromBeforeTheRunAreFilesOfTheirOwn) {
     std::vector<std::string> arguments;
     int status;
     std::string output;
+    std::string error;
     Tree files;
   };
   const Case cases[] = {
-      {{}, 2,
-       "A  exists, kept\nB  exists, kept\n0 files, 0 bytes into out; 2 not written whole\n"
+      {{}, 2, "0 files, 0 bytes into out; 2 not written whole\n",
+       "A: exists, kept\nB: exists, kept\n"
        "2 existing files kept: -o replaces them, -n skips them quietly\n",
        {{"out/A", text("old")}, {"out/B", text("old")}}},
-      {{"-n"}, 0, "0 files, 0 bytes into out, 2 existing kept\n",
-       {{"out/A", text("old")}, {"out/B", text("old")}}},
-      {{"--overwrite"}, 0, "A  1 bytes\nB  1 bytes\n2 files, 2 bytes into out\n",
+      {{"-n"}, 0, "A  exists, skipped\nB  exists, skipped\n0 files, 0 bytes into out, 2 skipped\n",
+       "", {{"out/A", text("old")}, {"out/B", text("old")}}},
+      {{"--overwrite"}, 0,
+       "A  1 byte, replaced\nB  1 byte, replaced\n2 files, 2 bytes into out\n", "",
        {{"out/A", text("A")}, {"out/B", text("B")}}},
   };
   for (const Case& c : cases) {
@@ -344,6 +362,7 @@ TEST_F(ExtractTest, HardLinksFromBeforeTheRunAreFilesOfTheirOwn) {
     const std::string what = c.arguments.empty() ? "none" : c.arguments[0];
     EXPECT_EQ(result.exitStatus, c.status) << what;
     EXPECT_EQ(result.standardOutput, textLines(c.output)) << what;
+    EXPECT_EQ(result.standardError, c.error.empty() ? "" : said(c.error)) << what;
     EXPECT_EQ(tree(), c.files) << what;
   }
 }
@@ -354,19 +373,22 @@ TEST_F(ExtractTest, TheImageAndTheStandardStreamsAreNeverReplaced) {
   ASSERT_TRUE(support::writeFile((work.path() / "IMAGE").string(), image));
   const ProcessResult result = runD88({"extract", "-o", "-C", ".", "IMAGE", "IMAGE"});
   EXPECT_EQ(result.exitStatus, 2);
-  EXPECT_EQ(result.standardOutput,
-            textLines("IMAGE  exists, kept: the image being read\n"
-                      "0 files, 0 bytes into .; 1 not written whole\n"));
+  EXPECT_EQ(result.standardOutput, textLines("0 files, 0 bytes into .; 1 not written whole\n"));
+  EXPECT_EQ(result.standardError,
+            textLines("d88: IMAGE: IMAGE: exists, kept: the image being read\n"));
   EXPECT_EQ(contentsOf(work.path() / "IMAGE"), image);
 
   SKIP_WITHOUT_POSIX("standard output into a file");
   support::ProcessOptions options;
   options.standardOutputPath = (work.path() / "LISTING").string();
-  EXPECT_EQ(runD88({"extract", "-o", "-C", ".", "IMAGE"}, options).exitStatus, 2);
+  const ProcessResult listed = runD88({"extract", "-o", "-C", ".", "IMAGE"}, options);
+  EXPECT_EQ(listed.exitStatus, 2);
   EXPECT_EQ(text(support::readWholeFile(work.path() / "LISTING")),
-            text(textLines("IMAGE  exists, kept: the image being read\n"
-                           "LISTING  exists, kept: the file of standard output or standard error\n"
-                           "0 files, 0 bytes into .; 2 not written whole\n")));
+            text(textLines("0 files, 0 bytes into .; 2 not written whole\n")));
+  EXPECT_EQ(listed.standardError,
+            textLines("d88: IMAGE: IMAGE: exists, kept: the image being read\n"
+                      "d88: IMAGE: LISTING: exists, kept: the file of standard output or "
+                      "standard error\n"));
   EXPECT_EQ(contentsOf(work.path() / "IMAGE"), image);
 }
 
@@ -396,8 +418,8 @@ TEST_F(ExtractTest, AFailedWriteLeavesTheOldFileWholeAndNoTemporaryFile) {
   const Bytes image = FileSystemDisk().file({"BIG", 0, pattern(2000, 3)}).build();
   const ProcessResult result = d88Extract(image, {"-o", "-C", "out"}, options);
   EXPECT_EQ(result.exitStatus, 2);
-  EXPECT_EQ(result.standardOutput, textLines("BIG  not written: File too large\n"
-                                             "0 files, 0 bytes into out; 1 not written whole\n"));
+  EXPECT_EQ(result.standardOutput, textLines("0 files, 0 bytes into out; 1 not written whole\n"));
+  EXPECT_EQ(result.standardError, said("BIG: not written: File too large\n"));
   EXPECT_EQ(tree(), (Tree{{"out/BIG", text("old")}}));
 }
 
@@ -411,19 +433,20 @@ TEST_F(ExtractTest, AFailedWriteGivesItsDescriptorBack) {
   for (int k = 0; k < 40; ++k) {
     const std::string name = "F" + std::to_string(k);
     disk.file({name, static_cast<uint8_t>(k), pattern(100, static_cast<uint8_t>(k))});
-    lines += name + "  not written: File too large\n";
+    lines += name + ": not written: File too large\n";
   }
   const Bytes image = disk.build();
   support::ProcessOptions options;
   options.fileSizeLimit = 10;
   options.openFileLimit = 16;
-  // On a terminal, which no file size limit cuts.
+  // Both streams on a terminal, which no file size limit cuts.
   options.terminalOutput = true;
+  options.errorIntoOutput = true;
   const ProcessResult result = d88Extract(image, {"-C", "out"}, options);
   EXPECT_EQ(result.exitStatus, 2);
   std::string shown = result.standardOutput;
   shown.erase(std::remove(shown.begin(), shown.end(), '\r'), shown.end());
-  EXPECT_EQ(shown, lines + "0 files, 0 bytes into out; 40 not written whole\n");
+  EXPECT_EQ(shown, said(lines) + "0 files, 0 bytes into out; 40 not written whole\n");
   fs::remove_all(work.path());
   fs::create_directories(work.path());
   EXPECT_EQ(extract(image, options).exitStatus, 2);
@@ -461,20 +484,20 @@ TEST_F(ExtractTest, PatternsAndDisksSelectEntries) {
                                 {"out/disk01/README", text("README")}}, ""},
       {{"--disk=1", "README"}, 0, {{"out/disk01/README", text("README")}}, ""},
       {{"NOPE", "*.BAS"}, 2, {{"out/disk00/DATA.BAS", text("DATA.BAS")}},
-       "d88: no entry matches NOPE\n"},
+       "no entry matches NOPE\n"},
 
       {{"--disk=0,5"}, 2, {{"out/disk00/README", text("README")},
                            {"out/disk00/DATA.BAS", text("DATA.BAS")},
                            {"out/disk00/DATA.BIN", text("DATA.BIN")}},
-       "d88: no disk 5: the image holds 2\n"},
+       "no disk 5: the image holds 2\n"},
       // With its disk's folder, as listed; in either letter case with -i.
       {{"disk01/README"}, 0, {{"out/disk01/README", text("README")}}, ""},
       {{"disk0?/DATA.*"}, 0, {{"out/disk00/DATA.BAS", text("DATA.BAS")},
                               {"out/disk00/DATA.BIN", text("DATA.BIN")}}, ""},
       {{"-i", "data.bas"}, 0, {{"out/disk00/DATA.BAS", text("DATA.BAS")}}, ""},
-      {{"data.bas"}, 2, {}, "d88: no entry matches data.bas\n"},
+      {{"data.bas"}, 2, {}, "no entry matches data.bas\n"},
       // The disk just past the last one, and the last one.
-      {{"--disk=2"}, 2, {}, "d88: no disk 2: the image holds 2\n"},
+      {{"--disk=2"}, 2, {}, "no disk 2: the image holds 2\n"},
       {{"--disk=1"}, 0, {{"out/disk01/README", text("README")}}, ""},
   };
   for (const Case& c : cases) {
@@ -484,7 +507,7 @@ TEST_F(ExtractTest, PatternsAndDisksSelectEntries) {
     arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
     const ProcessResult result = runD88(arguments);
     EXPECT_EQ(result.exitStatus, c.status) << c.arguments[0];
-    EXPECT_EQ(result.standardError, textLines(c.error)) << c.arguments[0];
+    EXPECT_EQ(result.standardError, c.error.empty() ? "" : said(c.error)) << c.arguments[0];
     EXPECT_EQ(tree(), c.files) << c.arguments[0];
   }
 }
@@ -506,7 +529,7 @@ TEST_F(ExtractTest, ProblemLinesStandBetweenTheContentsInTheirOrder) {
   const Bytes readable = pattern(600, 1);
   const std::string expected =
       "first\n" + std::string(readable.begin(), readable.begin() + 507) +
-      "LONG  short: 507 of 600 bytes\nlast\n";
+      "d88: " + (images / "image.d88") + ": LONG: short: 507 of 600 bytes\nlast\n";
   EXPECT_EQ(result.standardOutput, expected);
 }
 
@@ -518,8 +541,8 @@ TEST_F(ExtractTest, AnImageGivenAsAPatternGetsAHint) {
       runD88({"extract", "-q", "-C", "out", imagePath(diskOf({"A"})), "OTHER.D88", "B.D88"});
   EXPECT_EQ(result.exitStatus, 2);
   EXPECT_EQ(result.standardError,
-            textLines("d88: no entry matches OTHER.D88 (an image? d88 extract takes one image a "
-                      "run)\nd88: no entry matches B.D88\n"));
+            said("no entry matches OTHER.D88 (an image? d88 extract takes one image a run)\n"
+                 "no entry matches B.D88\n"));
 }
 
 TEST_F(ExtractTest, StandardOutputTakesTheContentsAndNothingIsCreated) {
@@ -533,8 +556,8 @@ TEST_F(ExtractTest, StandardOutputTakesTheContentsAndNothingIsCreated) {
   EXPECT_EQ(damaged.exitStatus, 2);
   const Bytes whole = pattern(2000, 1);
   EXPECT_EQ(text(damaged.standardOutput), Bytes(whole.begin(), whole.begin() + 763));
-  EXPECT_EQ(damaged.standardError, textLines("disk01/LONG  short: 763 of 2000 bytes\n"
-                                             "disk01/GONE  unreadable\n"));
+  EXPECT_EQ(damaged.standardError,
+            said("disk01/LONG: short: 763 of 2000 bytes\ndisk01/GONE: unreadable\n"));
   EXPECT_TRUE(tree().empty());
 
   SKIP_WITHOUT_POSIX("a pipe whose reader has gone");
@@ -557,10 +580,13 @@ TEST_F(ExtractTest, ADiskFolderThatIsNoFolderIsRefusedAndNothingIsWrittenThrough
   const ProcessResult result = d88Extract(image, {"-C", "out"});
   EXPECT_EQ(result.exitStatus, 2);
   const std::string refused = "not written: a link or a file, not a folder, stands under its name";
-  std::string expected = "disk00/A  1 bytes\ndisk01/B  " + refused + "\n";
-  expected += support::kPosix ? "disk02/C  " + refused + "\n1 file, 1 bytes into out; 2 "
-                              : "disk02/C  1 bytes\n2 files, 2 bytes into out; 1 ";
-  EXPECT_EQ(result.standardOutput, textLines(expected + "not written whole\n"));
+  EXPECT_EQ(result.standardOutput,
+            textLines(support::kPosix
+                          ? "disk00/A  1 byte\n1 file, 1 byte into out; 2 not written whole\n"
+                          : "disk00/A  1 byte\ndisk02/C  1 byte\n"
+                            "2 files, 2 bytes into out; 1 not written whole\n"));
+  EXPECT_EQ(result.standardError, said("disk01/B: " + refused + "\n" +
+                                       (support::kPosix ? "disk02/C: " + refused + "\n" : "")));
   const Tree files = tree();
   EXPECT_EQ(files.count("elsewhere/C"), 0u);
   EXPECT_EQ(files.at("out/disk01"), text("a file"));

@@ -1,0 +1,53 @@
+#include "taken_names.h"
+
+#include <cstring>
+
+namespace d88 {
+
+bool namesOneFile(const char* a, const char* b) {
+  if (kHostRules == HostRules::Posix) return std::strcmp(a, b) == 0;
+  const auto fold = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+  for (; *a != '\0' && *b != '\0'; ++a, ++b) {
+    if (fold(*a) != fold(*b)) return false;
+  }
+  return *a == *b;
+}
+
+bool TakenNames::holds(int32_t folder, const char* name) const {
+  for (int32_t k = 0; k < count_; ++k) {
+    if (taken_[k].folder == folder && namesOneFile(taken_[k].name.text, name)) return true;
+  }
+  return false;
+}
+
+int32_t TakenNames::firstFreeSuffix(int32_t folder, const WrittenName& wanted) const {
+  // Every suffix below the one an earlier entry of the same name got was taken then, and names
+  // stay taken: the search goes on from there, so that many entries of one name cost no more
+  // than one look each.
+  int32_t n = 1;
+  for (int32_t k = count_ - 1; k >= 0; --k) {
+    const Taken& taken = taken_[k];
+    if (taken.folder != folder || !namesOneFile(taken.wanted.text, wanted.text)) continue;
+    n = taken.suffix;
+    break;
+  }
+  while (holds(folder, n == 1 ? wanted.text : withSuffix(wanted, n).text)) ++n;
+  return n;
+}
+
+void TakenNames::take(int32_t folder, const WrittenName& wanted, int32_t n) {
+  if (count_ == kCapacity) return;
+  Taken& taken = taken_[count_++];
+  taken.folder = folder;
+  taken.suffix = n;
+  taken.name = n == 1 ? wanted : withSuffix(wanted, n);
+  taken.wanted = wanted;
+}
+
+WrittenName TakenNames::takeFirstFree(int32_t folder, const WrittenName& wanted, int32_t& n) {
+  n = firstFreeSuffix(folder, wanted);
+  take(folder, wanted, n);
+  return n == 1 ? wanted : withSuffix(wanted, n);
+}
+
+}  // namespace d88

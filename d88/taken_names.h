@@ -1,0 +1,45 @@
+// The names one extraction gives files in its folders: a later entry whose name is taken in its
+// folder gets the first of its suffixed names, _2, _3, ..., that no earlier entry took. Names are
+// told apart as this host's usual file systems tell them: byte for byte, and on Windows, whose
+// file systems fold the case of names, in any letter case.
+#pragma once
+
+#include <cstdint>
+
+#include "d88_image.h"
+#include "file_system_layout.h"
+#include "written_name.h"
+
+namespace d88 {
+
+// Whether two names name one file in a folder of this host's usual file system.
+bool namesOneFile(const char* a, const char* b);
+
+class TakenNames {
+ public:
+  // Every entry of every disk takes at most one name.
+  static constexpr int32_t kCapacity = image::D88Image::kMaxDisks * walk::kDirectoryEntryCount;
+
+  void clear() { count_ = 0; }
+  // The suffix of the first name of wanted that no earlier entry took in folder: 1 for the name
+  // itself, n for wanted_n.
+  int32_t firstFreeSuffix(int32_t folder, const WrittenName& wanted) const;
+  // Takes wanted with suffix n in folder for an entry.
+  void take(int32_t folder, const WrittenName& wanted, int32_t n);
+  // Takes the first free name of wanted in folder and returns it, with its suffix in n.
+  WrittenName takeFirstFree(int32_t folder, const WrittenName& wanted, int32_t& n);
+
+ private:
+  struct Taken {
+    int32_t folder = 0;
+    int32_t suffix = 1;
+    WrittenName name;    // as taken, with its suffix
+    WrittenName wanted;  // without it
+  };
+  bool holds(int32_t folder, const char* name) const;
+
+  Taken taken_[kCapacity];
+  int32_t count_ = 0;
+};
+
+}  // namespace d88
