@@ -351,9 +351,10 @@ std::FILE* Extraction::problem() const {
 
 void Extraction::listed() {
   outputUsed_ = true;
+  // Each line of a dry run reaches its reader at once, which tells whether the reader is there.
+  if (options_.dryRun) std::fflush(stdout);
   if (!std::ferror(stdout)) return;
   if (listingError_ == 0) listingError_ = errno != 0 ? errno : EIO;
-  // A dry run is only its listing: where its reader has gone, it has nothing more to do.
   if (options_.dryRun && host::outputReaderGone()) readerGone_ = true;
 }
 
@@ -366,6 +367,8 @@ void Extraction::diskLine(int32_t disk, int32_t lastDisk, const char* text) {
 }
 
 bool Extraction::extractDisk(int32_t index) {
+  // A dry run is only its listing: where its reader has gone, it has nothing more to do.
+  if (options_.dryRun && host::outputReaderGone()) readerGone_ = true;
   if (readerGone_) return false;
   image_.selectDisk(index);
   image_.setSectorRange(walk::kFirstSector, walk::kLastSector);

@@ -392,6 +392,59 @@ TEST_F(ExtractTest, TheImageAndTheStandardStreamsAreNeverReplaced) {
   EXPECT_EQ(contentsOf(work.path() / "IMAGE"), image);
 }
 
+// A dry run says what the run would do, line for line and with the run's status, and makes
+// nothing, not even the folder: the run that follows it does what it said.
+TEST_F(ExtractTest, TheDryRunShowsTheRunsLinesAndMakesNothing) {
+  const Bytes twoDisks = concat({diskOf({"README", "README", "NEW"}), damagedDisk()});
+  struct Case {
+    const char* what;
+    std::vector<std::string> arguments;
+    std::vector<std::string> before;  // files in the working directory, holding "old"
+  };
+  const Case cases[] = {
+      {"a new folder", {"-C", "out/new"}, {}},
+      {"kept", {"-C", "out"}, {"out/disk00/README", "out/disk00/README_2"}},
+      {"replaced", {"-o", "-C", "out"}, {"out/disk00/README", "out/disk01/LONG"}},
+      {"skipped", {"-n", "-C", "out"}, {"out/disk00/README"}},
+      {"a disk folder that is a file", {"-C", "out"}, {"out/disk01"}},
+      {"selected", {"-C", "out", "README_2", "disk01/*"}, {}},
+      {"quiet, flat", {"-q", "--flat", "-C", "out"}, {"out/NEW"}},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(work.path());
+    fs::create_directories(work.path());
+    for (const std::string& file : c.before) writeWorkFile(file, "old");
+    const Tree before = tree();
+    std::vector<std::string> arguments = {"extract", "-l"};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    arguments.insert(arguments.begin() + 2, imagePath(twoDisks));
+    const ProcessResult planned = runD88(arguments);
+    EXPECT_EQ(tree(), before) << c.what;
+    EXPECT_EQ(fs::exists(work.path() / "out"), !c.before.empty()) << c.what;
+    arguments.erase(arguments.begin() + 1);
+    const ProcessResult run = runD88(arguments);
+    EXPECT_EQ(planned.exitStatus, run.exitStatus) << c.what;
+    std::string said = run.standardOutput;
+    const size_t into = said.rfind(" into ");
+    if (into != std::string::npos) said.insert(into + 1, "would go ");
+    EXPECT_EQ(planned.standardOutput, said) << c.what;
+    EXPECT_EQ(planned.standardError, run.standardError) << c.what;
+  }
+  // What the lines say, once: the run above was shown its own.
+  fs::remove_all(work.path());
+  fs::create_directories(work.path());
+  writeWorkFile("out/disk00/README", "old");
+  const ProcessResult listed = d88Extract(twoDisks, {"-l", "-o", "-C", "out"});
+  EXPECT_EQ(listed.exitStatus, 2);
+  EXPECT_EQ(listed.standardOutput,
+            textLines("disk00/README  6 bytes, replaced\n"
+                      "disk00/README_2  6 bytes, renamed, README taken\n"
+                      "disk00/NEW  3 bytes\n"
+                      "4 files, 778 bytes would go into out; 2 not written whole\n"));
+  EXPECT_EQ(listed.standardError, said("disk01/LONG: short: 763 of 2000 bytes\n"
+                                       "disk01/GONE: unreadable\n"));
+}
+
 // Standard output that is the image itself is refused before anything is read or written, by
 // every verb: as "d88 extract -p IMAGE >> IMAGE" would append the files to the image.
 TEST_F(ExtractTest, AStandardOutputThatIsTheImageIsRefused) {
@@ -570,6 +623,17 @@ TEST_F(ExtractTest, StandardOutputTakesTheContentsAndNothingIsCreated) {
   const ProcessResult report = runD88({"info", imagePath(image)}, options);
   EXPECT_EQ(report.exitStatus, 2);
   EXPECT_EQ(report.standardError, "");
+  const ProcessResult list = d88Extract(image, {"-l"}, options);
+  EXPECT_EQ(list.exitStatus, 2);
+  EXPECT_EQ(list.standardError, "");
+  EXPECT_TRUE(tree().empty());
+  // A run that writes files writes them all the same, and one line says the listing was lost.
+  const ProcessResult files = d88Extract(image, {"-C", "out"}, options);
+  EXPECT_EQ(files.exitStatus, 2);
+  EXPECT_EQ(files.standardError, said("disk01/LONG: short: 763 of 2000 bytes\n"
+                                      "disk01/GONE: unreadable\n"
+                                      "the listing could not be written: Broken pipe\n"));
+  EXPECT_EQ(tree().size(), 3u);
 }
 
 TEST_F(ExtractTest, ADiskFolderThatIsNoFolderIsRefusedAndNothingIsWrittenThrough) {
