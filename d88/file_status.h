@@ -27,7 +27,7 @@ constexpr FileStatusWords kFileStatusWords[] = {
     {FileStatus::Ok, "ok", "ok"},
     {FileStatus::Short, "short", "short"},
     {FileStatus::Unreadable, "unreadable", "unreadable"},
-    {FileStatus::Refused, "refused", "not written: name refused"},
+    {FileStatus::Refused, "not written", "not written: name refused"},
     {FileStatus::Kept, "kept", "exists, kept"},
     {FileStatus::NotWritten, "not written", "not written"},
 };

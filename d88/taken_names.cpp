@@ -35,19 +35,28 @@ int32_t TakenNames::firstFreeSuffix(int32_t folder, const WrittenName& wanted) c
   return n;
 }
 
-void TakenNames::take(int32_t folder, const WrittenName& wanted, int32_t n) {
+void TakenNames::take(int32_t folder, const WrittenName& wanted, int32_t n, int32_t owner) {
   if (count_ == kCapacity) return;
   Taken& taken = taken_[count_++];
   taken.folder = folder;
   taken.suffix = n;
+  taken.owner = owner;
   taken.name = n == 1 ? wanted : withSuffix(wanted, n);
   taken.wanted = wanted;
 }
 
-WrittenName TakenNames::takeFirstFree(int32_t folder, const WrittenName& wanted, int32_t& n) {
+WrittenName TakenNames::takeFirstFree(int32_t folder, const WrittenName& wanted, int32_t& n,
+                                      int32_t owner) {
   n = firstFreeSuffix(folder, wanted);
-  take(folder, wanted, n);
+  take(folder, wanted, n, owner);
   return n == 1 ? wanted : withSuffix(wanted, n);
+}
+
+int32_t TakenNames::firstOwnerOf(const WrittenName& wanted) const {
+  for (int32_t k = 0; k < count_; ++k) {
+    if (namesOneFile(taken_[k].wanted.text, wanted.text)) return taken_[k].owner;
+  }
+  return -1;
 }
 
 }  // namespace d88

@@ -24,15 +24,19 @@ class TakenNames {
   // The suffix of the first name of wanted that no earlier entry took in folder: 1 for the name
   // itself, n for wanted_n.
   int32_t firstFreeSuffix(int32_t folder, const WrittenName& wanted) const;
-  // Takes wanted with suffix n in folder for an entry.
-  void take(int32_t folder, const WrittenName& wanted, int32_t n);
+  // Takes wanted with suffix n in folder for an entry, which owner names to its caller.
+  void take(int32_t folder, const WrittenName& wanted, int32_t n, int32_t owner = -1);
   // Takes the first free name of wanted in folder and returns it, with its suffix in n.
-  WrittenName takeFirstFree(int32_t folder, const WrittenName& wanted, int32_t& n);
+  WrittenName takeFirstFree(int32_t folder, const WrittenName& wanted, int32_t& n,
+                            int32_t owner = -1);
+  // The owner of the first entry that wanted the name in any folder; -1 for none.
+  int32_t firstOwnerOf(const WrittenName& wanted) const;
 
  private:
   struct Taken {
     int32_t folder = 0;
     int32_t suffix = 1;
+    int32_t owner = -1;
     WrittenName name;    // as taken, with its suffix
     WrittenName wanted;  // without it
   };

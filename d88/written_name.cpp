@@ -17,9 +17,11 @@ constexpr char kDot = '.';
 constexpr const char* kAlwaysRefused = "/%";
 constexpr const char* kRefusedOnWindows = "\\:*?\"<>|";
 
-void append(WrittenName& name, const char* bytes, int32_t count) {
+// Each byte takes a column on a terminal, unless columns says otherwise.
+void append(WrittenName& name, const char* bytes, int32_t count, int32_t columns = -1) {
   std::memcpy(name.text + name.length, bytes, static_cast<size_t>(count));
   name.length += count;
+  name.columns += columns < 0 ? count : columns;
   name.text[name.length] = '\0';
 }
 
@@ -56,7 +58,8 @@ WrittenName writtenName(const char* hostName, bool rawBytes, HostRules rules) {
         }
         return;
       case NamePiece::Kind::Character:
-        append(name, piece.utf8, piece.utf8Length);
+        // A double-byte character takes two columns, a single-byte one a single column.
+        append(name, piece.utf8, piece.utf8Length, piece.taken);
         return;
       case NamePiece::Kind::Undecodable:
         appendEscape(name, piece.byte);
@@ -76,6 +79,7 @@ WrittenName writtenName(const char* hostName, bool rawBytes, HostRules rules) {
     std::memmove(name.text + 1, name.text, static_cast<size_t>(name.length) + 1);
     name.text[0] = kStandIn;
     ++name.length;
+    ++name.columns;
   }
   // Windows drops a dot at the end of a name, which would make it another file's name.
   if (name.text[name.length - 1] == kDot) append(name, &kStandIn, 1);

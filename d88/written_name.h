@@ -27,6 +27,7 @@ constexpr int32_t kWrittenNameCapacity = 40;
 struct WrittenName {
   char text[kWrittenNameCapacity] = {};  // terminated
   int32_t length = 0;
+  int32_t columns = 0;  // its width on a terminal
 };
 
 // The written name of a host name (at most 8 bytes). Each character of code page 932 becomes

@@ -304,6 +304,7 @@ std::map<std::string, off_t> expectedFiles(const std::string& imagePath, bool& n
     for (int32_t j = 0; j < survey.fileCount; ++j) {
       const d88::info::FileSurvey& file = survey.files[j];
       if (file.status != d88::FileStatus::Ok && file.status != d88::FileStatus::Short) continue;
+      if (!host::isHostFileName(file.hostName)) continue;
       if (isNeighbour(file.hostName)) {
         neighbourNamed = true;
       } else {
@@ -347,14 +348,17 @@ std::multiset<off_t> expectedExtraction(const std::string& imagePath, bool& allW
 // neighbours where they stand there.
 std::multiset<off_t> takeExtraction(const std::string& folder, bool topLevel, bool neighbours,
                                     std::multiset<std::string>* contents = nullptr,
-                                    std::vector<std::string>* names = nullptr) {
+                                    std::vector<std::string>* names = nullptr,
+                                    std::map<std::string, off_t>* paths = nullptr,
+                                    const std::string& under = "") {
   std::multiset<off_t> sizes;
   for (const std::string& name : neighbours ? madeEntries(folder) : entriesOf(folder)) {
     const std::string path = folder + "/" + name;
     struct stat status;
     if (::lstat(path.c_str(), &status) != 0) fail("an extracted entry vanished");
     if (S_ISDIR(status.st_mode) && topLevel && name.rfind("disk", 0) == 0) {
-      const std::multiset<off_t> inside = takeExtraction(path, false, false, contents, names);
+      const std::multiset<off_t> inside =
+          takeExtraction(path, false, false, contents, names, paths, name + "/");
       sizes.insert(inside.begin(), inside.end());
       if (::rmdir(path.c_str()) != 0) fail("cannot remove a disk folder");
       continue;
@@ -368,6 +372,7 @@ std::multiset<off_t> takeExtraction(const std::string& folder, bool topLevel, bo
     sizes.insert(status.st_size);
     if (contents != nullptr) contents->insert(fileBytes(path));
     if (names != nullptr) names->push_back(name);
+    if (paths != nullptr) (*paths)[under + name] = status.st_size;
     if (::unlink(path.c_str()) != 0) fail("cannot remove an extracted file");
   }
   return sizes;
@@ -447,6 +452,40 @@ std::string hexOf(const std::string& bytes) {
     hex += two;
   }
   return hex;
+}
+
+// The path d88 info gives every file that d88 extract writes into a new folder, with its bytes
+// readable: files that are unreadable or on a disk found again write nothing.
+std::map<std::string, off_t> pathsOfReport(const std::string& directory, std::string& imagePath,
+                                           bool flat) {
+  char info[] = "info";
+  char json[] = "--json";
+  char flatPaths[] = "--flat";
+  std::vector<char*> argv = {info, json};
+  if (flat) argv.push_back(flatPaths);
+  argv.push_back(imagePath.data());
+  const int argc = static_cast<int>(argv.size());
+  argv.push_back(nullptr);
+  int status = 0;
+  const std::string report = capturedOutput(
+      [&] {
+        return runInside(directory, [&] { return d88::info::runInfo(argc, argv.data(), false); });
+      },
+      status);
+  std::string error;
+  const std::optional<support::JsonValue> parsed = support::parseJson(report, error);
+  if (!parsed) fail("d88 info --json wrote no well-formed JSON");
+  std::map<std::string, off_t> paths;
+  for (const support::JsonValue& disk : (*parsed)["disks"].items) {
+    for (const support::JsonValue& file : disk["files"].items) {
+      if (file["status"].text == "unreadable") continue;
+      if (file["path"].kind != support::JsonValue::Kind::String) continue;
+      if (!paths.emplace(file["path"].text, file["bytesReadable"].integer()).second) {
+        fail("d88 info gives two files one path");
+      }
+    }
+  }
+  return paths;
 }
 
 // The JSON document of d88 info is well-formed, and says of every entry what the plain reading
@@ -559,7 +598,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   char json[] = "--json";
   char raw[] = "--raw-names";
   char sectors[] = "--sectors";
-  std::vector<char*> infoArgv = {info};
+  char asD88extract[] = "--as-d88extract";
+  std::vector<char*> infoArgv = {info, asD88extract};
   if (size % 3 == 0) infoArgv.push_back(json);
   if (size % 3 == 1) infoArgv.push_back(raw);
   if (size % 5 == 0 && size <= kLargestTrackListingInput) infoArgv.push_back(sectors);
@@ -580,7 +620,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size <= kLargestTrackListingInput) {
       char rawNames[] = "--raw-names";
       std::vector<char*> textArgv = infoArgv;
-      textArgv[1] = rawNames;
+      textArgv[2] = rawNames;
       int textStatus = 0;
       const std::string text = capturedOutput(
           [&] {
@@ -689,9 +729,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string folder = directory + "/fresh";
     std::multiset<std::string> contents;
     std::vector<std::string> names;
-    const std::multiset<off_t> sizes = takeExtraction(folder, true, false, &contents, &names);
+    std::map<std::string, off_t> paths;
+    const std::multiset<off_t> sizes =
+        takeExtraction(folder, true, false, &contents, &names, &paths);
     if (everything && sizes != expected) {
       fail("d88 extract wrote other files than the survey says");
+    }
+    if (everything && paths != pathsOfReport(directory, imagePath, size % 2 == 0)) {
+      fail("d88 extract wrote other paths than d88 info gives");
     }
     // Under the file size limit a file larger than it is not written at all.
     std::multiset<std::string> read;

@@ -18,10 +18,11 @@
 #include "guarded_files.h"
 #include "image_warnings.h"
 #include "name_pattern.h"
+#include "new_folder_paths.h"
 #include "output_folder.h"
 #include "process_setup.h"
-#include "verb_messages.h"
 #include "taken_names.h"
+#include "verb_messages.h"
 #include "walk_buffers.h"
 #include "written_name.h"
 
@@ -79,7 +80,6 @@ constexpr const char* kHelp =
 constexpr int32_t kMostPatterns = 1024;
 constexpr int32_t kPatternTextCapacity = 65536;  // all patterns as UTF-8
 constexpr int32_t kPathCapacity = 4096;
-constexpr int32_t kFolderLabelCapacity = 8;  // "disk63/"
 constexpr int32_t kLookAgainAfterRaces = 3;
 constexpr const char* kNotAFolderReason = "a link or a file, not a folder, stands under its name";
 
@@ -91,7 +91,7 @@ struct ExtractRun {
   walk::WalkBuffers buffers;
   FilesOfThisRun filesOfThisRun;
   TakenNames namesOfThisRun;    // those a dry run would give
-  TakenNames namesInNewFolder;  // those every entry gets in a new folder, which patterns match
+  NewFolderPaths pathsInNewFolder;  // those every entry gets in a new folder, which patterns match
   host::GuardedFiles guarded;
   char patternText[kPatternTextCapacity] = {};
   const char* patterns[kMostPatterns] = {};
@@ -236,7 +236,7 @@ class Extraction {
 
  private:
   void extractEntry(int32_t disk, const walk::WalkedEntry& entry);
-  bool selected(int32_t disk, const WrittenName& name, const WrittenName& nameInNewFolder);
+  bool selected(int32_t disk, const WrittenName& name, const NewFolderPath& inNewFolder);
   // The folder of a disk's files, opened when its first file is written; none after a failure,
   // whose reason it stores. In a dry run, a folder that the run would make is closed.
   const host::Folder* folderOf(int32_t disk, const char*& reason);
@@ -257,7 +257,9 @@ class Extraction {
   // Notes what became of a line of the listing: whether its reader has gone, which ends a dry
   // run, or why it could not be written.
   void listed();
-  void folderLabel(int32_t disk, char (&label)[kFolderLabelCapacity]) const;
+  void folderLabel(int32_t disk, char (&label)[kDiskFolderLabelCapacity]) const {
+    diskFolderLabel(disk, perDiskFolders_, label);
+  }
 
   ExtractRun& run_;
   image::D88Image& image_;
@@ -313,6 +315,7 @@ bool defaultFolder(const char* image, char (&path)[kPathCapacity]) {
 
 bool Extraction::openTop() {
   perDiskFolders_ = image_.diskCount() > 1 && !options_.flat;
+  run_.pathsInNewFolder.start(perDiskFolders_);
   if (options_.toStandardOutput) return true;
   // The folder asked for is taken whole, never cut to a buffer.
   topPath_ = options_.directory;
@@ -335,11 +338,6 @@ bool Extraction::openTop() {
   if (error == 0) return true;
   openFailure(topPath_, error);
   return false;
-}
-
-void Extraction::folderLabel(int32_t disk, char (&label)[kFolderLabelCapacity]) const {
-  label[0] = '\0';
-  if (perDiskFolders_) std::snprintf(label, sizeof label, "disk%02d/", disk);
 }
 
 std::FILE* Extraction::problem() const {
@@ -408,23 +406,20 @@ bool Extraction::extractDisk(int32_t index) {
   return !readerGone_;
 }
 
-bool Extraction::selected(int32_t disk, const WrittenName& name,
-                          const WrittenName& nameInNewFolder) {
+bool Extraction::selected(int32_t disk, const WrittenName& name, const NewFolderPath& inNewFolder) {
   if (options_.patternCount == 0) return true;
   // As listed: with the disk's folder in front where the disks have folders of their own.
-  char label[kFolderLabelCapacity];
+  char label[kDiskFolderLabelCapacity];
   folderLabel(disk, label);
-  char listed[kFolderLabelCapacity + kWrittenNameCapacity];
-  char listedInNewFolder[kFolderLabelCapacity + kWrittenNameCapacity];
+  char listed[kListedPathCapacity];
   std::snprintf(listed, sizeof listed, "%s%s", label, name.text);
-  std::snprintf(listedInNewFolder, sizeof listedInNewFolder, "%s%s", label, nameInNewFolder.text);
   bool any = false;
   for (int32_t k = 0; k < options_.patternCount; ++k) {
     const char* pattern = run_.patterns[k];
     const bool withFolder = std::strchr(pattern, '/') != nullptr;
     // The name the entry is written under in a new folder, with its suffix, matches too.
     if (!matchesPattern(pattern, withFolder ? listed : name.text, options_.ignoreCase) &&
-        !matchesPattern(pattern, withFolder ? listedInNewFolder : nameInNewFolder.text,
+        !matchesPattern(pattern, withFolder ? inNewFolder.listed : inNewFolder.name.text,
                         options_.ignoreCase)) {
       continue;
     }
@@ -439,7 +434,7 @@ const host::Folder* Extraction::folderOf(int32_t disk, const char*& reason) {
   if (diskOfFolder_ != disk) {
     closeFolder(disk_);
     diskOfFolder_ = disk;
-    char name[kFolderLabelCapacity];
+    char name[kDiskFolderLabelCapacity];
     std::snprintf(name, sizeof name, "disk%02d", disk);
     diskFolderError_ = top_.isOpen() ? openSubfolder(top_, name, disk_, !options_.dryRun) : ENOENT;
     // A dry run finds no folder where the run would make one, new and empty.
@@ -474,10 +469,8 @@ Outcome Extraction::planFile(int32_t disk, const WrittenName& wanted) {
 void Extraction::extractEntry(int32_t disk, const walk::WalkedEntry& entry) {
   if (outputFailed_ || readerGone_) return;
   const WrittenName name = writtenName(entry.hostName, options_.rawNames, kHostRules);
-  int32_t suffixInNewFolder = 1;
-  const WrittenName nameInNewFolder =
-      run_.namesInNewFolder.takeFirstFree(folderNumber(disk), name, suffixInNewFolder);
-  if (!selected(disk, name, nameInNewFolder)) return;
+  const NewFolderPath inNewFolder = run_.pathsInNewFolder.next(disk, entry.index, name);
+  if (!selected(disk, name, inNewFolder)) return;
   const walk::FileRun run = readFileRun(image_, entry, run_.buffers);
   const walk::ReadOutcome read = readOutcomeOf(run);
   Outcome outcome;
@@ -511,7 +504,7 @@ void Extraction::writeToStandardOutput(const WrittenName& name, const walk::File
   // as head does, wanted no more: nothing to say.
   outputFailed_ = true;
   if (host::outputReaderGone()) return;
-  char label[kFolderLabelCapacity];
+  char label[kDiskFolderLabelCapacity];
   folderLabel(disk, label);
   std::fprintf(stderr, "%s: standard output: %s (at %s%s)\n", kProgram, std::strerror(errno),
                label, name.text);
@@ -534,7 +527,7 @@ void Extraction::report(int32_t disk, const WrittenName& wanted, const Outcome& 
   const bool aProblem = status != FileStatus::Ok && !outcome.skipped;
   if (!aProblem && !listing()) return;
 
-  char label[kFolderLabelCapacity];
+  char label[kDiskFolderLabelCapacity];
   folderLabel(disk, label);
   char text[kStatusTextCapacity];
   const char* words = statusText(status, run.contents, entry.header.fileSize, outcome.reason, text);
@@ -677,7 +670,6 @@ int runExtract(int argc, char* argv[], bool outputClosedAtStart) {
   }
   run.filesOfThisRun.clear();
   run.namesOfThisRun.clear();
-  run.namesInNewFolder.clear();
   if (options.toStandardOutput) host::useBinaryStandardOutput();
 
   Extraction extraction(image, run, options);

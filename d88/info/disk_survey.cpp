@@ -4,18 +4,21 @@
 #include <cstring>
 #include <iterator>
 
-#include "host_name.h"
 
 namespace d88::info {
 
 namespace {
 
-FileStatus statusOf(const walk::FileRun& run, const char* hostName) {
-  const walk::ReadOutcome read = readOutcomeOf(run);
-  // Nothing is read, so nothing is written, whatever the name.
-  if (read == walk::ReadOutcome::Unreadable) return FileStatus::Unreadable;
-  if (!host::isHostFileName(hostName)) return FileStatus::Refused;
-  return read == walk::ReadOutcome::Short ? FileStatus::Short : FileStatus::Ok;
+FileStatus statusOf(const walk::FileRun& run) {
+  switch (readOutcomeOf(run)) {
+    case walk::ReadOutcome::Unreadable:
+      return FileStatus::Unreadable;
+    case walk::ReadOutcome::Short:
+      return FileStatus::Short;
+    case walk::ReadOutcome::Whole:
+      return FileStatus::Ok;
+  }
+  return FileStatus::Ok;
 }
 
 }  // namespace
@@ -46,7 +49,7 @@ void surveyDisk(image::D88Image& reader, walk::WalkBuffers& buffers, int32_t ind
     // The same run d88extract reads before it writes.
     const walk::FileRun run = readFileRun(reader, entry, buffers);
     file.bytesReadable = run.contents;
-    file.status = statusOf(run, entry.hostName);
+    file.status = statusOf(run);
     if (!run.whole) {
       // Without its header, the run wanted is at least its first sector.
       const int32_t wanted = entry.firstSectorRead() ? walk::FileHeader::kSize + entry.header.fileSize

@@ -9,6 +9,7 @@
 #include "file_status.h"
 #include "file_system_walk.h"
 #include "image_warnings.h"
+#include "new_folder_paths.h"
 #include "run_stop.h"
 
 namespace d88::info {
@@ -19,11 +20,18 @@ struct FileSurvey {
   walk::FileHeader header;
   bool headerShown = false;  // some of the first sector was read: the listing shows its header
   int32_t bytesReadable = 0;  // content bytes d88extract would write
-  FileStatus status = FileStatus::Ok;
+  FileStatus status = FileStatus::Ok;        // of its read alone: ok, short or unreadable
   const NotWrittenReason* reason = nullptr;  // with NotWritten
   // The later entry of the same name whose file would replace this one's; -1 for none.
   int32_t replacedByDisk = -1;
   int32_t replacedByFile = -1;
+  // Where d88 extract writes it in a new folder; empty for a disk the scan finds again, which
+  // it does not write again.
+  char path[kListedPathCapacity] = {};
+  int32_t pathColumns = 0;  // its width on a terminal
+  // The first file of the image whose name is the same; -1 for none.
+  int32_t sameNameDisk = -1;
+  int32_t sameNameFile = -1;
   RunStop stop;  // where a run that is not whole stops, and why
 };
 

@@ -3,26 +3,9 @@
 #include <cstring>
 
 #include "host_name.h"
+#include "taken_names.h"
 
 namespace d88::info {
-
-namespace {
-
-// Whether two host names name one file: byte for byte, and on Windows, whose file systems fold
-// the case of names, in any letter case.
-bool sameFile(const char* a, const char* b) {
-#ifdef _WIN32
-  for (; *a != '\0' && *b != '\0'; ++a, ++b) {
-    const auto fold = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
-    if (fold(*a) != fold(*b)) return false;
-  }
-  return *a == *b;
-#else
-  return std::strcmp(a, b) == 0;
-#endif
-}
-
-}  // namespace
 
 int ExtractionHere::open(const char* directory, const platform::FileIdentity& image) {
   image_ = image;
@@ -61,7 +44,12 @@ void ExtractionHere::learnNames(image::D88Image& reader, walk::WalkBuffers& buff
 void ExtractionHere::judge(DiskSurvey& survey) const {
   for (int32_t j = 0; j < survey.fileCount; ++j) {
     FileSurvey& file = survey.files[j];
+    // Nothing is read of an unreadable file, so nothing is written, whatever the name.
     if (file.status != FileStatus::Ok && file.status != FileStatus::Short) continue;
+    if (!host::isHostFileName(file.hostName)) {
+      file.status = FileStatus::Refused;
+      continue;
+    }
     // The walk meets the entries of a disk in the order it met them when learning them.
     if (const NotWrittenReason* reason = refusals_[survey.index][j]) {
       file.status = FileStatus::NotWritten;
@@ -72,7 +60,7 @@ void ExtractionHere::judge(DiskSurvey& survey) const {
     bool found = false;
     for (int32_t disk = survey.index; disk < disks_ && !found; ++disk) {
       for (int32_t k = disk == survey.index ? j + 1 : 0; k < entries_[disk] && !found; ++k) {
-        if (!writes_[disk][k] || !sameFile(names_[disk][k], file.hostName)) continue;
+        if (!writes_[disk][k] || !namesOneFile(names_[disk][k], file.hostName)) continue;
         file.replacedByDisk = disk;
         file.replacedByFile = k;
         found = true;

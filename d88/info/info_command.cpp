@@ -1,5 +1,6 @@
 #include "info_command.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "process_setup.h"
 #include "track_surveys.h"
 #include "verb_messages.h"
+#include "written_name.h"
 
 namespace d88::info {
 
@@ -22,25 +24,32 @@ namespace {
 constexpr const char* kInfoUsage = "Usage: d88 info [OPTIONS] IMAGE\n";
 constexpr const char* kInfoHelp =
     "Shows what the disks of a D88 image hold, and what is damaged, without\n"
-    "extracting or writing anything: every disk's header, its directory as\n"
-    "d88extract walks it, and for every file what d88extract does with it.\n"
+    "extracting or writing anything: every disk's header, its directory, and for\n"
+    "every file whether it reads whole and the path d88 extract writes it under\n"
+    "in a new folder. The report is the same in every folder.\n"
     "\n"
-    "  -C, --directory=DIR\n"
-    "                   look at DIR as the folder d88extract would write into\n"
-    "                   (the current directory by default; nothing is written)\n"
     "  -s, --sectors    also list every present track: its records, its sector\n"
     "                   IDs in storage order and what is wrong with it against\n"
     "                   the file system\n"
     "  -j, --json       write one JSON document instead of text\n"
-    "  -r, --raw-names  show names as their bytes, without decoding Shift_JIS\n"
+    "  -r, --raw-names  show names as their bytes, without decoding Shift_JIS;\n"
+    "                   the paths are those of d88 extract -r\n"
+    "      --flat       the paths of d88 extract --flat\n"
+    "      --as-d88extract\n"
+    "                   judge every file as d88extract would write it in the\n"
+    "                   folder DIR: the names it refuses, what stands under them,\n"
+    "                   and which entry replaces which (JSON version 1)\n"
+    "  -C, --directory=DIR\n"
+    "                   with --as-d88extract, the folder to look at (the current\n"
+    "                   directory by default; nothing is written)\n"
     "  -h, --help       show this help and exit\n"
     "  -V, --version    show the version and exit\n"
     "\n"
-    "The status of a file says what d88extract does with it: ok, written whole;\n"
-    "short: N of M bytes, the N bytes read are written; unreadable, nothing is\n"
-    "written because nothing of the file could be read; not written, with\n"
-    "d88extract's reason: its name, or what stands under it in the folder. A file\n"
-    "that a later entry of the same name replaces says so.\n"
+    "The status of a file: ok, it reads whole; short: N of M bytes, a run stops\n"
+    "after N bytes, which are written; unreadable, nothing of it can be read.\n"
+    "A file whose name an earlier file of the image has says so; in a folder of\n"
+    "its own it gets _2. With --as-d88extract, a file d88extract would not write\n"
+    "is not written, with the reason, and one a later entry replaces says so.\n"
     "\n"
     "On a UTF-8 locale, names are decoded from Shift_JIS (code page 932).\n"
     "Control bytes, and bytes that do not decode, are shown as \\xNN; with -r\n"
@@ -51,13 +60,14 @@ constexpr const char* kInfoHelp =
     "Where the image is not what it claims (a disk's size beyond the file, bytes\n"
     "no disk holds, or no D88 image at all), warnings say so, and a last line.\n"
     "\n"
-    "Exit status: 0 when d88extract writes every listed file whole and nothing\n"
-    "is warned of; 2 when some file is short, unreadable, not written or\n"
-    "replaced, a warning was given, or the report could not be written; 1 when\n"
-    "the command line is wrong or the image or folder cannot be opened.\n";
+    "Exit status: 0 when every file reads whole and nothing is warned of; 2 when\n"
+    "some file is short or unreadable, a warning was given, or the report could\n"
+    "not be written (with --as-d88extract, also when a file would not be written\n"
+    "or would be replaced); 1 when the command line is wrong or the image or\n"
+    "folder cannot be opened.\n";
 
 // The JSON document of an image or folder that cannot be opened, with a code for scripts.
-void writeOpenError(const char* path, int error) {
+void writeOpenError(const char* path, int error, int version) {
   const char* code = "cannot-open";
   if (error == ENOENT) code = "not-found";
   if (error == EACCES) code = "permission-denied";
@@ -65,7 +75,11 @@ void writeOpenError(const char* path, int error) {
   if (error == ESPIPE || error == ENXIO) code = "not-positionable";
   char text[512];
   std::snprintf(text, sizeof text, "%s: %s", path, std::strerror(error));
-  writeJsonError(stdout, code, text);
+  writeJsonError(stdout, code, text, version);
+}
+
+int jsonVersion(const InfoOptions& options) {
+  return options.asD88extract ? kJsonVersionAsD88extract : kJsonVersion;
 }
 
 NameStyle nameStyle(const InfoOptions& options) {
@@ -83,7 +97,27 @@ struct InfoRun {
   TrackSurveys trackSurveys;
   Warnings imageWarnings;
   ExtractionHere here;
+  NewFolderPaths paths;
+  int32_t diskOffsets[image::D88Image::kMaxDisks] = {};
 };
+
+// Gives every file of the surveyed disk the path d88 extract writes it under in a new folder,
+// and the first file of the image of the same name. A disk the scan finds again is not written
+// again, and its files get no path.
+void placeFiles(InfoRun& run, const InfoOptions& options, DiskSurvey& survey) {
+  int32_t* offsets = run.diskOffsets;
+  offsets[survey.index] = survey.offset;
+  if (std::find(offsets, offsets + survey.index, survey.offset) != offsets + survey.index) return;
+  for (int32_t j = 0; j < survey.fileCount; ++j) {
+    FileSurvey& file = survey.files[j];
+    const NewFolderPath path =
+        run.paths.next(survey.index, j, writtenName(file.hostName, options.rawNames, kHostRules));
+    std::memcpy(file.path, path.listed, sizeof file.path);
+    file.pathColumns = path.listedColumns;
+    file.sameNameDisk = path.sameNameDisk;
+    file.sameNameFile = path.sameNameEntry;
+  }
+}
 
 }  // namespace
 
@@ -114,20 +148,25 @@ int runInfo(int argc, char* argv[], bool outputClosedAtStart) {
   image.limit(limits);
   if (!image.open(options.image)) {
     const int error = errno != 0 ? errno : EIO;
-    if (options.json) writeOpenError(options.image, error);
+    if (options.json) writeOpenError(options.image, error, jsonVersion(options));
     return openFailure(options.image, error);
   }
 
   if (outputIsTheImage(options.image, image.imageIdentity())) return kExitCannotStart;
-  const int folderError = here.open(options.directory, image.imageIdentity());
-  if (folderError != 0) {
-    if (options.json) writeOpenError(options.directory, folderError);
-    return openFailure(options.directory, folderError);
+  if (options.asD88extract) {
+    const int folderError = here.open(options.directory, image.imageIdentity());
+    if (folderError != 0) {
+      if (options.json) writeOpenError(options.directory, folderError, jsonVersion(options));
+      return openFailure(options.directory, folderError);
+    }
+    here.learnNames(image, run.buffers);
   }
-  here.learnNames(image, run.buffers);
+  run.paths.start(image.diskCount() > 1 && !options.flat);
   trackSurveys.clear();
-  JsonReport json(stdout);
-  TextReport text(stdout, nameStyle(options));
+  const ReportFor reportFor =
+      options.asD88extract ? ReportFor::D88extractHere : ReportFor::D88Extract;
+  JsonReport json(stdout, reportFor);
+  TextReport text(stdout, nameStyle(options), reportFor);
   InfoReport& report = options.json ? static_cast<InfoReport&>(json) : text;
   bool everyFileWhole = true;
   const int64_t fileSize = host::regularFileSize(options.image);
@@ -142,7 +181,11 @@ int runInfo(int argc, char* argv[], bool outputClosedAtStart) {
       trackSurveys.prepare(image, index);
     }
     surveyDisk(image, run.buffers, index, diskSurvey);
-    here.judge(diskSurvey);
+    if (options.asD88extract) {
+      here.judge(diskSurvey);
+    } else {
+      placeFiles(run, options, diskSurvey);
+    }
     diskSurvey.absent.count = 0;
     if (options.sectors) surveyAbsentTracks(image, diskSurvey.absent);
     diskSurvey.warnings.clear();
@@ -165,7 +208,7 @@ int runInfo(int argc, char* argv[], bool outputClosedAtStart) {
   Verdict verdict = diskWarnings + imageWarnings.total() > 0 ? Verdict::Damaged : Verdict::Sound;
   if (!anyPlausible) verdict = Verdict::NotD88;
   report.endImage(imageWarnings, verdict);
-  here.close();
+  if (options.asD88extract) here.close();
 
   if (image.readErrorSeen()) {
     complain(options.image, "a read of the image failed");

@@ -86,17 +86,48 @@ const char* directoryText(walk::DirectoryState state) {
   return "";
 }
 
+void writeStop(std::FILE* out, const RunStop& stop) {
+  if (!stop.stopped) {
+    std::fputs(", \"stop\": null", out);
+    return;
+  }
+  std::fprintf(out, ", \"stop\": {\"track\": %d, \"sector\": %d, \"code\": \"%s\", \"text\": ",
+               stop.trackIndex, stop.R, stop.code);
+  writeString(out, stop.text);
+  std::fputc('}', out);
+}
+
+// What version 2 says of a file after its place: what a read gives, where a run stops, the first
+// file of the same name, and the path d88 extract writes it under.
+void writeFileForD88Extract(std::FILE* out, const FileSurvey& file) {
+  std::fprintf(out, ", \"bytesReadable\": %d, \"status\": \"%s\"", file.bytesReadable,
+               wordsOf(file.status).word);
+  writeStop(out, file.stop);
+  if (file.sameNameDisk >= 0) {
+    std::fprintf(out, ", \"sameNameAs\": {\"disk\": %d, \"file\": %d}", file.sameNameDisk,
+                 file.sameNameFile);
+  } else {
+    std::fputs(", \"sameNameAs\": null", out);
+  }
+  std::fputs(", \"path\": ", out);
+  if (file.path[0] == '\0') {
+    std::fputs("null}", out);
+  } else {
+    writeString(out, file.path);
+    std::fputc('}', out);
+  }
+}
+
 }  // namespace
 
-void writeJsonError(std::FILE* out, const char* code, const char* text) {
-  std::fprintf(out, "{\"version\": %d, \"error\": {\"code\": \"%s\", \"text\": ", kJsonVersion,
-               code);
+void writeJsonError(std::FILE* out, const char* code, const char* text, int version) {
+  std::fprintf(out, "{\"version\": %d, \"error\": {\"code\": \"%s\", \"text\": ", version, code);
   writeString(out, text);
   std::fputs("}}\n", out);
 }
 
 void JsonReport::beginImage(const char* path, int32_t) {
-  std::fprintf(out_, "{\"version\": %d, \"image\": ", kJsonVersion);
+  std::fprintf(out_, "{\"version\": %d, \"image\": ", version());
   writeString(out_, path);
   std::fputs(", \"disks\": [", out_);
   firstDisk_ = true;
@@ -166,6 +197,10 @@ void JsonReport::files(const DiskSurvey& disk) {
       std::fprintf(out_, ", \"size\": %d, \"memoryOffset\": %d", file.header.fileSize,
                    file.header.memoryOffset);
     }
+    if (reportFor_ == ReportFor::D88Extract) {
+      writeFileForD88Extract(out_, file);
+      continue;
+    }
     // Scripts get one word for every file d88extract would not write, and the reason's code.
     const bool notWritten =
         file.status == FileStatus::Refused || file.status == FileStatus::NotWritten;
@@ -178,14 +213,7 @@ void JsonReport::files(const DiskSurvey& disk) {
     } else {
       std::fputs(", \"reason\": null", out_);
     }
-    if (file.stop.stopped) {
-      std::fprintf(out_, ", \"stop\": {\"track\": %d, \"sector\": %d, \"code\": \"%s\", \"text\": ",
-                   file.stop.trackIndex, file.stop.R, file.stop.code);
-      writeString(out_, file.stop.text);
-      std::fputc('}', out_);
-    } else {
-      std::fputs(", \"stop\": null", out_);
-    }
+    writeStop(out_, file.stop);
     if (file.replacedByDisk >= 0) {
       std::fprintf(out_, ", \"replacedBy\": {\"disk\": %d, \"file\": %d}}", file.replacedByDisk,
                    file.replacedByFile);

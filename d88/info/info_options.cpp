@@ -9,9 +9,13 @@ namespace d88::info {
 namespace {
 
 constexpr Flag<InfoOptions> kFlags[] = {
-    {'s', "--sectors", &InfoOptions::sectors},    {'j', "--json", &InfoOptions::json},
-    {'r', "--raw-names", &InfoOptions::rawNames}, {'h', "--help", &InfoOptions::help},
+    {'s', "--sectors", &InfoOptions::sectors},
+    {'j', "--json", &InfoOptions::json},
+    {'r', "--raw-names", &InfoOptions::rawNames},
+    {'h', "--help", &InfoOptions::help},
     {'V', "--version", &InfoOptions::version},
+    {'\0', "--as-d88extract", &InfoOptions::asD88extract},
+    {'\0', "--flat", &InfoOptions::flat},
 };
 
 constexpr const char* kDirectoryOption = "--directory";
@@ -59,6 +63,14 @@ InfoOptions parseInfoOptions(int argc, char* argv[]) {
   if (options.help || options.version) return options;
   if (images == 0) refuse(options, "no image given", nullptr);
   if (images > 1) refuse(options, "more than one image given", nullptr);
+  // The folder is d88extract's; the paths of --flat are d88 extract's.
+  if (options.directory != nullptr && !options.asD88extract) {
+    refuse(options, "--directory goes with --as-d88extract", nullptr);
+  }
+  if (options.flat && options.asD88extract) {
+    refuse(options, "--flat and --as-d88extract exclude each other", nullptr);
+  }
+  if (options.directory == nullptr) options.directory = ".";
   return options;
 }
 

@@ -6,7 +6,10 @@ namespace d88::info {
 
 struct InfoOptions {
   const char* image = nullptr;
-  const char* directory = ".";  // -C, --directory: where d88extract would write the files
+  // -C, --directory: where d88extract would write the files; only with --as-d88extract
+  const char* directory = nullptr;
+  bool asD88extract = false;  // --as-d88extract: what d88extract would make of it here
+  bool flat = false;          // --flat: the paths of d88 extract --flat
   bool sectors = false;   // -s, --sectors
   bool json = false;      // -j, --json
   bool rawNames = false;  // -r, --raw-names

@@ -19,6 +19,13 @@ enum class Verdict {
   NotD88,   // it does not look like a D88 image
 };
 
+// Whom the report answers for: d88 extract, writing into a new folder, which takes every name
+// and writes every file it can read; or d88extract, writing into the folder given.
+enum class ReportFor {
+  D88Extract,
+  D88extractHere,
+};
+
 class InfoReport {
  public:
   virtual ~InfoReport() = default;
@@ -32,7 +39,8 @@ class InfoReport {
 // Text for people: names shown in the given style.
 class TextReport final : public InfoReport {
  public:
-  TextReport(std::FILE* out, NameStyle names) : out_(out), names_(names) {}
+  TextReport(std::FILE* out, NameStyle names, ReportFor reportFor)
+      : out_(out), names_(names), reportFor_(reportFor) {}
   void beginImage(const char* path, int32_t diskCount) override;
   void disk(const DiskSurvey& disk) override;
   void track(const TrackSurvey& track) override;
@@ -44,19 +52,22 @@ class TextReport final : public InfoReport {
 
   std::FILE* out_;
   NameStyle names_;
+  ReportFor reportFor_;
 };
 
-// The version of the JSON document: raised when a key changes its name or meaning.
-constexpr int kJsonVersion = 1;
+// The version of the JSON document: raised when a key changes its name or meaning. Version 2
+// answers for d88 extract; version 1, as it always was, for d88extract in a folder.
+constexpr int kJsonVersion = 2;
+constexpr int kJsonVersionAsD88extract = 1;
 
-// Where the image or the folder cannot be opened, the document that says why: {"version": 1,
+// Where the image or the folder cannot be opened, the document that says why: {"version": N,
 // "error": {"code", "text"}}.
-void writeJsonError(std::FILE* out, const char* code, const char* text);
+void writeJsonError(std::FILE* out, const char* code, const char* text, int version);
 
 // One JSON document for scripts, every key always there: tracks listed when sectors are.
 class JsonReport final : public InfoReport {
  public:
-  explicit JsonReport(std::FILE* out) : out_(out) {}
+  JsonReport(std::FILE* out, ReportFor reportFor) : out_(out), reportFor_(reportFor) {}
   void beginImage(const char* path, int32_t diskCount) override;
   void disk(const DiskSurvey& disk) override;
   void track(const TrackSurvey& track) override;
@@ -65,8 +76,12 @@ class JsonReport final : public InfoReport {
 
  private:
   void writeWarnings(const Warnings& warnings);
+  int version() const {
+    return reportFor_ == ReportFor::D88Extract ? kJsonVersion : kJsonVersionAsD88extract;
+  }
 
   std::FILE* out_;
+  ReportFor reportFor_;
   bool firstDisk_ = true;
   bool firstTrack_ = true;
 };

@@ -11,6 +11,8 @@ namespace {
 
 // The name column holds eight single-byte characters, or four double-byte ones, and a space.
 constexpr int32_t kNameColumns = 9;
+// The path column holds "disk00/" and eight single-byte characters, and a space.
+constexpr int32_t kPathColumns = 16;
 
 }  // namespace
 
@@ -78,10 +80,16 @@ void TextReport::files(const DiskSurvey& disk) {
   }
   // The name column is as wide as the widest name shown, escapes included, and a space.
   int32_t nameColumns = kNameColumns;
+  // For d88 extract, the path it writes each file under stands before the status, as wide as
+  // the widest and a space.
+  const bool paths = reportFor_ == ReportFor::D88Extract;
+  int32_t pathColumns = kPathColumns;
   for (int32_t j = 0; j < disk.fileCount; ++j) {
     nameColumns = std::max(nameColumns, showName(disk.files[j].hostName, names_).columns + 1);
+    pathColumns = std::max(pathColumns, disk.files[j].pathColumns + 1);
   }
-  std::fprintf(out_, "  %-*s TRACK SECTOR  SIZE MEMOFS STATUS\n", nameColumns, "NAME");
+  std::fprintf(out_, "  %-*s TRACK SECTOR  SIZE MEMOFS %s%*sSTATUS\n", nameColumns, "NAME",
+               paths ? "PATH" : "", paths ? pathColumns - 4 : 0, "");
   int64_t bytes = 0;
   int64_t readable = 0;
   int32_t unknown = 0;   // files of unknown size
@@ -102,12 +110,21 @@ void TextReport::files(const DiskSurvey& disk) {
       std::snprintf(memoryOffset, sizeof memoryOffset, "%04x",
                     static_cast<unsigned>(file.header.memoryOffset));
     }
-    std::fprintf(out_, "  %s%*s    %02x     %02x %5s   %4s %s", name.text, padding, "",
+    std::fprintf(out_, "  %s%*s    %02x     %02x %5s   %4s ", name.text, padding, "",
                  static_cast<unsigned>(file.start.trackIndex), static_cast<unsigned>(file.start.R),
-                 size, memoryOffset,
-                 statusText(file.status, file.bytesReadable, file.header.fileSize,
-                            file.reason != nullptr ? file.reason->phrase : nullptr, status));
+                 size, memoryOffset);
+    if (paths) {
+      const bool placed = file.path[0] != '\0';
+      putShown(placed ? file.path : "-", out_);
+      std::fprintf(out_, "%*s", pathColumns - (placed ? file.pathColumns : 1), "");
+    }
+    std::fputs(statusText(file.status, file.bytesReadable, file.header.fileSize,
+                          file.reason != nullptr ? file.reason->phrase : nullptr, status),
+               out_);
     if (file.stop.stopped) std::fprintf(out_, "; %s", file.stop.text);
+    if (file.sameNameDisk >= 0) {
+      std::fprintf(out_, "; same name as disk %d entry %d", file.sameNameDisk, file.sameNameFile);
+    }
     if (file.replacedByDisk >= 0) {
       std::fprintf(out_, ", replaced by disk %d entry %d", file.replacedByDisk,
                    file.replacedByFile);
@@ -133,6 +150,10 @@ void TextReport::files(const DiskSurvey& disk) {
     std::fputs(disk.fileCount == 0 ? "\n" : ": all ok\n", out_);
     return;
   }
+  // A name refused is one reason a file is not written: the totals count both as not written.
+  counts[static_cast<int32_t>(FileStatus::NotWritten)] +=
+      counts[static_cast<int32_t>(FileStatus::Refused)];
+  counts[static_cast<int32_t>(FileStatus::Refused)] = 0;
   const char* separator = ": ";
   for (int32_t k = 0; k < kFileStatusCount; ++k) {
     if (counts[k] == 0) continue;

@@ -563,6 +563,17 @@ TEST_F(ExtractTest, PatternsAndDisksSelectEntries) {
     EXPECT_EQ(result.standardError, c.error.empty() ? "" : said(c.error)) << c.arguments[0];
     EXPECT_EQ(tree(), c.files) << c.arguments[0];
   }
+  // The name a later entry of a name gets in a new folder, as d88 info gives it, selects it;
+  // written alone, it takes the name itself.
+  fs::remove_all(work.path());
+  fs::create_directories(work.path());
+  const Bytes twice = FileSystemDisk()
+                          .file({"README", 0, text("first")})
+                          .file({"README", 1, text("second")})
+                          .build();
+  const ProcessResult second = d88Extract(twice, {"-q", "-C", "out", "README_2"});
+  EXPECT_EQ(second.exitStatus, 0) << second.standardError;
+  EXPECT_EQ(tree(), (Tree{{"out/README", text("second")}}));
 }
 
 // With -p, what goes to standard error about a file comes after the bytes of that file and

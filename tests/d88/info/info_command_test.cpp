@@ -192,7 +192,7 @@ std::vector<InfoCase> infoCases() {
            "  " +
            shown("ソフト", "\x83\x5C\x83\x74\x83\x67") + "       08     01    35   e000 " +
            (softwareNameRefused() ? "not written: name refused\n"
-                                    "  3 files, 2873 of 2873 bytes readable: 2 ok, 1 refused\n"
+                                    "  3 files, 2873 of 2873 bytes readable: 2 ok, 1 not written\n"
                                   : "ok\n"
                                     "  3 files, 2873 of 2873 bytes readable: all ok\n"),
        softwareNameRefused() ? 2 : 0},
@@ -362,7 +362,9 @@ std::vector<InfoCase> infoCases() {
        "the image is damaged: see the warnings above\n",
        2},
       {"bytes after the last disk",
-       [] { return concat({FileSystemDisk().file({"A", 0, {1}}).build(), Bytes(300, 0)}); },
+       [] {
+         return concat({FileSystemDisk().file({"A", 0, {1}}).build(), Bytes(300, 0)});
+       },
        {},
        "disk 0 at offset 0: 22448 bytes, \"\", 2D, not write-protected, 5 tracks\n"
        "  NAME      TRACK SECTOR  SIZE MEMOFS STATUS\n"
@@ -388,7 +390,7 @@ std::vector<InfoCase> infoCases() {
        "  NAME      TRACK SECTOR  SIZE MEMOFS STATUS\n"
        "               04     01     2   0000 not written: name refused\n"
        "  OK           05     01     1   0000 ok\n"
-       "  2 files, 3 of 3 bytes readable: 1 ok, 1 refused\n",
+       "  2 files, 3 of 3 bytes readable: 1 ok, 1 not written\n",
        2},
       {"a crafted track with sectors repeated and missing",
        craftedTrack,
@@ -448,7 +450,8 @@ std::vector<InfoCase> infoCases() {
        "C2 H0 N1 R51 C2 H0 N1 R53 C2 H0 N1 R55 C2 H0 N1 R57 C2 H0 N1 R59 "
        "C2 H0 N1 R61 C2 H0 N1 R63"
        " ... and 8 more records; sectors 2, 4, 6, 8, 10, 12, 14, 16 missing; sector numbers "
-       "17, 19, 21, 23, 25, 27, 29, 31, 33, 35, 37, 39, 41, 43, 45, 47, 49, 51, 53, 55, 57, 59, 61, 63, 65, 67, 69, 71, 73, 75, 77, 79 outside 1-16\n"
+       "17, 19, 21, 23, 25, 27, 29, 31, 33, 35, 37, 39, 41, 43, 45, 47, 49, 51, 53, 55, 57, 59, "
+       "61, 63, 65, 67, 69, 71, 73, 75, 77, 79 outside 1-16\n"
        "  tracks 00-03 absent: no entry\n"
        "  tracks 05-a3 absent: no entry\n"
        "  no directory: blank or another file system\n",
@@ -458,23 +461,31 @@ std::vector<InfoCase> infoCases() {
 
 class InfoTest : public support::ToolRunTest, public ::testing::WithParamInterface<InfoCase> {
  protected:
+  // d88 info as it judges what d88extract makes of the image here, which the table's texts show.
+  ProcessResult info(const Bytes& image, std::vector<std::string> arguments = {}) {
+    arguments.insert(arguments.begin(), "--as-d88extract");
+    return ToolRunTest::info(image, arguments);
+  }
+
   // The document, parsed, after a check of its shape: every member the scripts may rely on,
-  // with the kind of value it must have.
-  JsonValue json(const Bytes& image, const std::vector<std::string>& arguments) {
+  // with the kind of value it must have. Version 1 judges for d88extract, version 2 for
+  // d88 extract.
+  JsonValue json(const Bytes& image, const std::vector<std::string>& arguments, int version = 1) {
     std::vector<std::string> withJson = arguments;
     withJson.push_back("--json");
-    const ProcessResult result = info(image, withJson);
+    const ProcessResult result =
+        version == 1 ? info(image, withJson) : ToolRunTest::info(image, withJson);
     std::string error;
     const std::optional<JsonValue> document = infoDocument(result.standardOutput, error);
     EXPECT_TRUE(document.has_value()) << error << "\n" << result.standardOutput;
     if (!document) return {};
-    checkShape(*document);
+    checkShape(*document, version);
     return *document;
   }
 
-  static void checkShape(const JsonValue& document) {
+  static void checkShape(const JsonValue& document, int version) {
     using Kind = JsonValue::Kind;
-    EXPECT_EQ(document["version"].integer(), 1);
+    EXPECT_EQ(document["version"].integer(), version);
     EXPECT_EQ(document["image"].kind, Kind::String);
     const std::string verdict = document["verdict"].text;
     EXPECT_TRUE(verdict == "sound" || verdict == "damaged" || verdict == "not-a-d88-image")
@@ -631,6 +642,47 @@ TEST_P(InfoTest, AgreesWithWhatD88extractDoes) {
   EXPECT_EQ(info(image).exitStatus, sound ? extraction.exitStatus : 2);
 }
 
+// d88 extract on the same image, into a new folder: a file at every path d88 info gives a file
+// it can read, of bytesReadable bytes, and nothing else; the same status where no warning is
+// given. The report is the same in every folder.
+TEST_P(InfoTest, AgreesWithWhatD88ExtractWrites) {
+  const InfoCase& c = GetParam();
+  const Bytes image = c.image();
+  const JsonValue document = json(image, {}, 2);
+  std::map<std::string, size_t> expectedSizes;
+  bool everyFileOk = true;
+  for (const JsonValue& disk : document["disks"].items) {
+    for (const JsonValue& file : disk["files"].items) {
+      const std::string status = file["status"].text;
+      EXPECT_TRUE(status == "ok" || status == "short" || status == "unreadable") << status;
+      everyFileOk = everyFileOk && status == "ok";
+      if (file["path"].kind == JsonValue::Kind::Null || status == "unreadable") continue;
+      expectedSizes["out/" + file["path"].text] =
+          static_cast<size_t>(file["bytesReadable"].integer());
+    }
+  }
+  const ProcessResult extraction = runD88({"extract", "-q", "-C", "out", imagePath(image)});
+  const ProcessResult here = ToolRunTest::info(image);
+  if (document["verdict"].text == "not-a-d88-image") {
+    EXPECT_EQ(extraction.exitStatus, 1);
+    EXPECT_EQ(here.exitStatus, 2);
+    return;
+  }
+  std::map<std::string, size_t> writtenSizes;
+  for (const auto& entry : fs::recursive_directory_iterator(work.path())) {
+    if (!entry.is_regular_file()) continue;
+    writtenSizes[fs::relative(entry.path(), work.path()).generic_u8string()] =
+        static_cast<size_t>(entry.file_size());
+  }
+  EXPECT_EQ(writtenSizes, expectedSizes);
+  EXPECT_EQ(extraction.exitStatus, everyFileOk ? 0 : 2) << extraction.standardError;
+  const bool sound = document["verdict"].text == "sound";
+  EXPECT_EQ(here.exitStatus, sound && everyFileOk ? 0 : 2);
+  // What now stands in the working directory changes nothing of the report.
+  EXPECT_EQ(ToolRunTest::info(image, {"--json"}).standardOutput,
+            ToolRunTest::info(image, {"--json"}).standardOutput);
+}
+
 INSTANTIATE_TEST_SUITE_P(Images, InfoTest, ::testing::ValuesIn(infoCases()),
                          [](const auto& info) { return "case" + std::to_string(info.index); });
 
@@ -743,6 +795,83 @@ TEST_F(InfoCommandLineTest, OptionsStandAnywhereAndTogether) {
   EXPECT_EQ(dashed.exitStatus, 1);
 }
 
+// By default the report answers for d88 extract in a new folder, the same in every folder: a
+// name that the host refuses is written escaped, a name that an earlier file has is information,
+// and each file's path is where d88 extract writes it.
+TEST_F(InfoCommandLineTest, TheReportIsTheImagesOwnAndGivesThePathsOfD88Extract) {
+  const Bytes disk = FileSystemDisk().file({"MAIN", 0, {1}}).file({"A/B", 2, {2}}).build();
+  const Bytes image = concat({disk, disk, FileSystemDisk().file({"MAIN", 0, {3}}).build()});
+  const ProcessResult empty = info(image, {"--json"});
+  // Here a folder stands under one name, and the image under another.
+  fs::create_directories(work.path() / "MAIN");
+  ASSERT_TRUE(support::writeFile((work.path() / "A%2FB").string(), image));
+  const ProcessResult crowded = info(image, {"--json"});
+  EXPECT_EQ(crowded.standardOutput, empty.standardOutput);
+  EXPECT_EQ(crowded.exitStatus, 0);
+  std::string error;
+  const std::optional<JsonValue> document = infoDocument(empty.standardOutput, error);
+  ASSERT_TRUE(document.has_value()) << error;
+  struct Expected {
+    int disk;
+    int file;
+    const char* path;
+    int sameDisk;  // -1: none
+    int sameFile;
+  };
+  const auto check = [&](const JsonValue& report, const std::vector<Expected>& expected,
+                         const std::string& what) {
+    size_t k = 0;
+    for (const JsonValue& disk : report["disks"].items) {
+      for (const JsonValue& file : disk["files"].items) {
+        ASSERT_LT(k, expected.size()) << what;
+        const Expected& e = expected[k++];
+        EXPECT_EQ(file["status"].text, "ok") << what << " " << e.path;
+        EXPECT_EQ(file["path"].text, e.path) << what;
+        if (e.sameDisk < 0) {
+          EXPECT_EQ(file["sameNameAs"].kind, JsonValue::Kind::Null) << what << " " << e.path;
+        } else {
+          EXPECT_EQ(file["sameNameAs"]["disk"].integer(), e.sameDisk) << what << " " << e.path;
+          EXPECT_EQ(file["sameNameAs"]["file"].integer(), e.sameFile) << what << " " << e.path;
+        }
+      }
+    }
+    EXPECT_EQ(k, expected.size()) << what;
+  };
+  check(*document,
+        {{0, 0, "disk00/MAIN", -1, 0},
+         {0, 1, "disk00/A%2FB", -1, 0},
+         {1, 0, "disk01/MAIN", 0, 0},
+         {1, 1, "disk01/A%2FB", 0, 1},
+         {2, 0, "disk02/MAIN", 0, 0}},
+        "folders");
+  const std::optional<JsonValue> flat =
+      infoDocument(info(image, {"--json", "--flat"}).standardOutput, error);
+  ASSERT_TRUE(flat.has_value()) << error;
+  check(*flat,
+        {{0, 0, "MAIN", -1, 0},
+         {0, 1, "A%2FB", -1, 0},
+         {1, 0, "MAIN_2", 0, 0},
+         {1, 1, "A%2FB_2", 0, 1},
+         {2, 0, "MAIN_3", 0, 0}},
+        "flat");
+  const std::string text = info(image, {"--flat"}).standardOutput;
+  EXPECT_NE(text.find(textLines("  MAIN         04     01     1   0000 MAIN_3          ok; same "
+                                "name as disk 0 entry 0\n")),
+            std::string::npos)
+      << text;
+  // With -r the paths keep the names' bytes, where the host takes them.
+  const Bytes kana = FileSystemDisk().file({"\xB6\xC5", 0, {1}}).build();
+  const std::optional<JsonValue> raw =
+      infoDocument(info(kana, {"--json", "--raw-names"}).standardOutput, error);
+  ASSERT_TRUE(raw.has_value()) << error;
+  const std::string rawPath = (*raw)["disks"].items.at(0)["files"].items.at(0)["path"].text;
+  EXPECT_EQ(rawPath, support::kPosix ? "\uFFFD\uFFFD" : "%B6%C5");
+  const std::optional<JsonValue> decoded =
+      infoDocument(info(kana, {"--json"}).standardOutput, error);
+  ASSERT_TRUE(decoded.has_value()) << error;
+  EXPECT_EQ((*decoded)["disks"].items.at(0)["files"].items.at(0)["path"].text, "\uFF76\uFF85");
+}
+
 TEST_F(InfoCommandLineTest, JsonCountsEveryRecordAndBoundsOnlyTheIdsListed) {
   const Bytes image = trackOfRecords(1116, [](int k) {
     return k < 1100 ? sectorId(9, 1) : sectorId(2, k - 1100 + 1);
@@ -765,6 +894,7 @@ TEST_F(InfoCommandLineTest, JsonCountsEveryRecordAndBoundsOnlyTheIdsListed) {
   EXPECT_EQ(track["problems"].items[0]["text"].text, "1100 records of another cylinder or head");
 }
 
+// With --as-d88extract, what d88extract would meet in the folder it writes into.
 TEST_F(InfoCommandLineTest, HereIsTheFolderTheFilesWouldGoTo) {
   const Bytes image =
       FileSystemDisk().file({"DIR", 0, {1}}).file({"IMAGE", 2, {2}}).file({"A", 4, {3}})
@@ -773,7 +903,8 @@ TEST_F(InfoCommandLineTest, HereIsTheFolderTheFilesWouldGoTo) {
   fs::create_directories(folder / "DIR");
   ASSERT_TRUE(support::writeFile((folder / "IMAGE").string(), image));
   if (support::kPosix) fs::create_symlink("A", folder / "LINK");
-  const ProcessResult result = runD88({"info", "-C", folder.string(), (folder / "IMAGE").string()});
+  const ProcessResult result =
+      runD88({"info", "--as-d88extract", "-C", folder.string(), (folder / "IMAGE").string()});
   EXPECT_EQ(result.exitStatus, 2);
   const std::string notPlain = "not written: a link, directory or device stands under its name";
   for (const std::string& line :
@@ -788,8 +919,9 @@ TEST_F(InfoCommandLineTest, HereIsTheFolderTheFilesWouldGoTo) {
               std::string::npos);
   }
   // JSON gives the reasons' codes and what replaces a file.
-  const ProcessResult json = runD88({"info", "--json", "--directory=" + folder.string(),
-                                     (folder / "IMAGE").string()});
+  const ProcessResult json =
+      runD88({"info", "--as-d88extract", "--json", "--directory=" + folder.string(),
+              (folder / "IMAGE").string()});
   std::string error;
   const std::optional<JsonValue> document = infoDocument(json.standardOutput, error);
   ASSERT_TRUE(document.has_value()) << error;
@@ -803,7 +935,8 @@ TEST_F(InfoCommandLineTest, HereIsTheFolderTheFilesWouldGoTo) {
   EXPECT_EQ(files[3]["replacedBy"].kind, JsonValue::Kind::Null);
   EXPECT_EQ(files[3]["reason"].kind, JsonValue::Kind::Null);
   // The folder itself must be there to be looked at.
-  const ProcessResult missing = runD88({"info", "-C", "missing", (folder / "IMAGE").string()});
+  const ProcessResult missing =
+      runD88({"info", "--as-d88extract", "-C", "missing", (folder / "IMAGE").string()});
   EXPECT_EQ(missing.exitStatus, 1);
   EXPECT_EQ(missing.standardError, textLines("d88: missing: No such file or directory\n"));
 }
@@ -829,7 +962,7 @@ TEST_F(InfoCommandLineTest, AFolderThatTakesNoNewFilesIsNamedAsTheReason) {
     support::changeMode(work.path(), 0755);
     GTEST_SKIP() << "an unprivileged child cannot run the built program here";
   }
-  const ProcessResult result = runD88({"info", path}, options);
+  const ProcessResult result = runD88({"info", "--as-d88extract", path}, options);
   support::ProcessOptions here = options;
   here.workingDirectory = work.path().string();
   const ProcessResult extraction =
@@ -1003,8 +1136,9 @@ TEST_F(InfoCommandLineTest, SmallCasesThatNothingElsePins) {
   // A refused name whose first sector is missing is unreadable: nothing would be read.
   const Bytes refusedAndLost =
       FileSystemDisk().entry(support::directoryEntry(".", 2)).file({"A", 0, {1}}).build();
-  EXPECT_TRUE(has(text(refusedAndLost), "  .            05     01     -      - unreadable"))
-      << text(refusedAndLost);
+  EXPECT_TRUE(has(text(refusedAndLost, {"--as-d88extract"}),
+                  "  .            05     01     -      - unreadable"))
+      << text(refusedAndLost, {"--as-d88extract"});
 
   // JSON stays valid for every byte of a name and of the image's path.
   const Bytes quoted = FileSystemDisk().file({"\"\\", 0, {1}}).build();
@@ -1036,7 +1170,11 @@ TEST_F(InfoCommandLineTest, JsonSaysWhyAnImageCannotBeOpened) {
   std::string error;
   const std::optional<JsonValue> document = infoDocument(result.standardOutput, error);
   ASSERT_TRUE(document.has_value()) << error;
-  EXPECT_EQ((*document)["version"].integer(), 1);
+  EXPECT_EQ((*document)["version"].integer(), 2);
+  const ProcessResult judged = runD88({"info", "--json", "--as-d88extract", "missing.d88"});
+  const std::optional<JsonValue> first = infoDocument(judged.standardOutput, error);
+  ASSERT_TRUE(first.has_value()) << error;
+  EXPECT_EQ((*first)["version"].integer(), 1);
   EXPECT_EQ((*document)["error"]["code"].text, "not-found");
   EXPECT_EQ((*document)["error"]["text"].text, "missing.d88: No such file or directory");
   EXPECT_EQ(result.standardError, textLines("d88: missing.d88: No such file or directory\n"));

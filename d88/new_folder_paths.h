@@ -1,0 +1,45 @@
+// Where d88 extract writes the files of an image into a new, empty folder: under each entry's
+// written name, with _2, _3, ... where an earlier entry took the name in its folder, and in a
+// folder of its disk's own, diskNN, where the image holds more than one disk and the run is not
+// flat. d88 info shows these paths; d88 extract's patterns match them.
+#pragma once
+
+#include <cstdint>
+
+#include "taken_names.h"
+#include "written_name.h"
+
+namespace d88 {
+
+constexpr int32_t kDiskFolderLabelCapacity = 8;  // "disk63/"
+constexpr int32_t kListedPathCapacity = kDiskFolderLabelCapacity + kWrittenNameCapacity;
+
+// "diskNN/" where the disks have folders of their own, else nothing.
+void diskFolderLabel(int32_t disk, bool perDiskFolders, char (&label)[kDiskFolderLabelCapacity]);
+
+struct NewFolderPath {
+  WrittenName name;  // with its suffix
+  int32_t suffix = 1;
+  char listed[kListedPathCapacity] = {};  // with its disk's folder
+  int32_t listedColumns = 0;              // its width on a terminal
+  // The first entry of the image that wanted the same name, in any folder; -1 for none.
+  int32_t sameNameDisk = -1;
+  int32_t sameNameEntry = -1;
+};
+
+class NewFolderPaths {
+ public:
+  void start(bool perDiskFolders) {
+    perDiskFolders_ = perDiskFolders;
+    taken_.clear();
+  }
+  bool perDiskFolders() const { return perDiskFolders_; }
+  // The path of the next entry of the walk, which wants the name wanted.
+  NewFolderPath next(int32_t disk, int32_t entry, const WrittenName& wanted);
+
+ private:
+  TakenNames taken_;
+  bool perDiskFolders_ = false;
+};
+
+}  // namespace d88
