@@ -571,7 +571,7 @@ TEST_F(ExtractTest, PatternsAndDisksSelectEntries) {
                           .file({"README", 0, text("first")})
                           .file({"README", 1, text("second")})
                           .build();
-  const ProcessResult second = d88Extract(twice, {"-q", "-C", "out", "README_2"});
+  const ProcessResult second = runD88({"extract", "-q", "-C", "out", imagePath(twice), "README_2"});
   EXPECT_EQ(second.exitStatus, 0) << second.standardError;
   EXPECT_EQ(tree(), (Tree{{"out/README", text("second")}}));
 }
