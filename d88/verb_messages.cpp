@@ -3,12 +3,20 @@
 #include <cerrno>
 #include <cstring>
 
+#include "command_line_text.h"
+#include "console_text.h"
 #include "control_bytes.h"
 #include "guarded_files.h"
 
 namespace d88 {
 
 namespace {
+// Command-line text as shown: up to 16 KiB of it as UTF-8, written in pieces of up to 1 KiB,
+// with room for an escape "\xNN" and its end.
+constexpr int32_t kShownTextCapacity = 16384;
+constexpr int32_t kShownPieceCapacity = 1024;
+constexpr int32_t kLongestEscape = 5;
+
 // The reason given when the image is a pipe, FIFO, socket or terminal.
 constexpr const char* kNotPositionable =
     "cannot be read from a pipe, FIFO, socket or terminal; copy it to a file first";
@@ -58,14 +66,27 @@ int writeOut(const char* first, const char* second, bool outputClosedAtStart) {
 }
 
 void putShown(const char* text, std::FILE* stream) {
-  for (const char* p = text; *p != '\0'; ++p) {
+  // As UTF-8, the encoding of all the verbs write; as its bytes where it does not convert.
+  static char utf8[kShownTextCapacity];
+  const char* from = host::commandLineTextAsUtf8(text, utf8, kShownTextCapacity) ? utf8 : text;
+  // Written in pieces that end before a character, each a text of its own for the console.
+  char piece[kShownPieceCapacity];
+  int32_t length = 0;
+  for (const char* p = from; *p != '\0'; ++p) {
     const auto byte = static_cast<unsigned char>(*p);
+    if (length > kShownPieceCapacity - kLongestEscape && (byte & 0xC0) != 0x80) {
+      piece[length] = '\0';
+      host::putText(piece, stream);
+      length = 0;
+    }
     if (host::isControlByte(byte)) {
-      std::fprintf(stream, "\\x%02X", byte);
+      length += std::snprintf(piece + length, kLongestEscape + 1, "\\x%02X", byte);
     } else {
-      std::fputc(byte, stream);
+      piece[length++] = static_cast<char>(byte);
     }
   }
+  piece[length] = '\0';
+  host::putText(piece, stream);
 }
 
 }  // namespace d88

@@ -40,8 +40,8 @@ bool flushStandardOutput(bool outputClosedAtStart);
 // and returns kExitIncomplete, else kExitSuccess.
 int writeOut(const char* first, const char* second, bool outputClosedAtStart);
 
-// Writes text with every control byte as \xNN, so that a path or pattern from the command line
-// never sends a terminal a command.
+// Writes text from the command line as UTF-8 (converted from the active code page on Windows),
+// with every control byte as \xNN, so that a path or pattern never sends a terminal a command.
 void putShown(const char* text, std::FILE* stream);
 
 }  // namespace d88

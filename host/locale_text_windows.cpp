@@ -2,6 +2,6 @@
 
 namespace host {
 
-bool localeIsUtf8() { return false; }
+bool localeIsUtf8() { return true; }
 
 }  // namespace host

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "command_line_text.h"
+#include "console_text.h"
 #include "d88_image.h"
 #include "extract_options.h"
 #include "file_size.h"
@@ -506,8 +507,9 @@ void Extraction::writeToStandardOutput(const WrittenName& name, const walk::File
   if (host::outputReaderGone()) return;
   char label[kDiskFolderLabelCapacity];
   folderLabel(disk, label);
-  std::fprintf(stderr, "%s: standard output: %s (at %s%s)\n", kProgram, std::strerror(errno),
-               label, name.text);
+  std::fprintf(stderr, "%s: standard output: %s (at %s", kProgram, std::strerror(errno), label);
+  host::putText(name.text, stderr);
+  std::fputs(")\n", stderr);
 }
 
 void Extraction::report(int32_t disk, const WrittenName& wanted, const Outcome& outcome,
@@ -538,14 +540,15 @@ void Extraction::report(int32_t disk, const WrittenName& wanted, const Outcome& 
   } else if (outcome.skipped) {
     words = "exists, skipped";
   }
-  std::FILE* out = stdout;
-  if (aProblem) {
-    out = problem();
-    std::fprintf(out, "%s%s: %s", label, outcome.name.text, words);
-  } else {
-    std::fprintf(out, "%s%s  %s", label, outcome.name.text, words);
+  std::FILE* out = aProblem ? problem() : stdout;
+  std::fputs(label, out);
+  host::putText(outcome.name.text, out);
+  std::fprintf(out, aProblem ? ": %s" : "  %s", words);
+  if (written && outcome.suffix > 1) {
+    std::fputs(", renamed, ", out);
+    host::putText(wanted.text, out);
+    std::fputs(" taken", out);
   }
-  if (written && outcome.suffix > 1) std::fprintf(out, ", renamed, %s taken", wanted.text);
   std::fputc('\n', out);
   if (out == stdout) listed();
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "command_line_text.h"
 #include "disk_survey.h"
 #include "extraction_here.h"
 #include "file_size.h"
@@ -74,7 +75,9 @@ void writeOpenError(const char* path, int error, int version) {
   if (error == EISDIR) code = "is-a-directory";
   if (error == ESPIPE || error == ENXIO) code = "not-positionable";
   char text[512];
-  std::snprintf(text, sizeof text, "%s: %s", path, std::strerror(error));
+  char utf8[256];
+  const char* shown = host::commandLineTextAsUtf8(path, utf8, sizeof utf8) ? utf8 : path;
+  std::snprintf(text, sizeof text, "%s: %s", shown, std::strerror(error));
   writeJsonError(stdout, code, text, version);
 }
 

@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "command_line_text.h"
 #include "info_report.h"
 #include "track_description.h"
 
@@ -22,6 +23,7 @@ constexpr unsigned char kContinuationMarker = 0x80;
 constexpr uint32_t kLargestCodePoint = 0x10FFFF;
 constexpr uint32_t kFirstSurrogate = 0xD800;
 constexpr uint32_t kLastSurrogate = 0xDFFF;
+constexpr int32_t kCommandLineTextCapacity = 16384;
 
 // The length of the well-formed UTF-8 sequence at text; 0 when there is none.
 int32_t utf8Length(const unsigned char* text) {
@@ -118,6 +120,12 @@ void writeFileForD88Extract(std::FILE* out, const FileSurvey& file) {
   }
 }
 
+// Text from the command line, a path, as UTF-8 (converted from the active code page on Windows).
+void writeCommandLineText(std::FILE* out, const char* text) {
+  static char utf8[kCommandLineTextCapacity];
+  writeString(out, host::commandLineTextAsUtf8(text, utf8, kCommandLineTextCapacity) ? utf8 : text);
+}
+
 }  // namespace
 
 void writeJsonError(std::FILE* out, const char* code, const char* text, int version) {
@@ -128,7 +136,7 @@ void writeJsonError(std::FILE* out, const char* code, const char* text, int vers
 
 void JsonReport::beginImage(const char* path, int32_t) {
   std::fprintf(out_, "{\"version\": %d, \"image\": ", version());
-  writeString(out_, path);
+  writeCommandLineText(out_, path);
   std::fputs(", \"disks\": [", out_);
   firstDisk_ = true;
 }

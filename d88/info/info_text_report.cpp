@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cinttypes>
 
+#include "console_text.h"
 #include "info_report.h"
 #include "track_description.h"
 #include "verb_messages.h"
@@ -29,8 +30,9 @@ void TextReport::disk(const DiskSurvey& disk) {
   char media[12];
   describeMediaType(disk.mediaType, media);
   const ShownName name = showName(disk.name, names_);
-  std::fprintf(out_, "disk %d at offset %d: %d bytes, \"%s\", %s, %s, %d track%s\n", disk.index,
-               disk.offset, disk.size, name.text, media,
+  std::fprintf(out_, "disk %d at offset %d: %d bytes, \"", disk.index, disk.offset, disk.size);
+  host::putText(name.text, out_);
+  std::fprintf(out_, "\", %s, %s, %d track%s\n", media,
                disk.writeProtected ? "write-protected" : "not write-protected", disk.tracksPresent,
                disk.tracksPresent == 1 ? "" : "s");
   writeWarnings(disk.warnings, "  ");
@@ -110,12 +112,14 @@ void TextReport::files(const DiskSurvey& disk) {
       std::snprintf(memoryOffset, sizeof memoryOffset, "%04x",
                     static_cast<unsigned>(file.header.memoryOffset));
     }
-    std::fprintf(out_, "  %s%*s    %02x     %02x %5s   %4s ", name.text, padding, "",
+    std::fputs("  ", out_);
+    host::putText(name.text, out_);
+    std::fprintf(out_, "%*s    %02x     %02x %5s   %4s ", padding, "",
                  static_cast<unsigned>(file.start.trackIndex), static_cast<unsigned>(file.start.R),
                  size, memoryOffset);
     if (paths) {
       const bool placed = file.path[0] != '\0';
-      putShown(placed ? file.path : "-", out_);
+      host::putText(placed ? file.path : "-", out_);
       std::fprintf(out_, "%*s", pathColumns - (placed ? file.pathColumns : 1), "");
     }
     std::fputs(statusText(file.status, file.bytesReadable, file.header.fileSize,

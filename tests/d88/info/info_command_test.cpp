@@ -36,11 +36,6 @@ using support::ProcessResult;
 using support::runProcess;
 using support::textLines;
 
-// A name as d88 info shows it here: decoded in the tests' UTF-8 locale on POSIX systems, as its
-// bytes on Windows.
-std::string shown(const std::string& utf8, const std::string& shiftJis) {
-  return support::kPosix ? utf8 : shiftJis;
-}
 
 // ソフト holds the byte 0x5C, which Windows reads as a backslash unless its code page is 932.
 bool softwareNameRefused() { return !support::kPosix && !support::isLeadByteHere(0x83); }
@@ -187,10 +182,10 @@ std::vector<InfoCase> infoCases() {
        "  NAME      TRACK SECTOR  SIZE MEMOFS STATUS\n"
        "  LONG         04     09  2816   9000 ok\n"
        "  " +
-           shown("データ", "\x83\x66\x81\x5B\x83\x5E") +
+           std::string("データ") +
            "       07     01    22   0000 ok\n"
            "  " +
-           shown("ソフト", "\x83\x5C\x83\x74\x83\x67") + "       08     01    35   e000 " +
+           "ソフト" + "       08     01    35   e000 " +
            (softwareNameRefused() ? "not written: name refused\n"
                                     "  3 files, 2873 of 2873 bytes readable: 2 ok, 1 not written\n"
                                   : "ok\n"
