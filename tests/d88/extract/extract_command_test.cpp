@@ -785,6 +785,57 @@ TEST_F(ExtractTest, AFileThatIsNoImageIsAnErrorAndNothingIsMade) {
   }
 }
 
+// The README's recipe for a whole collection, run as it stands in a shell: every image below the
+// collection's folder, whatever the letter case of its ending, into a folder of its own path,
+// and an image that is none makes the whole run fail.
+TEST_F(ExtractTest, TheReadmesRecipeTakesEveryImageOfACollectionIntoAFolderOfItsOwn) {
+  SKIP_WITHOUT_POSIX("a POSIX shell with find and xargs");
+  const std::string readme = support::readWholeFile(README_PATH);
+  const size_t section = readme.find("\n### A whole collection\n");
+  ASSERT_NE(section, std::string::npos);
+  const size_t start = readme.find("```sh\n", section) + 6;
+  const std::string recipe = readme.substr(start, readme.find("```\n", start) - start);
+  const auto run = [&](const Tree& collection) {
+    fs::remove_all(work.path());
+    for (const auto& [path, bytes] : collection) {
+      fs::create_directories((work.path() / "floppies" / path).parent_path());
+      EXPECT_TRUE(support::writeFile((work.path() / "floppies" / path).string(), bytes));
+    }
+    support::ProcessOptions options;
+    options.workingDirectory = work.path().string();
+    const std::string programs = fs::path(support::kD88Path).parent_path().string();
+    options.environment = {{"HOME", work.path().string()},
+                           {"PATH", programs + ":" + std::getenv("PATH")}};
+    return support::runProcess("/bin/sh", {"/bin/sh", "-c", recipe}, options);
+  };
+  const Tree collection = {
+      {"game.d88", diskOf({"A"})},
+      {"GAME.D88", diskOf({"B"})},
+      {"pc88/game.d88", concat({diskOf({"C"}), diskOf({"D"})})},
+      {"pc88/old/X Y.88d", diskOf({"E"})},
+      {"notes.txt", text("not an image")},
+  };
+  const ProcessResult result = run(collection);
+  EXPECT_EQ(result.exitStatus, 0) << result.standardError;
+  EXPECT_EQ(result.standardOutput, "");
+  Tree expected;
+  for (const auto& [path, bytes] : collection) expected["floppies/" + path] = bytes;
+  expected["extracted/game.d88/A"] = text("A");
+  expected["extracted/GAME.D88/B"] = text("B");
+  expected["extracted/pc88/game.d88/disk00/C"] = text("C");
+  expected["extracted/pc88/game.d88/disk01/D"] = text("D");
+  expected["extracted/pc88/old/X Y.88d/E"] = text("E");
+  EXPECT_EQ(tree(), expected);
+
+  Tree withAWrongFile = collection;
+  withAWrongFile["passwd.d88"] = text("root:x:0:0:root:/root:/bin/sh\n");
+  const ProcessResult wrong = run(withAWrongFile);
+  EXPECT_EQ(wrong.exitStatus, 123);  // xargs: some run failed
+  EXPECT_NE(wrong.standardError.find("passwd.d88: does not look like a D88 image\n"),
+            std::string::npos)
+      << wrong.standardError;
+}
+
 TEST_F(ExtractTest, AFolderThatCannotBeMadeEndsTheRun) {
   writeWorkFile("out", "a file");
   const ProcessResult result = d88Extract(diskOf({"A"}), {"-C", "out/x"});
