@@ -266,14 +266,25 @@ TEST_F(ExtractTest, FoldersFollowTheDisksAndNothingIsLost) {
                       "1 file, 3 bytes into chosen\n"));
 }
 
+// The dry run and d88 info's paths tell the names apart as the run does.
 TEST_F(ExtractTest, NamesThatDifferOnlyInCaseKeepBothFilesWhereTheSystemFoldsCase) {
-  const ProcessResult result = d88Extract(diskOf({"README", "readme"}), {"-C", "out"});
+  const Bytes image = diskOf({"README", "readme"});
+  const ProcessResult planned = d88Extract(image, {"-l", "-C", "out"});
+  const ProcessResult result = d88Extract(image, {"-C", "out"});
   EXPECT_EQ(result.exitStatus, 0);
   // Windows takes the two spellings for one name; POSIX systems here do not.
   const Tree expected = support::kPosix
                             ? Tree{{"out/README", text("README")}, {"out/readme", text("readme")}}
                             : Tree{{"out/README", text("README")}, {"out/readme_2", text("readme")}};
   EXPECT_EQ(tree(), expected);
+  const std::string second =
+      support::kPosix ? "readme  6 bytes\n" : "readme_2  6 bytes, renamed, readme taken\n";
+  EXPECT_EQ(planned.standardOutput,
+            textLines("README  6 bytes\n" + second + "2 files, 12 bytes would go into out\n"));
+  const std::string report = runD88({"info", "--json", imagePath(image)}).standardOutput;
+  EXPECT_NE(report.find(support::kPosix ? "\"path\": \"readme\"" : "\"path\": \"readme_2\""),
+            std::string::npos)
+      << report;
 }
 
 TEST_F(ExtractTest, DamagedFilesAreWrittenWithWhatCouldBeRead) {
@@ -637,6 +648,10 @@ TEST_F(ExtractTest, StandardOutputTakesTheContentsAndNothingIsCreated) {
   const ProcessResult list = d88Extract(image, {"-l"}, options);
   EXPECT_EQ(list.exitStatus, 2);
   EXPECT_EQ(list.standardError, "");
+  // Also before the first line of its listing: a dry run says nothing of problems nobody reads.
+  const ProcessResult problemsFirst = d88Extract(damagedDisk(), {"-l"}, options);
+  EXPECT_EQ(problemsFirst.exitStatus, 2);
+  EXPECT_EQ(problemsFirst.standardError, "");
   EXPECT_TRUE(tree().empty());
   // A run that writes files writes them all the same, and one line says the listing was lost.
   const ProcessResult files = d88Extract(image, {"-C", "out"}, options);

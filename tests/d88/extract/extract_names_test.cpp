@@ -200,6 +200,7 @@ TEST(ExtractOptions, RefuseWhatCannotBeUsed) {
       {Arguments{"extract", "--disk=x", "a.d88"}, "invalid disk list"},
       {Arguments{"extract", "-o", "-n", "a.d88"},
        "--overwrite and --skip-existing exclude each other"},
+      {Arguments{"extract", "-l", "-p", "a.d88"}, "--list and --stdout exclude each other"},
   };
   for (Case& c : cases) {
     const d88::extract::ExtractOptions options = c.arguments.parse();

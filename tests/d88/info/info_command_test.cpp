@@ -854,6 +854,21 @@ TEST_F(InfoCommandLineTest, TheReportIsTheImagesOwnAndGivesThePathsOfD88Extract)
                                 "name as disk 0 entry 0\n")),
             std::string::npos)
       << text;
+  // A disk the scan finds again is not written again: its files have no path. A negative size
+  // leads back to the disk before, so that the scan goes 0, 1, 2, 1, 2, ...
+  const Bytes two = FileSystemDisk().file({"TWO", 0, {2}}).build();
+  Bytes back = FileSystemDisk().build();
+  support::writeLe32(back, support::kDiskSizeOffset, -static_cast<int32_t>(two.size()));
+  const std::optional<JsonValue> cycled = infoDocument(
+      info(concat({FileSystemDisk().file({"ONE", 0, {1}}).build(), two, back}), {"--json"})
+          .standardOutput,
+      error);
+  ASSERT_TRUE(cycled.has_value()) << error;
+  const auto& cycledDisks = (*cycled)["disks"].items;
+  ASSERT_EQ(cycledDisks.size(), 64u);
+  EXPECT_EQ(cycledDisks[1]["files"].items.at(0)["path"].text, "disk01/TWO");
+  EXPECT_EQ(cycledDisks[3]["files"].items.at(0)["path"].kind, JsonValue::Kind::Null);
+  EXPECT_EQ(cycledDisks[3]["files"].items.at(0)["sameNameAs"].kind, JsonValue::Kind::Null);
   // With -r the paths keep the names' bytes, where the host takes them.
   const Bytes kana = FileSystemDisk().file({"\xB6\xC5", 0, {1}}).build();
   const std::optional<JsonValue> raw =
