@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "command_line_text.h"
+#include "console_text.h"
 #include "info_report.h"
 #include "track_description.h"
 
@@ -41,31 +42,60 @@ int32_t utf8Length(const unsigned char* text) {
   return 0;
 }
 
+// Text gathered a whole character or escape at a time and handed on in pieces, each a text of
+// its own for a console.
+class Pieces {
+ public:
+  explicit Pieces(std::FILE* out) : out_(out) {}
+  ~Pieces() { flush(); }
+  void add(const void* bytes, int32_t count) {
+    if (length_ + count >= kCapacity) flush();
+    std::memcpy(text_ + length_, bytes, static_cast<size_t>(count));
+    length_ += count;
+  }
+  void add(const char* text) { add(text, static_cast<int32_t>(std::strlen(text))); }
+
+ private:
+  static constexpr int32_t kCapacity = 1024;
+  void flush() {
+    text_[length_] = '\0';
+    host::putText(text_, out_);
+    length_ = 0;
+  }
+  std::FILE* out_;
+  char text_[kCapacity] = {};
+  int32_t length_ = 0;
+};
+
 // A JSON string: quotes, backslashes and control characters escaped; bytes that are not UTF-8
 // written as U+FFFD, so that the document is always valid UTF-8.
 void writeString(std::FILE* out, const char* text) {
-  std::fputc('"', out);
+  Pieces pieces(out);
+  pieces.add("\"");
   const auto* bytes = reinterpret_cast<const unsigned char*>(text);
   for (size_t i = 0; bytes[i] != '\0';) {
     const unsigned char byte = bytes[i];
+    char escape[8];
     if (byte == '"' || byte == '\\') {
-      std::fprintf(out, "\\%c", byte);
+      std::snprintf(escape, sizeof escape, "\\%c", byte);
+      pieces.add(escape);
     } else if (byte <= host::kLastControlByte) {  // JSON escapes these, not DEL
-      std::fprintf(out, "\\u%04x", byte);
+      std::snprintf(escape, sizeof escape, "\\u%04x", byte);
+      pieces.add(escape);
     } else {
       const int32_t length = utf8Length(bytes + i);
       if (length == 0) {
-        std::fputs("\xEF\xBF\xBD", out);
+        pieces.add("\xEF\xBF\xBD");
         ++i;
         continue;
       }
-      std::fwrite(bytes + i, 1, static_cast<size_t>(length), out);
+      pieces.add(bytes + i, length);
       i += static_cast<size_t>(length);
       continue;
     }
     ++i;
   }
-  std::fputc('"', out);
+  pieces.add("\"");
 }
 
 void writeName(std::FILE* out, const char* key, const char* name) {
