@@ -34,12 +34,16 @@ class NewFolderPaths {
     taken_.clear();
   }
   bool perDiskFolders() const { return perDiskFolders_; }
+  // Takes the disk the scan found at offset, in the order of the scan; false where it found a
+  // disk there before, which d88 extract does not write again: its files get no path.
+  bool startDisk(int32_t disk, int32_t offset);
   // The path of the next entry of the walk, which wants the name wanted.
   NewFolderPath next(int32_t disk, int32_t entry, const WrittenName& wanted);
 
  private:
   TakenNames taken_;
   bool perDiskFolders_ = false;
+  int32_t diskOffsets_[image::D88Image::kMaxDisks] = {};
 };
 
 }  // namespace d88

@@ -1,6 +1,5 @@
 #include "info_command.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -101,16 +100,13 @@ struct InfoRun {
   Warnings imageWarnings;
   ExtractionHere here;
   NewFolderPaths paths;
-  int32_t diskOffsets[image::D88Image::kMaxDisks] = {};
 };
 
 // Gives every file of the surveyed disk the path d88 extract writes it under in a new folder,
 // and the first file of the image of the same name. A disk the scan finds again is not written
 // again, and its files get no path.
 void placeFiles(InfoRun& run, const InfoOptions& options, DiskSurvey& survey) {
-  int32_t* offsets = run.diskOffsets;
-  offsets[survey.index] = survey.offset;
-  if (std::find(offsets, offsets + survey.index, survey.offset) != offsets + survey.index) return;
+  if (!run.paths.startDisk(survey.index, survey.offset)) return;
   for (int32_t j = 0; j < survey.fileCount; ++j) {
     FileSurvey& file = survey.files[j];
     const NewFolderPath path =
