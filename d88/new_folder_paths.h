@@ -18,7 +18,7 @@ constexpr int32_t kListedPathCapacity = kDiskFolderLabelCapacity + kWrittenNameC
 void diskFolderLabel(int32_t disk, bool perDiskFolders, char (&label)[kDiskFolderLabelCapacity]);
 
 struct NewFolderPath {
-  WrittenName name;  // with its suffix
+  WrittenName name;  // with its suffix; empty where the entry writes nothing
   int32_t suffix = 1;
   char listed[kListedPathCapacity] = {};  // with its disk's folder
   int32_t listedColumns = 0;              // its width on a terminal
@@ -37,8 +37,9 @@ class NewFolderPaths {
   // Takes the disk the scan found at offset, in the order of the scan; false where it found a
   // disk there before, which d88 extract does not write again: its files get no path.
   bool startDisk(int32_t disk, int32_t offset);
-  // The path of the next entry of the walk, which wants the name wanted.
-  NewFolderPath next(int32_t disk, int32_t entry, const WrittenName& wanted);
+  // The path of the next entry of the walk, which wants the name wanted; an entry of which
+  // nothing is written (nothing of it can be read) takes no name and gets an empty path.
+  NewFolderPath next(int32_t disk, int32_t entry, const WrittenName& wanted, bool written);
 
  private:
   TakenNames taken_;

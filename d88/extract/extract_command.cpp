@@ -470,7 +470,8 @@ Outcome Extraction::planFile(int32_t disk, const WrittenName& wanted) {
 void Extraction::extractEntry(int32_t disk, const walk::WalkedEntry& entry) {
   if (outputFailed_ || readerGone_) return;
   const WrittenName name = writtenName(entry.hostName, options_.rawNames, kHostRules);
-  const NewFolderPath inNewFolder = run_.pathsInNewFolder.next(disk, entry.index, name);
+  const NewFolderPath inNewFolder =
+      run_.pathsInNewFolder.next(disk, entry.index, name, walk::firstChunkRead(entry));
   if (!selected(disk, name, inNewFolder)) return;
   const walk::FileRun run = readFileRun(image_, entry, run_.buffers);
   const walk::ReadOutcome read = readOutcomeOf(run);

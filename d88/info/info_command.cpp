@@ -110,7 +110,8 @@ void placeFiles(InfoRun& run, const InfoOptions& options, DiskSurvey& survey) {
   for (int32_t j = 0; j < survey.fileCount; ++j) {
     FileSurvey& file = survey.files[j];
     const NewFolderPath path =
-        run.paths.next(survey.index, j, writtenName(file.hostName, options.rawNames, kHostRules));
+        run.paths.next(survey.index, j, writtenName(file.hostName, options.rawNames, kHostRules),
+                       file.status != FileStatus::Unreadable);
     std::memcpy(file.path, path.listed, sizeof file.path);
     file.pathColumns = path.listedColumns;
     file.sameNameDisk = path.sameNameDisk;

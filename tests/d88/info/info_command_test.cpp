@@ -854,6 +854,17 @@ TEST_F(InfoCommandLineTest, TheReportIsTheImagesOwnAndGivesThePathsOfD88Extract)
                                 "name as disk 0 entry 0\n")),
             std::string::npos)
       << text;
+  // An entry of which nothing can be read writes nothing, and takes no name from a later one.
+  const Bytes lost =
+      FileSystemDisk().file({"A", 0, {1}}).file({"A", 2, {2}}).removeSector(4, 1).build();
+  const std::optional<JsonValue> taken = infoDocument(info(lost, {"--json"}).standardOutput, error);
+  ASSERT_TRUE(taken.has_value()) << error;
+  const auto& lostFiles = (*taken)["disks"].items.at(0)["files"].items;
+  ASSERT_EQ(lostFiles.size(), 2u);
+  EXPECT_EQ(lostFiles[0]["status"].text, "unreadable");
+  EXPECT_EQ(lostFiles[0]["path"].kind, JsonValue::Kind::Null);
+  EXPECT_EQ(lostFiles[1]["path"].text, "A");
+  EXPECT_EQ(lostFiles[1]["sameNameAs"]["file"].integer(), 0);
   // A disk the scan finds again is not written again: its files have no path. A negative size
   // leads back to the disk before, so that the scan goes 0, 1, 2, 1, 2, ...
   const Bytes two = FileSystemDisk().file({"TWO", 0, {2}}).build();
