@@ -70,6 +70,7 @@ uint32_t crc32(const unsigned char* bytes, int32_t count, uint32_t crc) {
 }
 
 void ZipWriter::put(const unsigned char* bytes, int32_t count) {
+  if (count == 0) return;  // an empty file's bytes, which may be none at all
   sink_(bytes, count, context_);
   written_ += static_cast<uint64_t>(count);
 }
