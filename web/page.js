@@ -21,6 +21,11 @@ class Engine {
 
   start(resolve, reject) {
     const take = (message) => this.take(message, resolve, reject);
+    // ?engine=page keeps the engine in the page, as where no worker can start.
+    if (new URLSearchParams(location.search).get("engine") === "page") {
+      this.inPage(take);
+      return;
+    }
     try {
       const source = `(${d88Engine.toString()})(self);`;
       const url = URL.createObjectURL(new Blob([source], {type: "text/javascript"}));

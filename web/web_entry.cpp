@@ -4,6 +4,7 @@
 #include <emscripten.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "d88_image.h"
 #include "info_command.h"
@@ -25,7 +26,26 @@ walk::WalkBuffers buffers;
 d88::NewFolderPaths paths;
 web::ZipWriter zip;
 
-void takeBytes(const unsigned char* bytes, int32_t count, void*) { d88TakeBytes(bytes, count); }
+// The archive's small pieces, headers and names, gathered into parts of up to 1 MiB, so that the
+// script copies few parts; a file's bytes larger than that go as they are.
+constexpr int32_t kPartCapacity = 1 << 20;
+unsigned char part[kPartCapacity];
+int32_t partLength = 0;
+
+void handOnPart() {
+  if (partLength > 0) d88TakeBytes(part, partLength);
+  partLength = 0;
+}
+
+void takeBytes(const unsigned char* bytes, int32_t count, void*) {
+  if (partLength + count > kPartCapacity) handOnPart();
+  if (count > kPartCapacity) {
+    d88TakeBytes(bytes, count);
+    return;
+  }
+  std::memcpy(part + partLength, bytes, static_cast<size_t>(count));
+  partLength += count;
+}
 
 // Every file into the archive, saying how far it came.
 class ZipSink final : public web::FileSink {
@@ -82,6 +102,7 @@ EMSCRIPTEN_KEEPALIVE int d88Zip(const char* path, int total) {
   ZipSink sink(total);
   const int32_t files = web::extractIntoNewFolder(reader, buffers, paths, sink);
   zip.finish();
+  handOnPart();
   reader.open();
   return files;
 }
