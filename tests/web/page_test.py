@@ -212,6 +212,14 @@ def check_page(driver, url, base, images, arguments, scratch, label):
         own = request.startswith(base) and request[len(base):].split("?")[0] in PAGE_FILES
         check(own or request.startswith(("blob:", "data:")), f"{label}: a request for {request}")
     driver.save_screenshot(str(pathlib.Path(arguments.out) / f"page-{label}.png"))
+    # On a phone's width nothing but the tables, each in its own scrolling box, is wider than
+    # the page.
+    driver.set_window_size(390, 844)
+    wide = driver.execute_script(
+        "return document.documentElement.scrollWidth > document.documentElement.clientWidth")
+    check(not wide, f"{label}: the page is wider than a phone")
+    driver.save_screenshot(str(pathlib.Path(arguments.out) / f"page-{label}-phone.png"))
+    driver.set_window_size(1000, 1400)
 
 
 def main():
