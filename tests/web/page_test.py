@@ -29,6 +29,10 @@ from selenium.webdriver.chrome.service import Service  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
 
 PAGE_FILES = {"index.html", "style.css", "engine.js", "page.js"}
+# The page's policy, which lets it load nothing but its own files and send nothing anywhere.
+POLICY = ("default-src 'none'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'; "
+          "img-src 'self' data: blob:; worker-src blob:; connect-src 'none'; base-uri 'none'; "
+          "form-action 'none'")
 WAIT = 60  # seconds for anything the page does with these small images
 
 
@@ -153,6 +157,9 @@ def check_page(driver, url, base, images, arguments, scratch, label):
                            {"behavior": "allow", "downloadPath": str(downloads)})
     driver.get(url)
     wait_for("the engine", lambda: driver.execute_script("return window.d88Page.ready"))
+    policy = driver.execute_script(
+        "return document.querySelector('meta[http-equiv=\"Content-Security-Policy\"]').content")
+    check(policy == POLICY, f"{label}: the page's policy is {policy}")
     engine = driver.execute_script("return window.d88Page.engine")
     print(f"{label}: the engine runs in the {engine}")
     if "engine=page" in url:
