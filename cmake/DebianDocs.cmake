@@ -1,6 +1,7 @@
 # What a Debian package holds beside the programs in /usr/share/doc/d88extract: the copyright
 # file (the licence) and the Debian changelog, compressed, dated the day of the release; in the
-# component `debian`, which the .tar.gz leaves out.
+# component `debian`, which only the .deb installs: `cmake --install` to any prefix, and the
+# .tar.gz, leave it out.
 
 # The release date as seconds since 1970 (days from the civil date, at noon UTC), so that the
 # changelog's date in RFC 2822 form comes from the one date the project keeps.
@@ -36,10 +37,11 @@ configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${d88_debian}/copyright COPYONLY)
 if(D88_GZIP)
   d88_compress(${d88_debian}/changelog.Debian debian-changelog-compressed)
   install(FILES ${d88_debian}/changelog.Debian.gz ${d88_debian}/copyright
-    DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian)
+    DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian EXCLUDE_FROM_ALL)
 endif()
 
 # The package is made for users of Debian-based systems, not uploaded to Debian: its first
 # changelog entry closes no bug that asks for it.
 install(FILES ${PROJECT_SOURCE_DIR}/cmake/lintian-overrides
-  DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME d88extract COMPONENT debian)
+  DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME d88extract COMPONENT debian
+  EXCLUDE_FROM_ALL)

@@ -1,5 +1,11 @@
-# Read by cpack for each generator: the .tar.gz of the Linux programs holds everything but the
-# files that only a Debian package carries (the component `debian`).
+# Read by cpack for each generator: the .deb holds every component in one package, the files
+# only a Debian package carries (the component `debian`) with the rest; the .tar.gz of the Linux
+# programs holds everything but those.
+if(CPACK_GENERATOR STREQUAL "DEB")
+  set(CPACK_DEB_COMPONENT_INSTALL ON)
+  set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
+  set(CPACK_COMPONENTS_ALL Unspecified debian)
+endif()
 if(CPACK_GENERATOR STREQUAL "TGZ")
   set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
   set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON)
