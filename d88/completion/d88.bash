@@ -1,0 +1,49 @@
+# bash completion for d88: its verbs, each verb's options, folders after -C, and images by their
+# ending (.d88 or .88d in any letter case) and folders elsewhere.
+
+_d88_files_ending() {
+  local IFS=$'\n' word=$1
+  COMPREPLY+=($(compgen -f -X '!*.[dD]88' -- "$word"))
+  COMPREPLY+=($(compgen -f -X '!*.88[dD]' -- "$word"))
+  COMPREPLY+=($(compgen -d -- "$word"))
+}
+
+_d88() {
+  local word=${COMP_WORDS[COMP_CWORD]}
+  local previous=${COMP_WORDS[COMP_CWORD - 1]}
+  COMPREPLY=()
+  if ((COMP_CWORD == 1)); then
+    COMPREPLY=($(compgen -W "extract x info help -h --help -V --version" -- "$word"))
+    return
+  fi
+  local options
+  case ${COMP_WORDS[1]} in
+    extract | x)
+      options="-C --directory= --flat --disk= -o --overwrite -n --skip-existing -l --list
+        -p --stdout -q --quiet -r --raw-names -i --ignore-case -h --help -V --version"
+      ;;
+    info)
+      options="-s --sectors -j --json -r --raw-names --flat --as-d88extract -C --directory=
+        -h --help -V --version"
+      ;;
+    help)
+      ((COMP_CWORD == 2)) && COMPREPLY=($(compgen -W "extract info" -- "$word"))
+      return
+      ;;
+    *) return ;;
+  esac
+  if [[ $previous == -C ]]; then
+    local IFS=$'\n'
+    COMPREPLY=($(compgen -d -- "$word"))
+    return
+  fi
+  if [[ $word == -* ]]; then
+    COMPREPLY=($(compgen -W "$options" -- "$word"))
+    # An option that takes its value after "=" leaves the cursor there.
+    [[ ${#COMPREPLY[@]} == 1 && ${COMPREPLY[0]} == *= ]] && compopt -o nospace 2>/dev/null
+    return
+  fi
+  _d88_files_ending "$word"
+}
+
+complete -o filenames -F _d88 d88
