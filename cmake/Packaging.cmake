@@ -1,5 +1,5 @@
 # The packages, made by CPack from the install rules: on Linux a .deb and a .tar.gz of the
-# programs, and a source .tar.gz; from a Windows build a .zip with the notices of the MinGW-w64
+# programs; from a Windows build a .zip with the notices of the MinGW-w64
 # runtime its programs link in (the C runtime and winpthreads, and GCC's runtime libraries).
 # `cpack` in a configured build tree writes them into D88_PACKAGE_DIRECTORY.
 set(CPACK_PACKAGE_NAME d88extract)
@@ -40,9 +40,8 @@ if(WIN32)
 else()
   set(CPACK_GENERATOR "DEB;TGZ")
   set(CPACK_PACKAGE_FILE_NAME "d88extract-${PROJECT_VERSION}-linux-${CMAKE_SYSTEM_PROCESSOR}")
-  set(CPACK_SOURCE_GENERATOR TGZ)
-  set(CPACK_SOURCE_PACKAGE_FILE_NAME "d88extract-${PROJECT_VERSION}")
-  set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build/" "/\\\\.cache/" "~$")
+  # The source tarball is the commit's, made by make-packages with git archive.
+  set(CPACK_SOURCE_GENERATOR "")
 
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
