@@ -1,5 +1,6 @@
 # What a Debian package holds beside the programs in /usr/share/doc/d88extract: the copyright
-# file (the licence) and the Debian changelog, compressed, dated the day of the release; in the
+# file (the licence, in Debian's machine-readable form), the README compressed, and the Debian
+# changelog, compressed, dated the day of the release; in the
 # component `debian`, which only the .deb installs: `cmake --install` to any prefix, and the
 # .tar.gz, leave it out.
 
@@ -33,10 +34,32 @@ endif()
 set(d88_debian ${PROJECT_BINARY_DIR}/debian)
 configure_file(${PROJECT_SOURCE_DIR}/cmake/changelog.Debian.in ${d88_debian}/changelog.Debian
   @ONLY)
-configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${d88_debian}/copyright COPYONLY)
+# The copyright in Debian's machine-readable form, the one licence text of the package: the
+# licence's own notice line as the Copyright field, its text as the License paragraph.
+file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE d88_licence_lines)
+set(d88_copyright_line "")
+set(d88_licence_text "")
+foreach(line IN LISTS d88_licence_lines)
+  if(line MATCHES "^Copyright \\(c\\) (.*)$")
+    set(d88_copyright_line "${CMAKE_MATCH_1}")
+  elseif(d88_copyright_line STREQUAL "")
+    continue()  # the licence's name, above its notice
+  elseif(line STREQUAL "")
+    string(APPEND d88_licence_text "\n .")
+  else()
+    string(APPEND d88_licence_text "\n ${line}")
+  endif()
+endforeach()
+string(REGEX REPLACE "^\n \\." "" d88_licence_text "${d88_licence_text}")
+configure_file(${PROJECT_SOURCE_DIR}/cmake/copyright.in ${d88_debian}/copyright @ONLY)
+# Debian compresses the documents it ships; the README is the largest.
+configure_file(${PROJECT_SOURCE_DIR}/README.md ${d88_debian}/README.md COPYONLY)
+install(FILES ${d88_debian}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR}
+  COMPONENT debian EXCLUDE_FROM_ALL)
 if(D88_GZIP)
   d88_compress(${d88_debian}/changelog.Debian debian-changelog-compressed)
-  install(FILES ${d88_debian}/changelog.Debian.gz ${d88_debian}/copyright
+  d88_compress(${d88_debian}/README.md debian-readme-compressed)
+  install(FILES ${d88_debian}/changelog.Debian.gz ${d88_debian}/README.md.gz
     DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian EXCLUDE_FROM_ALL)
 endif()
 
