@@ -3,8 +3,20 @@
 # Debian's form), and the changelog. Where gzip is found and the system is not Windows, the
 # changelog goes in compressed as changelog.gz, the name distributions give an upstream
 # changelog.
+if(WIN32)
+  # Text files as Windows editors read them: CR LF line ends, and a licence that says its kind.
+  foreach(document IN ITEMS LICENSE README.md CHANGELOG.md)
+    set(name ${document})
+    if(document STREQUAL "LICENSE")
+      set(name LICENSE.txt)
+    endif()
+    configure_file(${document} ${PROJECT_BINARY_DIR}/windows-text/${name} NEWLINE_STYLE CRLF)
+    install(FILES ${PROJECT_BINARY_DIR}/windows-text/${name} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  endforeach()
+  return()
+endif()
 install(FILES LICENSE README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT portable)
-if(D88_GZIP AND NOT WIN32)
+if(D88_GZIP)
   set(d88_changelog ${PROJECT_BINARY_DIR}/changelog)
   configure_file(CHANGELOG.md ${d88_changelog} COPYONLY)
   d88_compress(${d88_changelog} changelog-compressed)

@@ -28,7 +28,7 @@ int32_t TakenNames::firstFreeSuffix(int32_t folder, const WrittenName& wanted) c
   for (int32_t k = count_ - 1; k >= 0; --k) {
     const Taken& taken = taken_[k];
     if (taken.folder != folder || !namesOneFile(taken.wanted.text, wanted.text)) continue;
-    n = taken.suffix;
+    n = taken.suffix();
     break;
   }
   while (holds(folder, n == 1 ? wanted.text : withSuffix(wanted, n).text)) ++n;
@@ -39,8 +39,8 @@ void TakenNames::take(int32_t folder, const WrittenName& wanted, int32_t n, int3
   if (count_ == kCapacity) return;
   Taken& taken = taken_[count_++];
   taken.folder = folder;
-  taken.suffix = n;
-  taken.owner = owner;
+  taken.suffixAfterFirst = n - 1;
+  taken.ownerAfterNone = owner + 1;
   taken.name = n == 1 ? wanted : withSuffix(wanted, n);
   taken.wanted = wanted;
 }
@@ -54,7 +54,7 @@ WrittenName TakenNames::takeFirstFree(int32_t folder, const WrittenName& wanted,
 
 int32_t TakenNames::firstOwnerOf(const WrittenName& wanted) const {
   for (int32_t k = 0; k < count_; ++k) {
-    if (namesOneFile(taken_[k].wanted.text, wanted.text)) return taken_[k].owner;
+    if (namesOneFile(taken_[k].wanted.text, wanted.text)) return taken_[k].owner();
   }
   return -1;
 }

@@ -33,12 +33,16 @@ class TakenNames {
   int32_t firstOwnerOf(const WrittenName& wanted) const;
 
  private:
+  // Every member starts at 0, so that a run's names in static storage take no room in the
+  // program file: the suffix and the owner are kept one off.
   struct Taken {
     int32_t folder = 0;
-    int32_t suffix = 1;
-    int32_t owner = -1;
+    int32_t suffixAfterFirst = 0;  // the suffix - 1
+    int32_t ownerAfterNone = 0;    // the owner + 1
     WrittenName name;    // as taken, with its suffix
     WrittenName wanted;  // without it
+    int32_t suffix() const { return suffixAfterFirst + 1; }
+    int32_t owner() const { return ownerAfterNone - 1; }
   };
   bool holds(int32_t folder, const char* name) const;
 

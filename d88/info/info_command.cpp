@@ -89,17 +89,22 @@ NameStyle nameStyle(const InfoOptions& options) {
   return host::localeIsUtf8() ? NameStyle::Decoded : NameStyle::AsBytes;
 }
 
-// The fixed storage one run of the verb works with beside its reader: the walk's buffers, one
-// disk, the surveys of its tracks, the image's warnings and the folder judged. Several
-// megabytes, in static storage, where its zeros cost nothing: apart from the reader, whose
-// construction is a run's own work.
+// The fixed storage one run of the verb works with beside its reader: the walk's buffers, the
+// surveys of its tracks and the paths into a new folder. Several megabytes, in static storage,
+// where its zeros cost nothing: apart from the reader, whose construction is a run's own work.
 struct InfoRun {
   walk::WalkBuffers buffers;
-  DiskSurvey diskSurvey;
   TrackSurveys trackSurveys;
+  NewFolderPaths paths;
+};
+
+// What the run judges that starts with values other than 0: one disk's survey, the image's
+// warnings and the folder judged, kept apart from the megabytes of zeros above, which an object
+// with one such value would carry into the program file.
+struct InfoJudgements {
+  DiskSurvey diskSurvey;
   Warnings imageWarnings;
   ExtractionHere here;
-  NewFolderPaths paths;
 };
 
 // Gives every file of the surveyed disk the path d88 extract writes it under in a new folder,
@@ -125,9 +130,10 @@ int runInfo(int argc, char* argv[], bool outputClosedAtStart) {
   // The run's own reader, and its storage.
   static image::D88Image image;
   static InfoRun run;
-  DiskSurvey& diskSurvey = run.diskSurvey;
+  static InfoJudgements judgements;
+  DiskSurvey& diskSurvey = judgements.diskSurvey;
   TrackSurveys& trackSurveys = run.trackSurveys;
-  ExtractionHere& here = run.here;
+  ExtractionHere& here = judgements.here;
   const InfoOptions options = parseInfoOptions(argc, argv);
   if (options.help) {
     return writeOut(kInfoUsage, kInfoHelp, outputClosedAtStart);
@@ -202,7 +208,7 @@ int runInfo(int argc, char* argv[], bool outputClosedAtStart) {
       if (file.status != FileStatus::Ok || file.replacedByDisk >= 0) everyFileWhole = false;
     }
   }
-  Warnings& imageWarnings = run.imageWarnings;
+  Warnings& imageWarnings = judgements.imageWarnings;
   imageWarnings.clear();
   checkImage(image.diskCount(), lastDiskEnd, fileSize, anyPlausible, imageWarnings);
   Verdict verdict = diskWarnings + imageWarnings.total() > 0 ? Verdict::Damaged : Verdict::Sound;

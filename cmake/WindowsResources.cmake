@@ -1,0 +1,20 @@
+# d88_windows_resources(TARGET DESCRIPTION): gives a Windows program its version resource and its
+# manifest (windows/program.rc.in, windows/program.manifest.in); elsewhere it does nothing.
+if(WIN32)
+  enable_language(RC)
+endif()
+
+function(d88_windows_resources target description)
+  if(NOT WIN32)
+    return()
+  endif()
+  set(D88_RC_NAME ${target})
+  set(D88_RC_DESCRIPTION ${description})
+  set(D88_RC_DOTTED_VERSION ${PROJECT_VERSION}.0)
+  string(REPLACE "." "," D88_RC_VERSION ${D88_RC_DOTTED_VERSION})
+  set(folder ${CMAKE_CURRENT_BINARY_DIR}/windows)
+  set(D88_RC_MANIFEST ${folder}/${target}.manifest)
+  configure_file(${PROJECT_SOURCE_DIR}/windows/program.manifest.in ${D88_RC_MANIFEST} @ONLY)
+  configure_file(${PROJECT_SOURCE_DIR}/windows/program.rc.in ${folder}/${target}.rc @ONLY)
+  target_sources(${target} PRIVATE ${folder}/${target}.rc)
+endfunction()
