@@ -1301,6 +1301,10 @@ TEST_F(InfoCommandLineTest, NamesAreDecodedOnAUtf8LocaleAndShownAsBytesElsewhere
   };
   EXPECT_EQ(nameLine({}, "C.UTF-8"), "  データ\\x85\\x1B");
   EXPECT_EQ(nameLine({}, "C"), "  \x83\x66\x81\x5B\x83\x5E\x85\\x1B");
+  // A locale that cannot be set, not installed or out of reach of a program linked statically,
+  // is judged by its name.
+  EXPECT_EQ(nameLine({}, "xx_XX.utf8"), "  データ\\x85\\x1B");
+  EXPECT_EQ(nameLine({}, "xx_XX.ISO-8859-1"), "  \x83\x66\x81\x5B\x83\x5E\x85\\x1B");
   // Raw names keep every byte but the control bytes, which never reach a terminal raw.
   EXPECT_EQ(nameLine({"--raw-names"}, "C.UTF-8"), "  \x83\x66\x81\x5B\x83\x5E\x85\\x1B");
   // JSON is decoded on every locale, with U+FFFD for what does not decode.
