@@ -91,7 +91,7 @@ constexpr const char* kNotAFolderReason = "a link or a file, not a folder, stand
 struct ExtractRun {
   walk::WalkBuffers buffers;
   FilesOfThisRun filesOfThisRun;
-  TakenNames namesOfThisRun;    // those a dry run would give
+  TakenNames namesOfThisRun;        // those the run gives, or a dry run would give
   NewFolderPaths pathsInNewFolder;  // those every entry gets in a new folder, which patterns match
   host::GuardedFiles guarded;
   char patternText[kPatternTextCapacity] = {};
@@ -169,11 +169,12 @@ Outcome meetExisting(const host::GuardedFiles& guarded, const host::NameInFolder
   return outcome;
 }
 
-// Writes bytes under a new name in folder: the wanted name, or the first of its suffixed names
-// that no earlier entry of this run took. Never replaces a file of this run, nor one from
-// before it unless asked to.
-Outcome writeFile(ExtractRun& run, const host::Folder& folder, const WrittenName& wanted,
-                  const unsigned char* bytes, int32_t count, const ExtractOptions& options) {
+// Writes bytes under a new name in folder (folderNumber among the run's names): the wanted name,
+// or the first of its suffixed names that no earlier entry of this run took. Never replaces a
+// file of this run, nor one from before it unless asked to.
+Outcome writeFile(ExtractRun& run, const host::Folder& folder, int32_t folderNumber,
+                  const WrittenName& wanted, const unsigned char* bytes, int32_t count,
+                  const ExtractOptions& options) {
   FilesOfThisRun& filesOfThisRun = run.filesOfThisRun;
   Outcome outcome;
   host::NewFile file;
@@ -185,7 +186,11 @@ Outcome writeFile(ExtractRun& run, const host::Folder& folder, const WrittenName
     outcome.reason = std::strerror(error);
     return outcome;
   };
-  for (int32_t n = 1; n <= FilesOfThisRun::kCapacity + 1;) {
+  // The names this run took in the folder are passed over without a look: many entries of one
+  // name cost one look each, not one for every earlier one. The files under the names looked at
+  // are still told apart by what they are.
+  for (int32_t n = run.namesOfThisRun.firstFreeSuffix(folderNumber, wanted);
+       n <= FilesOfThisRun::kCapacity + 1;) {
     outcome.suffix = n;
     outcome.name = n == 1 ? wanted : withSuffix(wanted, n);
     outcome.replaced = false;
@@ -199,6 +204,7 @@ Outcome writeFile(ExtractRun& run, const host::Folder& folder, const WrittenName
       if (outcome.status == FileStatus::Kept) {
         // Kept: a later entry of the same name moves on, as it would after a file of this run.
         filesOfThisRun.addKept(seen.identity, outcome.name.text);
+        run.namesOfThisRun.take(folderNumber, wanted, n);
         if (created) host::discardNewFile(folder, file);
         return outcome;
       }
@@ -213,6 +219,7 @@ Outcome writeFile(ExtractRun& run, const host::Folder& folder, const WrittenName
     const int claimed = host::claimNewFile(folder, file, outcome.name.text, seen.exists);
     if (claimed == 0) {
       filesOfThisRun.addMade(file.identity);
+      run.namesOfThisRun.take(folderNumber, wanted, n);
       return outcome;
     }
     // Something took the name since it was looked at: it is looked at again.
@@ -485,8 +492,9 @@ void Extraction::extractEntry(int32_t disk, const walk::WalkedEntry& entry) {
   } else if (options_.dryRun) {
     outcome = planFile(disk, name);
   } else if (const host::Folder* folder = folderOf(disk, outcome.reason)) {
-    outcome = writeFile(run_, *folder, name, run_.buffers.extractBuffer + walk::FileHeader::kSize,
-                        run.contents, options_);
+    outcome =
+        writeFile(run_, *folder, folderNumber(disk), name,
+                  run_.buffers.extractBuffer + walk::FileHeader::kSize, run.contents, options_);
   } else {
     outcome.status = FileStatus::NotWritten;
   }
