@@ -1,6 +1,5 @@
 #include "new_folder_paths.h"
 
-#include <algorithm>
 #include <cstdio>
 
 #include "file_system_layout.h"
@@ -14,11 +13,6 @@ constexpr int32_t kNoFolder = -1;
 void diskFolderLabel(int32_t disk, bool perDiskFolders, char (&label)[kDiskFolderLabelCapacity]) {
   label[0] = '\0';
   if (perDiskFolders) std::snprintf(label, sizeof label, "disk%02d/", disk);
-}
-
-bool NewFolderPaths::startDisk(int32_t disk, int32_t offset) {
-  diskOffsets_[disk] = offset;
-  return std::find(diskOffsets_, diskOffsets_ + disk, offset) == diskOffsets_ + disk;
 }
 
 NewFolderPath NewFolderPaths::next(int32_t disk, int32_t entry, const WrittenName& wanted,

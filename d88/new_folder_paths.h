@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "disks_found.h"
 #include "taken_names.h"
 #include "written_name.h"
 
@@ -13,6 +14,10 @@ namespace d88 {
 
 constexpr int32_t kDiskFolderLabelCapacity = 8;  // "disk63/"
 constexpr int32_t kListedPathCapacity = kDiskFolderLabelCapacity + kWrittenNameCapacity;
+
+// Whether the disks of an image get folders of their own, diskNN: where it holds more than one
+// and the run is not flat.
+constexpr bool foldersPerDisk(int32_t diskCount, bool flat) { return diskCount > 1 && !flat; }
 
 // "diskNN/" where the disks have folders of their own, else nothing.
 void diskFolderLabel(int32_t disk, bool perDiskFolders, char (&label)[kDiskFolderLabelCapacity]);
@@ -29,14 +34,14 @@ struct NewFolderPath {
 
 class NewFolderPaths {
  public:
-  void start(bool perDiskFolders) {
-    perDiskFolders_ = perDiskFolders;
+  // Starts on an image of diskCount disks, extracted flat or not.
+  void start(int32_t diskCount, bool flat) {
+    perDiskFolders_ = foldersPerDisk(diskCount, flat);
     taken_.clear();
   }
-  bool perDiskFolders() const { return perDiskFolders_; }
   // Takes the disk the scan found at offset, in the order of the scan; false where it found a
   // disk there before, which d88 extract does not write again: its files get no path.
-  bool startDisk(int32_t disk, int32_t offset);
+  bool startDisk(int32_t disk, int32_t offset) { return disksFound_.found(disk, offset) == disk; }
   // The path of the next entry of the walk, which wants the name wanted; an entry of which
   // nothing is written (nothing of it can be read) takes no name and gets an empty path.
   NewFolderPath next(int32_t disk, int32_t entry, const WrittenName& wanted, bool written);
@@ -44,7 +49,7 @@ class NewFolderPaths {
  private:
   TakenNames taken_;
   bool perDiskFolders_ = false;
-  int32_t diskOffsets_[image::D88Image::kMaxDisks] = {};
+  DisksFound disksFound_;
 };
 
 }  // namespace d88

@@ -7,7 +7,7 @@ namespace web {
 
 int32_t extractIntoNewFolder(image::D88Image& reader, walk::WalkBuffers& buffers,
                              d88::NewFolderPaths& paths, FileSink& sink) {
-  paths.start(reader.diskCount() > 1);
+  paths.start(reader.diskCount(), false);
   int32_t files = 0;
   bool going = true;
   for (int32_t disk = 0; disk < reader.diskCount() && going; ++disk) {

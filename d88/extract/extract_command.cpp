@@ -1,6 +1,5 @@
 #include "extract_command.h"
 
-#include <algorithm>
 #include <bitset>
 #include <cctype>
 #include <cerrno>
@@ -11,6 +10,7 @@
 #include "command_line_text.h"
 #include "console_text.h"
 #include "d88_image.h"
+#include "disks_found.h"
 #include "extract_options.h"
 #include "file_size.h"
 #include "file_status.h"
@@ -123,12 +123,6 @@ bool looksLikeAnImage(const char* text) {
     lower[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(ending[i])));
   }
   return std::strcmp(lower, ".d88") == 0 || std::strcmp(lower, ".88d") == 0;
-}
-
-// The first of the disks before index that the scan found where it found disk index; index
-// where it found none there before.
-int32_t firstDiskAt(const int32_t (&offsets)[kMostDisks], int32_t index) {
-  return static_cast<int32_t>(std::find(offsets, offsets + index, offsets[index]) - offsets);
 }
 
 // What became of one entry.
@@ -279,7 +273,7 @@ class Extraction {
   int32_t diskOfFolder_ = -1;
   int diskFolderError_ = 0;
   bool perDiskFolders_ = false;
-  int32_t diskOffsets_[kMostDisks] = {};
+  DisksFound disksFound_;
   std::bitset<kMostPatterns> matched_;
   int32_t files_ = 0;
   int64_t bytes_ = 0;
@@ -322,8 +316,8 @@ bool defaultFolder(const char* image, char (&path)[kPathCapacity]) {
 }
 
 bool Extraction::openTop() {
-  perDiskFolders_ = image_.diskCount() > 1 && !options_.flat;
-  run_.pathsInNewFolder.start(perDiskFolders_);
+  perDiskFolders_ = foldersPerDisk(image_.diskCount(), options_.flat);
+  run_.pathsInNewFolder.start(image_.diskCount(), options_.flat);
   if (options_.toStandardOutput) return true;
   // The folder asked for is taken whole, never cut to a buffer.
   topPath_ = options_.directory;
@@ -378,13 +372,10 @@ bool Extraction::extractDisk(int32_t index) {
   if (readerGone_) return false;
   image_.selectDisk(index);
   image_.setSectorRange(walk::kFirstSector, walk::kLastSector);
-  diskOffsets_[index] = image_.currentDiskOffset();
   const bool chosen = options_.disks.none() || options_.disks.test(static_cast<size_t>(index));
-  // The scan goes from each disk to the next by its size field alone, so once it comes back to
-  // a disk it found before (a size of 0 finds the same disk, a negative one an earlier disk), it
-  // finds the same disks again, in the same order, up to the last: none is written twice, and
-  // one line says so.
-  const int32_t original = firstDiskAt(diskOffsets_, index);
+  // Once the scan comes back to a disk it found before, it finds the same disks again up to the
+  // last: none is written twice, and one line says so.
+  const int32_t original = disksFound_.found(index, image_.currentDiskOffset());
   if (original < index) {
     char text[80];
     if (options_.disks.none()) {
@@ -635,12 +626,11 @@ bool plausibleImage(image::D88Image& image, const char* path) {
   const int64_t fileSize = host::regularFileSize(path);
   bool anyPlausible = false;
   Warnings warnings;
-  int32_t offsets[kMostDisks] = {};
+  DisksFound disksFound;
   for (int32_t index = 0; index < image.diskCount(); ++index) {
     if (!image.selectDisk(index)) continue;
     // A disk the scan finds again was judged already.
-    offsets[index] = image.currentDiskOffset();
-    if (firstDiskAt(offsets, index) < index) continue;
+    if (disksFound.found(index, image.currentDiskOffset()) < index) continue;
     warnings.clear();
     if (checkDisk(image, fileSize, warnings)) anyPlausible = true;
     for (int32_t k = 0; k < warnings.count; ++k) {

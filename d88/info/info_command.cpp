@@ -167,7 +167,7 @@ int runInfo(int argc, char* argv[], bool outputClosedAtStart) {
     }
     here.learnNames(image, run.buffers);
   }
-  run.paths.start(image.diskCount() > 1 && !options.flat);
+  run.paths.start(image.diskCount(), options.flat);
   trackSurveys.clear();
   const ReportFor reportFor =
       options.asD88extract ? ReportFor::D88extractHere : ReportFor::D88Extract;
