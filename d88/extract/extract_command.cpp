@@ -522,11 +522,12 @@ void Extraction::report(int32_t disk, const WrittenName& wanted, const Outcome& 
     ++files_;
     bytes_ += run.contents;
   }
-  if (outcome.skipped) ++skipped_;
-  if (status != FileStatus::Ok && !outcome.skipped) ++notWhole_;
-  // Kept because it existed before the run, where nothing was asked: the summary says how to ask.
-  if (status == FileStatus::Kept && outcome.reason == nullptr && !outcome.skipped) ++keptUnasked_;
+  // A file -n skips is no problem; every other file not written whole is one.
   const bool aProblem = status != FileStatus::Ok && !outcome.skipped;
+  if (outcome.skipped) ++skipped_;
+  if (aProblem) ++notWhole_;
+  // Kept because it existed before the run, where nothing was asked: the summary says how to ask.
+  if (aProblem && status == FileStatus::Kept && outcome.reason == nullptr) ++keptUnasked_;
   if (!aProblem && !listing()) return;
 
   char label[kDiskFolderLabelCapacity];
