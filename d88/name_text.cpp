@@ -9,7 +9,6 @@ namespace d88 {
 
 namespace {
 
-constexpr const char kReplacementCharacter[] = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
 
 int32_t lengthOf(const char* name) {
   int32_t length = 0;

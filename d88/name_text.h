@@ -13,6 +13,9 @@ enum class NameStyle {
   Json,       // Shift_JIS decoded to UTF-8, undecodable bytes as U+FFFD, control bytes kept
 };
 
+// U+FFFD in UTF-8: what JSON shows for a byte that does not decode.
+constexpr const char kReplacementCharacter[] = "\xEF\xBF\xBD";
+
 // The longest name shown: 16 bytes of a disk name, each as at most four bytes.
 constexpr int32_t kLongestName = 16;
 constexpr int32_t kShownNameCapacity = kLongestName * 4 + 1;

@@ -11,11 +11,8 @@
 namespace d88 {
 
 namespace {
-// Command-line text as shown: up to 16 KiB of it as UTF-8, written in pieces of up to 1 KiB,
-// with room for an escape "\xNN" and its end.
+// Command-line text as shown: up to 16 KiB of it as UTF-8.
 constexpr int32_t kShownTextCapacity = 16384;
-constexpr int32_t kShownPieceCapacity = 1024;
-constexpr int32_t kLongestEscape = 5;
 
 // The reason given when the image is a pipe, FIFO, socket or terminal.
 constexpr const char* kNotPositionable =
@@ -69,24 +66,16 @@ void putShown(const char* text, std::FILE* stream) {
   // As UTF-8, the encoding of all the verbs write; as its bytes where it does not convert.
   static char utf8[kShownTextCapacity];
   const char* from = host::commandLineTextAsUtf8(text, utf8, kShownTextCapacity) ? utf8 : text;
-  // Written in pieces that end before a character, each a text of its own for the console.
-  char piece[kShownPieceCapacity];
-  int32_t length = 0;
-  for (const char* p = from; *p != '\0'; ++p) {
+  // The text between control bytes goes on as it is, for a console as Unicode.
+  const char* p = from;
+  for (; *p != '\0'; ++p) {
     const auto byte = static_cast<unsigned char>(*p);
-    if (length > kShownPieceCapacity - kLongestEscape && (byte & 0xC0) != 0x80) {
-      piece[length] = '\0';
-      host::putText(piece, stream);
-      length = 0;
-    }
-    if (host::isControlByte(byte)) {
-      length += std::snprintf(piece + length, kLongestEscape + 1, "\\x%02X", byte);
-    } else {
-      piece[length++] = static_cast<char>(byte);
-    }
+    if (!host::isControlByte(byte)) continue;
+    host::putText(from, static_cast<size_t>(p - from), stream);
+    std::fprintf(stream, "\\x%02X", byte);
+    from = p + 1;
   }
-  piece[length] = '\0';
-  host::putText(piece, stream);
+  host::putText(from, static_cast<size_t>(p - from), stream);
 }
 
 }  // namespace d88

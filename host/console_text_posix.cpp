@@ -2,6 +2,8 @@
 
 namespace host {
 
-void putText(const char* utf8, std::FILE* stream) { std::fputs(utf8, stream); }
+void putText(const char* utf8, size_t length, std::FILE* stream) {
+  std::fwrite(utf8, 1, length, stream);
+}
 
 }  // namespace host

@@ -42,60 +42,34 @@ int32_t utf8Length(const unsigned char* text) {
   return 0;
 }
 
-// Text gathered a whole character or escape at a time and handed on in pieces, each a text of
-// its own for a console.
-class Pieces {
- public:
-  explicit Pieces(std::FILE* out) : out_(out) {}
-  ~Pieces() { flush(); }
-  void add(const void* bytes, int32_t count) {
-    if (length_ + count >= kCapacity) flush();
-    std::memcpy(text_ + length_, bytes, static_cast<size_t>(count));
-    length_ += count;
-  }
-  void add(const char* text) { add(text, static_cast<int32_t>(std::strlen(text))); }
-
- private:
-  static constexpr int32_t kCapacity = 1024;
-  void flush() {
-    text_[length_] = '\0';
-    host::putText(text_, out_);
-    length_ = 0;
-  }
-  std::FILE* out_;
-  char text_[kCapacity] = {};
-  int32_t length_ = 0;
-};
-
 // A JSON string: quotes, backslashes and control characters escaped; bytes that are not UTF-8
-// written as U+FFFD, so that the document is always valid UTF-8.
+// written as U+FFFD, so that the document is always valid UTF-8. The text between escapes goes
+// on as it is, for a console as Unicode.
 void writeString(std::FILE* out, const char* text) {
-  Pieces pieces(out);
-  pieces.add("\"");
+  std::fputc('"', out);
   const auto* bytes = reinterpret_cast<const unsigned char*>(text);
-  for (size_t i = 0; bytes[i] != '\0';) {
+  size_t from = 0;  // where the text not yet written starts
+  size_t i = 0;
+  for (; bytes[i] != '\0';) {
     const unsigned char byte = bytes[i];
-    char escape[8];
-    if (byte == '"' || byte == '\\') {
-      std::snprintf(escape, sizeof escape, "\\%c", byte);
-      pieces.add(escape);
-    } else if (byte <= host::kLastControlByte) {  // JSON escapes these, not DEL
-      std::snprintf(escape, sizeof escape, "\\u%04x", byte);
-      pieces.add(escape);
-    } else {
-      const int32_t length = utf8Length(bytes + i);
-      if (length == 0) {
-        pieces.add("\xEF\xBF\xBD");
-        ++i;
-        continue;
-      }
-      pieces.add(bytes + i, length);
+    const bool escaped = byte == '"' || byte == '\\' || byte <= host::kLastControlByte;
+    const int32_t length = escaped ? 0 : utf8Length(bytes + i);
+    if (length > 0) {
       i += static_cast<size_t>(length);
       continue;
     }
-    ++i;
+    host::putText(text + from, i - from, out);
+    if (byte == '"' || byte == '\\') {
+      std::fprintf(out, "\\%c", byte);
+    } else if (byte <= host::kLastControlByte) {  // JSON escapes these, not DEL
+      std::fprintf(out, "\\u%04x", byte);
+    } else {
+      host::putText(kReplacementCharacter, out);
+    }
+    from = ++i;
   }
-  pieces.add("\"");
+  host::putText(text + from, i - from, out);
+  std::fputc('"', out);
 }
 
 void writeName(std::FILE* out, const char* key, const char* name) {
