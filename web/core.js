@@ -33,6 +33,15 @@ function d88Engine(port) {
 
   const pathOf = (id) => `/images/${id}`;
 
+  // What a call returns, and the parts of bytes it handed on.
+  function collect(call) {
+    parts = [];
+    const result = call();
+    const taken = parts;
+    parts = [];
+    return [result, taken];
+  }
+
   async function answer(message) {
     const engine = await runtime;
     current = message.id;
@@ -47,19 +56,14 @@ function d88Engine(port) {
         return {kind: "report", id: message.id, status, report: lines.join("\n"), image};
       }
       case "zip": {
-        parts = [];
-        const files = engine.ccall("d88Zip", "number", ["string", "number"],
-                                   [message.image, message.total]);
-        const taken = parts;
-        parts = [];
+        const [files, taken] = collect(() => engine.ccall(
+            "d88Zip", "number", ["string", "number"], [message.image, message.total]));
         return {kind: "zip", id: message.id, files, parts: taken, transfer: taken.map((p) => p.buffer)};
       }
       case "file": {
-        parts = [];
-        const found = engine.ccall("d88File", "number", ["string", "number", "number"],
-                                   [message.image, message.disk, message.file]);
-        const taken = parts;
-        parts = [];
+        const [found, taken] = collect(() => engine.ccall(
+            "d88File", "number", ["string", "number", "number"],
+            [message.image, message.disk, message.file]));
         return {kind: "file", id: message.id, found, parts: taken, transfer: taken.map((p) => p.buffer)};
       }
       case "close": {
