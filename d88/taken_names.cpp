@@ -20,7 +20,8 @@ bool TakenNames::holds(int32_t folder, const char* name) const {
   return false;
 }
 
-int32_t TakenNames::firstFreeSuffix(int32_t folder, const WrittenName& wanted) const {
+int32_t TakenNames::firstFreeSuffix(int32_t folder, const WrittenName& wanted,
+                                    int32_t from) const {
   // Every suffix below the one an earlier entry of the same name got was taken then, and names
   // stay taken: the search goes on from there, so that many entries of one name cost no more
   // than one look each.
@@ -31,6 +32,7 @@ int32_t TakenNames::firstFreeSuffix(int32_t folder, const WrittenName& wanted) c
     n = taken.suffix();
     break;
   }
+  if (n < from) n = from;
   while (holds(folder, n == 1 ? wanted.text : withSuffix(wanted, n).text)) ++n;
   return n;
 }

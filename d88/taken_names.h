@@ -21,9 +21,9 @@ class TakenNames {
   static constexpr int32_t kCapacity = image::D88Image::kMaxDisks * walk::kDirectoryEntryCount;
 
   void clear() { count_ = 0; }
-  // The suffix of the first name of wanted that no earlier entry took in folder: 1 for the name
-  // itself, n for wanted_n.
-  int32_t firstFreeSuffix(int32_t folder, const WrittenName& wanted) const;
+  // The suffix of the first name of wanted from suffix `from` on that no earlier entry took in
+  // folder: 1 for the name itself, n for wanted_n.
+  int32_t firstFreeSuffix(int32_t folder, const WrittenName& wanted, int32_t from = 1) const;
   // Takes wanted with suffix n in folder for an entry, which owner names to its caller.
   void take(int32_t folder, const WrittenName& wanted, int32_t n, int32_t owner = -1);
   // Takes the first free name of wanted in folder and returns it, with its suffix in n.

@@ -163,12 +163,12 @@ Outcome meetExisting(const host::GuardedFiles& guarded, const host::NameInFolder
   return outcome;
 }
 
-// Writes bytes under a new name in folder (folderNumber among the run's names): the wanted name,
-// or the first of its suffixed names that no earlier entry of this run took. Never replaces a
-// file of this run, nor one from before it unless asked to.
+// Writes bytes under a new name in folder (folderNumber among the run's names): the wanted name
+// with suffix `from` (1: none), or the first of its later suffixed names that no earlier entry
+// of this run took. Never replaces a file of this run, nor one from before it unless asked to.
 Outcome writeFile(ExtractRun& run, const host::Folder& folder, int32_t folderNumber,
-                  const WrittenName& wanted, const unsigned char* bytes, int32_t count,
-                  const ExtractOptions& options) {
+                  const WrittenName& wanted, int32_t from, const unsigned char* bytes,
+                  int32_t count, const ExtractOptions& options) {
   FilesOfThisRun& filesOfThisRun = run.filesOfThisRun;
   Outcome outcome;
   host::NewFile file;
@@ -183,13 +183,13 @@ Outcome writeFile(ExtractRun& run, const host::Folder& folder, int32_t folderNum
   // The names this run took in the folder are passed over without a look: many entries of one
   // name cost one look each, not one for every earlier one. The files under the names looked at
   // are still told apart by what they are.
-  for (int32_t n = run.namesOfThisRun.firstFreeSuffix(folderNumber, wanted);
+  for (int32_t n = run.namesOfThisRun.firstFreeSuffix(folderNumber, wanted, from);
        n <= FilesOfThisRun::kCapacity + 1;) {
     outcome.suffix = n;
     outcome.name = n == 1 ? wanted : withSuffix(wanted, n);
     outcome.replaced = false;
     const host::NameInFolder seen = lookAt(folder, outcome.name.text);
-    if (seen.exists && filesOfThisRun.holds(seen.identity, outcome.name.text)) {
+    if (seen.exists && filesOfThisRun.holds(seen.identity, folderNumber, outcome.name.text)) {
       ++n;
       continue;
     }
@@ -197,7 +197,7 @@ Outcome writeFile(ExtractRun& run, const host::Folder& folder, int32_t folderNum
       outcome = meetExisting(run.guarded, seen, options, outcome);
       if (outcome.status == FileStatus::Kept) {
         // Kept: a later entry of the same name moves on, as it would after a file of this run.
-        filesOfThisRun.addKept(seen.identity, outcome.name.text);
+        filesOfThisRun.addKept(seen.identity, folderNumber, outcome.name.text);
         run.namesOfThisRun.take(folderNumber, wanted, n);
         if (created) host::discardNewFile(folder, file);
         return outcome;
@@ -244,8 +244,14 @@ class Extraction {
   const host::Folder* folderOf(int32_t disk, const char*& reason);
   // The folder number of a disk among the run's taken names.
   int32_t folderNumber(int32_t disk) const { return perDiskFolders_ ? disk : 0; }
+  // The suffix an entry's name starts at in its folder: that of its path in a whole extraction
+  // into the folder, so that an entry a pattern selects goes where it goes without patterns,
+  // or the next one no earlier entry of this run took.
+  int32_t firstSuffix(int32_t disk, const WrittenName& wanted, const NewFolderPath& inNewFolder);
   // What the run would do with an entry's file, found without making or writing anything.
-  Outcome planFile(int32_t disk, const WrittenName& wanted);
+  Outcome planFile(int32_t disk, const WrittenName& wanted, int32_t from);
+  // An entry whose disk's folder could not be made or opened, for reason.
+  Outcome notWritten(int32_t disk, const WrittenName& wanted, int32_t from, const char* reason);
   void writeToStandardOutput(const WrittenName& name, const walk::FileRun& run, int32_t disk);
   // The line of an entry whose wanted name is wanted.
   void report(int32_t disk, const WrittenName& wanted, const Outcome& outcome,
@@ -445,23 +451,35 @@ const host::Folder* Extraction::folderOf(int32_t disk, const char*& reason) {
   return nullptr;
 }
 
-Outcome Extraction::planFile(int32_t disk, const WrittenName& wanted) {
+int32_t Extraction::firstSuffix(int32_t disk, const WrittenName& wanted,
+                                const NewFolderPath& inNewFolder) {
+  return run_.namesOfThisRun.firstFreeSuffix(folderNumber(disk), wanted, inNewFolder.suffix);
+}
+
+Outcome Extraction::notWritten(int32_t disk, const WrittenName& wanted, int32_t from,
+                               const char* reason) {
   Outcome outcome;
-  outcome.name = wanted;
-  const host::Folder* folder = folderOf(disk, outcome.reason);
-  if (folder == nullptr) {
-    outcome.status = FileStatus::NotWritten;
-    return outcome;
-  }
+  outcome.status = FileStatus::NotWritten;
+  outcome.reason = reason;
+  outcome.suffix = from;
+  outcome.name = from == 1 ? wanted : withSuffix(wanted, from);
+  run_.namesOfThisRun.take(folderNumber(disk), wanted, from);
+  return outcome;
+}
+
+Outcome Extraction::planFile(int32_t disk, const WrittenName& wanted, int32_t from) {
+  const char* reason = nullptr;
+  const host::Folder* folder = folderOf(disk, reason);
+  if (folder == nullptr) return notWritten(disk, wanted, from, reason);
   // The names the run would have taken before this entry, as the run itself finds them.
-  TakenNames& taken = run_.namesOfThisRun;
-  outcome.suffix = taken.firstFreeSuffix(folderNumber(disk), wanted);
-  outcome.name = outcome.suffix == 1 ? wanted : withSuffix(wanted, outcome.suffix);
+  Outcome outcome;
+  outcome.suffix = from;
+  outcome.name = from == 1 ? wanted : withSuffix(wanted, from);
   if (folder->isOpen()) {
     const host::NameInFolder seen = lookAt(*folder, outcome.name.text);
     if (seen.exists) outcome = meetExisting(run_.guarded, seen, options_, outcome);
   }
-  taken.take(folderNumber(disk), wanted, outcome.suffix);
+  run_.namesOfThisRun.take(folderNumber(disk), wanted, from);
   return outcome;
 }
 
@@ -481,13 +499,14 @@ void Extraction::extractEntry(int32_t disk, const walk::WalkedEntry& entry) {
     writeToStandardOutput(name, run, disk);
     if (read == walk::ReadOutcome::Whole) return;
   } else if (options_.dryRun) {
-    outcome = planFile(disk, name);
+    outcome = planFile(disk, name, firstSuffix(disk, name, inNewFolder));
   } else if (const host::Folder* folder = folderOf(disk, outcome.reason)) {
-    outcome =
-        writeFile(run_, *folder, folderNumber(disk), name,
-                  run_.buffers.extractBuffer + walk::FileHeader::kSize, run.contents, options_);
+    outcome = writeFile(run_, *folder, folderNumber(disk), name,
+                        firstSuffix(disk, name, inNewFolder),
+                        run_.buffers.extractBuffer + walk::FileHeader::kSize, run.contents,
+                        options_);
   } else {
-    outcome.status = FileStatus::NotWritten;
+    outcome = notWritten(disk, name, firstSuffix(disk, name, inNewFolder), outcome.reason);
   }
   report(disk, name, outcome, entry, run);
 }

@@ -12,9 +12,11 @@ void FilesOfThisRun::addMade(const platform::FileIdentity& file) {
   add(taken);
 }
 
-void FilesOfThisRun::addKept(const platform::FileIdentity& file, const char* name) {
+void FilesOfThisRun::addKept(const platform::FileIdentity& file, int32_t folder,
+                             const char* name) {
   Taken taken;
   taken.file = file;
+  taken.folder = folder;
   std::snprintf(taken.name, sizeof taken.name, "%s", name);
   add(taken);
 }
@@ -24,11 +26,12 @@ void FilesOfThisRun::add(const Taken& taken) {
   taken_[count_++] = taken;
 }
 
-bool FilesOfThisRun::holds(const platform::FileIdentity& file, const char* name) const {
+bool FilesOfThisRun::holds(const platform::FileIdentity& file, int32_t folder,
+                           const char* name) const {
   for (int32_t k = 0; k < count_; ++k) {
     const Taken& taken = taken_[k];
     if (!taken.file.sameFileAs(file)) continue;
-    if (taken.made || std::strcmp(taken.name, name) == 0) return true;
+    if (taken.made || (taken.folder == folder && std::strcmp(taken.name, name) == 0)) return true;
   }
   return false;
 }

@@ -1,9 +1,9 @@
 // The files that this run of d88 extract has made, by identity, and those it found and kept, by
-// identity and the name it looked them up under: a name that leads to a file it made, or the
-// name of a file it kept, was taken by an earlier entry of this run, so a later entry moves on
-// to the next suffix, also where the file system takes two spellings of a name for one file it
-// made. An older file that only shares its identity with a kept one, a hard link under another
-// name, is a file of its own.
+// identity, folder and the name it looked them up under: a name that leads to a file it made, or
+// the name of a file it kept in that folder, was taken by an earlier entry of this run, so a
+// later entry moves on to the next suffix, also where the file system takes two spellings of a
+// name for one file it made. An older file that only shares its identity with a kept one, a hard
+// link under another name or in another folder, is a file of its own.
 #pragma once
 
 #include <cstdint>
@@ -23,15 +23,18 @@ class FilesOfThisRun {
   void clear() { count_ = 0; }
   // A file this run made.
   void addMade(const platform::FileIdentity& file);
-  // A file that stood under name before this run, and is kept.
-  void addKept(const platform::FileIdentity& file, const char* name);
-  // Whether the file found under name is one this run made or kept under that name.
-  bool holds(const platform::FileIdentity& file, const char* name) const;
+  // A file that stood under name in folder (a folder number of the run) before this run, and is
+  // kept.
+  void addKept(const platform::FileIdentity& file, int32_t folder, const char* name);
+  // Whether the file found under name in folder is one this run made, or kept there under that
+  // name.
+  bool holds(const platform::FileIdentity& file, int32_t folder, const char* name) const;
 
  private:
   struct Taken {
     platform::FileIdentity file;
     bool made = false;
+    int32_t folder = 0;                    // of a kept file
     char name[kWrittenNameCapacity] = {};  // of a kept file
   };
   void add(const Taken& taken);

@@ -378,6 +378,50 @@ TEST_F(ExtractTest, HardLinksFromBeforeTheRunAreFilesOfTheirOwn) {
   }
 }
 
+// One older file under one name in two disks' folders, a hard link: each is a file from before
+// the run in its own folder, as d88 info and the dry run see them.
+TEST_F(ExtractTest, AHardLinkSharedByTwoDiskFoldersIsAFileOfEachFolder) {
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+    std::string output;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{}, 2, "0 files, 0 bytes into out; 2 not written whole\n",
+       "disk00/README: exists, kept\ndisk01/README: exists, kept\n"
+       "2 existing files kept: -o replaces them, -n skips them quietly\n"},
+      {{"-n"}, 0,
+       "disk00/README  exists, skipped\ndisk01/README  exists, skipped\n"
+       "0 files, 0 bytes into out, 2 skipped\n", ""},
+  };
+  for (const Case& c : cases) {
+    for (const bool dryRun : {true, false}) {
+      fs::remove_all(work.path());
+      writeWorkFile("out/disk00/README", "old");
+      fs::create_directories(work.path() / "out/disk01");
+      std::error_code error;
+      fs::create_hard_link(work.path() / "out/disk00/README", work.path() / "out/disk01/README",
+                           error);
+      if (error) GTEST_SKIP() << "no hard links here: " << error.message();
+      std::vector<std::string> arguments = c.arguments;
+      if (dryRun) arguments.push_back("-l");
+      arguments.insert(arguments.end(), {"-C", "out"});
+      const ProcessResult result =
+          d88Extract(concat({diskOf({"README"}), diskOf({"README"})}), arguments);
+      std::string output = c.output;
+      if (dryRun) output.insert(output.rfind(" into "), " would go");
+      const std::string what = (c.arguments.empty() ? "none" : c.arguments[0]) +
+                               (dryRun ? " -l" : "");
+      EXPECT_EQ(result.exitStatus, c.status) << what;
+      EXPECT_EQ(result.standardOutput, textLines(output)) << what;
+      EXPECT_EQ(result.standardError, c.error.empty() ? "" : said(c.error)) << what;
+      EXPECT_EQ(tree(), (Tree{{"out/disk00/README", text("old")},
+                              {"out/disk01/README", text("old")}})) << what;
+    }
+  }
+}
+
 TEST_F(ExtractTest, TheImageAndTheStandardStreamsAreNeverReplaced) {
   // The image lies in the folder under an entry's name, and so does the listing's file.
   const Bytes image = diskOf({"IMAGE", "LISTING"});
@@ -575,7 +619,7 @@ TEST_F(ExtractTest, PatternsAndDisksSelectEntries) {
     EXPECT_EQ(tree(), c.files) << c.arguments[0];
   }
   // The name a later entry of a name gets in a new folder, as d88 info gives it, selects it;
-  // written alone, it takes the name itself.
+  // written alone, it goes where a whole extraction puts it.
   fs::remove_all(work.path());
   fs::create_directories(work.path());
   const Bytes twice = FileSystemDisk()
@@ -584,7 +628,41 @@ TEST_F(ExtractTest, PatternsAndDisksSelectEntries) {
                           .build();
   const ProcessResult second = runD88({"extract", "-q", "-C", "out", imagePath(twice), "README_2"});
   EXPECT_EQ(second.exitStatus, 0) << second.standardError;
-  EXPECT_EQ(tree(), (Tree{{"out/README", text("second")}}));
+  EXPECT_EQ(tree(), (Tree{{"out/README_2", text("second")}}));
+}
+
+// After a whole extraction, an entry selected again goes to the path it has there, and -o
+// replaces that path alone: never the file of an earlier entry of the same name. The dry run
+// says the same.
+TEST_F(ExtractTest, AnEntrySelectedAloneGoesWhereAWholeExtractionPutsIt) {
+  const Bytes image =
+      concat({diskOf({"AUTOEXEC"}), FileSystemDisk()
+                                        .file({"AUTOEXEC", 0, text("first")})
+                                        .file({"AUTOEXEC", 1, text("second entry")})
+                                        .build()});
+  ASSERT_EQ(d88Extract(image, {"-q", "-C", "out"}).exitStatus, 0);
+  const Tree whole = tree();
+  ASSERT_EQ(whole.at("out/disk01/AUTOEXEC_2"), text("second entry"));
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string output;
+  };
+  const std::string line = "disk01/AUTOEXEC_2  12 bytes, replaced, renamed, AUTOEXEC taken\n";
+  const Case cases[] = {
+      {{"-o", "disk01/AUTOEXEC_2"}, line + "1 file, 12 bytes into out\n"},
+      {{"-l", "-o", "disk01/AUTOEXEC_2"}, line + "1 file, 12 bytes would go into out\n"},
+      {{"-o", "AUTOEXEC_2"}, line + "1 file, 12 bytes into out\n"},
+      {{"-o", "--disk=1", "AUTOEXEC"},
+       "disk01/AUTOEXEC  5 bytes, replaced\n" + line + "2 files, 17 bytes into out\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments = {"extract", "-C", "out", imagePath(image)};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    const ProcessResult result = runD88(arguments);
+    EXPECT_EQ(result.exitStatus, 0) << c.arguments.back() << result.standardError;
+    EXPECT_EQ(result.standardOutput, textLines(c.output)) << c.arguments.back();
+    EXPECT_EQ(tree(), whole) << c.arguments.back();
+  }
 }
 
 // With -p, what goes to standard error about a file comes after the bytes of that file and
@@ -663,7 +741,7 @@ TEST_F(ExtractTest, StandardOutputTakesTheContentsAndNothingIsCreated) {
 }
 
 TEST_F(ExtractTest, ADiskFolderThatIsNoFolderIsRefusedAndNothingIsWrittenThrough) {
-  const Bytes image = concat({diskOf({"A"}), diskOf({"B"}), diskOf({"C"})});
+  const Bytes image = concat({diskOf({"A"}), diskOf({"B", "B"}), diskOf({"C"})});
   writeWorkFile("out/disk01", "a file");
   writeWorkFile("elsewhere/.keep", "");
   if (support::kPosix) fs::create_directory_symlink("../elsewhere", work.path() / "out/disk02");
@@ -672,11 +750,13 @@ TEST_F(ExtractTest, ADiskFolderThatIsNoFolderIsRefusedAndNothingIsWrittenThrough
   const std::string refused = "not written: a link or a file, not a folder, stands under its name";
   EXPECT_EQ(result.standardOutput,
             textLines(support::kPosix
-                          ? "disk00/A  1 byte\n1 file, 1 byte into out; 2 not written whole\n"
+                          ? "disk00/A  1 byte\n1 file, 1 byte into out; 3 not written whole\n"
                           : "disk00/A  1 byte\ndisk02/C  1 byte\n"
-                            "2 files, 2 bytes into out; 1 not written whole\n"));
-  EXPECT_EQ(result.standardError, said("disk01/B: " + refused + "\n" +
-                                       (support::kPosix ? "disk02/C: " + refused + "\n" : "")));
+                            "2 files, 2 bytes into out; 2 not written whole\n"));
+  // Each entry with the name it would have had, as d88 info gives it.
+  EXPECT_EQ(result.standardError,
+            said("disk01/B: " + refused + "\ndisk01/B_2: " + refused + "\n" +
+                 (support::kPosix ? "disk02/C: " + refused + "\n" : "")));
   const Tree files = tree();
   EXPECT_EQ(files.count("elsewhere/C"), 0u);
   EXPECT_EQ(files.at("out/disk01"), text("a file"));
