@@ -31,6 +31,16 @@ void Warnings::add(const char* code, const char* format, int64_t first, int64_t 
                 static_cast<long long>(second));
 }
 
+void Warnings::addText(const char* code, const char* text) {
+  if (count == kRoom) {
+    ++more;
+    return;
+  }
+  Warning& warning = items[count++];
+  warning.code = code;
+  std::snprintf(warning.text, sizeof warning.text, "%s", text);
+}
+
 bool checkDisk(image::D88Image& reader, int64_t fileSize, Warnings& warnings) {
   const int64_t offset = reader.currentDiskOffset();
   const int64_t size = reader.currentDiskSize();
@@ -84,11 +94,7 @@ bool checkDisk(image::D88Image& reader, int64_t fileSize, Warnings& warnings) {
   return plausible && (!beyondFile || backed > 0);
 }
 
-void checkImage(int32_t disks, int64_t lastDiskEnd, int64_t fileSize, bool anyPlausible,
-                Warnings& warnings) {
-  if (!anyPlausible) {
-    warnings.add(kNotD88Code, "it does not look like a D88 image: no disk header fits the file");
-  }
+void checkImage(int32_t disks, int64_t lastDiskEnd, int64_t fileSize, Warnings& warnings) {
   if (fileSize < 0 || disks == 0) return;
   const int64_t end = lastDiskEnd;
   if (end < 0 || end >= fileSize) return;

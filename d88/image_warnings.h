@@ -1,7 +1,7 @@
 // What the verbs warn of where an image is not what it claims: a disk whose header does not fit
 // the file, bytes that no disk holds, or a file that does not look like a D88 image at all.
 // d88 info reports them, and any of them makes it end with status 2; d88 extract says them on
-// standard error and refuses a file in which no disk is plausible.
+// standard error.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +11,7 @@
 namespace d88 {
 
 struct Warning {
-  static constexpr int32_t kTextCapacity = 112;
+  static constexpr int32_t kTextCapacity = 160;
   const char* code = "";  // stable, for scripts: "size-beyond-file", ...
   char text[kTextCapacity] = {};
 };
@@ -25,6 +25,7 @@ struct Warnings {
 
   void clear() { count = more = 0; }
   void add(const char* code, const char* format, int64_t first = 0, int64_t second = 0);
+  void addText(const char* code, const char* text);
   int32_t total() const { return count + more; }
 };
 
@@ -38,13 +39,11 @@ struct Warnings {
 // of the file cuts it short, some track starting in the file.
 bool checkDisk(image::D88Image& reader, int64_t fileSize, Warnings& warnings);
 
-// Checks the image as a whole once its disks were checked (the last of them ending at
-// lastDiskEnd): bytes after the last disk, a disk beyond the 64th that is never read, and no
-// plausible disk at all.
-void checkImage(int32_t disks, int64_t lastDiskEnd, int64_t fileSize, bool anyPlausible,
-                Warnings& warnings);
+// Checks an image as a whole once its disks were checked (the last of them ending at
+// lastDiskEnd): bytes after the last disk, and a disk beyond the 64th that is never read.
+void checkImage(int32_t disks, int64_t lastDiskEnd, int64_t fileSize, Warnings& warnings);
 
-// The code of the warning that says the file does not look like a D88 image.
+// The code of the warning that says the file is no D88 image (image_judgement.h).
 constexpr const char* kNotD88Code = "not-a-d88-image";
 
 }  // namespace d88

@@ -56,6 +56,9 @@ class D88Image {
   // Which file the reader has open, so that a caller can tell it from files it writes; unknown
   // when none is open.
   const platform::FileIdentity& imageIdentity() const { return file.identity(); }
+  // The size of the open image file, as it was when opened, where it is a regular file; -1 for
+  // a device, or when none is open.
+  int64_t imageFileSize() const { return file.regularSize(); }
   // Whether reading the image failed with an error (not at its end) since it was opened: the
   // reads around it delivered less than the file holds.
   bool readErrorSeen() const { return file.readErrorSeen(); }

@@ -11,12 +11,14 @@ ImageStream::~ImageStream() { close(); }
 bool ImageStream::open(const char* path) {
   close();
   platform::FileIdentity identity;
-  std::FILE* opened = platform::openPositionableFile(path, identity);
+  int64_t regularSize = -1;
+  std::FILE* opened = platform::openPositionableFile(path, identity, regularSize);
   if (opened == nullptr) return false;
   // The stream's own buffering is turned off: this object buffers, and knows what it holds.
   std::setvbuf(opened, nullptr, _IONBF, 0);
   file_ = opened;
   identity_ = identity;
+  regularSize_ = regularSize;
   position_ = 0;
   return true;
 }
@@ -25,6 +27,7 @@ void ImageStream::close() {
   if (file_ != nullptr) std::fclose(file_);
   file_ = nullptr;
   identity_ = platform::FileIdentity();
+  regularSize_ = -1;
   readErrorSeen_ = false;
   knownEnd_ = kLargestPosition + 1;
   position_ = kNowhere;

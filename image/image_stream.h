@@ -34,6 +34,9 @@ class ImageStream {
   bool isOpen() const { return file_ != nullptr; }
   // Which file is open; unknown when none is.
   const platform::FileIdentity& identity() const { return identity_; }
+  // The size of the open file where it is a regular file, as it was when opened; -1 for a
+  // device, or when none is open.
+  int64_t regularSize() const { return regularSize_; }
   // Whether a read of the file failed with an error, not at its end, since it was opened.
   bool readErrorSeen() const { return readErrorSeen_; }
   // Bytes read from files since the stream was made.
@@ -109,6 +112,7 @@ class ImageStream {
 
   std::FILE* file_ = nullptr;
   platform::FileIdentity identity_;
+  int64_t regularSize_ = -1;
   bool readErrorSeen_ = false;
   int64_t bytesRead_ = 0;
   int64_t position_ = kNowhere;

@@ -18,7 +18,7 @@ bool canPosition(const struct stat& status, int descriptor) {
 
 }  // namespace
 
-std::FILE* openPositionableFile(const char* path, FileIdentity& identity) {
+std::FILE* openPositionableFile(const char* path, FileIdentity& identity, int64_t& regularSize) {
   // Without O_NONBLOCK, opening a FIFO would wait for a writer that may never come.
   const int descriptor = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (descriptor < 0) return nullptr;
@@ -44,6 +44,7 @@ std::FILE* openPositionableFile(const char* path, FileIdentity& identity) {
     return nullptr;
   }
   identity = FileIdentity::of(status.st_dev, status.st_ino);
+  regularSize = S_ISREG(status.st_mode) ? static_cast<int64_t>(status.st_size) : -1;
   return file;
 }
 

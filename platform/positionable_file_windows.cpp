@@ -8,7 +8,7 @@
 
 namespace platform {
 
-std::FILE* openPositionableFile(const char* path, FileIdentity& identity) {
+std::FILE* openPositionableFile(const char* path, FileIdentity& identity, int64_t& regularSize) {
   std::FILE* file = std::fopen(path, "rb");
   if (file == nullptr) {
     // The C library says "permission denied" of a directory; it is one.
@@ -28,6 +28,8 @@ std::FILE* openPositionableFile(const char* path, FileIdentity& identity) {
     return nullptr;
   }
   identity = identityOf(information);
+  regularSize = static_cast<int64_t>((static_cast<uint64_t>(information.nFileSizeHigh) << 32) |
+                                     information.nFileSizeLow);
   return file;
 }
 

@@ -158,6 +158,7 @@ function warningList(warnings) {
 const kVerdicts = {
   "sound": "Sound: nothing is damaged.",
   "damaged": "Damaged: see the warnings.",
+  "damaged-files": "Damaged: some files cannot be read whole.",
   "not-a-d88-image": "This does not look like a D88 image.",
 };
 
@@ -239,9 +240,19 @@ function showReport(name, reply) {
   }
   const disks = report.disks.length;
   section.dataset.verdict = report.verdict;
+  const warned = report.warnings.length > 0 || report.disks.some((d) => d.warnings.length > 0);
+  const verdict = report.verdict === "damaged" && !warned ? "damaged-files" : report.verdict;
   section.append(element("p", {class: `verdict-${report.verdict}`},
-                         [`${disks} disk${disks === 1 ? "" : "s"}. ${kVerdicts[report.verdict]}`]));
+                         [`${disks} disk${disks === 1 ? "" : "s"}. ${kVerdicts[verdict]}`]));
   if (report.warnings.length > 0) section.append(warningList(report.warnings));
+  if (report.foundAgain) {
+    const [first, last] = report.foundAgain.disks;
+    const [same, lastSame] = report.foundAgain.sameAs;
+    section.append(element("p", {class: "found-again"}, [
+      `Disk${first === last ? ` ${first}` : `s ${first} to ${last}`}: the same ` +
+      `disk${same === lastSame ? ` as disk ${same}` : `s as disks ${same} to ${lastSame}`}` +
+      `, found again by the scan.`]));
+  }
   if (report.verdict !== "not-a-d88-image") {
     const button = element("button", {type: "button", class: "save-all",
                                       textContent: `Save all ${image.files} files as ${baseName(name)}.zip`});

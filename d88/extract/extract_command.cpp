@@ -17,6 +17,7 @@
 #include "file_system_walk.h"
 #include "files_of_this_run.h"
 #include "guarded_files.h"
+#include "image_judgement.h"
 #include "image_warnings.h"
 #include "name_pattern.h"
 #include "new_folder_paths.h"
@@ -640,11 +641,8 @@ int Extraction::finish(bool outputClosedAtStart) {
 
 namespace {
 
-// Whether some disk of the image is plausible, as d88 info judges it; says on standard error
-// what it warns of each disk, and goes on.
-bool plausibleImage(image::D88Image& image, const char* path) {
-  const int64_t fileSize = host::regularFileSize(path);
-  bool anyPlausible = false;
+// Says on standard error what d88 info warns of each disk of an image, and goes on.
+void warnOfDisks(image::D88Image& image, const char* path) {
   Warnings warnings;
   DisksFound disksFound;
   for (int32_t index = 0; index < image.diskCount(); ++index) {
@@ -652,14 +650,13 @@ bool plausibleImage(image::D88Image& image, const char* path) {
     // A disk the scan finds again was judged already.
     if (disksFound.found(index, image.currentDiskOffset()) < index) continue;
     warnings.clear();
-    if (checkDisk(image, fileSize, warnings)) anyPlausible = true;
+    checkDisk(image, image.imageFileSize(), warnings);
     for (int32_t k = 0; k < warnings.count; ++k) {
       char text[Warning::kTextCapacity + 16];
       std::snprintf(text, sizeof text, "disk%02d: %s", index, warnings.items[k].text);
       complain(path, text);
     }
   }
-  return anyPlausible;
 }
 
 }  // namespace
@@ -686,10 +683,14 @@ int runExtract(int argc, char* argv[], bool outputClosedAtStart) {
   if (!image.open(options.image)) return openFailure(options.image, errno != 0 ? errno : EIO);
   guarded.image = image.imageIdentity();
   if (outputIsTheImage(options.image, guarded.image)) return kExitCannotStart;
-  if (!plausibleImage(image, options.image)) {
-    complain(options.image, "does not look like a D88 image");
+  const ImageJudgement judgement = judgeImage(image, run.buffers);
+  if (!judgement.isImage) {
+    char text[ImageJudgement::kTextCapacity + 32];
+    std::snprintf(text, sizeof text, "not a D88 image: %s", judgement.whyNot);
+    complain(options.image, text);
     return kExitCannotStart;
   }
+  warnOfDisks(image, options.image);
   run.filesOfThisRun.clear();
   run.namesOfThisRun.clear();
   if (options.toStandardOutput) host::useBinaryStandardOutput();

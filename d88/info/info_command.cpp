@@ -8,6 +8,8 @@
 #include "disk_survey.h"
 #include "extraction_here.h"
 #include "file_size.h"
+#include "disks_found.h"
+#include "image_judgement.h"
 #include "image_warnings.h"
 #include "info_options.h"
 #include "info_report.h"
@@ -124,6 +126,65 @@ void placeFiles(InfoRun& run, const InfoOptions& options, DiskSurvey& survey) {
   }
 }
 
+// What the report of the disks found of an image.
+struct ImageTotals {
+  int32_t disksReported = 0;
+  int32_t diskWarnings = 0;
+  int64_t lastDiskEnd = 0;
+  bool everyFileWhole = true;   // and none is replaced, with --as-d88extract
+  bool anyFileNotWhole = false;  // short or unreadable
+};
+
+// Surveys and reports every disk of an image, up to one the scan finds again (which d88
+// extract does not write again, and the report says once; d88extract meets every one).
+ImageTotals reportDisks(image::D88Image& image, InfoRun& run, InfoJudgements& judgements,
+                        const InfoOptions& options, InfoReport& report) {
+  DiskSurvey& diskSurvey = judgements.diskSurvey;
+  TrackSurveys& trackSurveys = run.trackSurveys;
+  ExtractionHere& here = judgements.here;
+  DisksFound disksFound;
+  ImageTotals totals;
+  for (int32_t index = 0; index < image.diskCount(); ++index) {
+    // Where the reader of the report has gone, the rest of it would go nowhere.
+    if (std::ferror(stdout) && host::outputReaderGone()) break;
+    image.selectDisk(index);
+    const int32_t original = disksFound.found(index, image.currentDiskOffset());
+    if (original < index && !options.asD88extract) {
+      report.foundAgain(index, image.diskCount() - 1, original, index - 1);
+      break;
+    }
+    if (options.sectors && index % TrackSurveys::kDisksAtOnce == 0) {
+      trackSurveys.prepare(image, index);
+    }
+    surveyDisk(image, run.buffers, index, diskSurvey);
+    if (options.asD88extract) {
+      here.judge(diskSurvey);
+    } else {
+      placeFiles(run, options, diskSurvey);
+    }
+    diskSurvey.absent.count = 0;
+    if (options.sectors) surveyAbsentTracks(image, diskSurvey.absent);
+    diskSurvey.warnings.clear();
+    checkDisk(image, image.imageFileSize(), diskSurvey.warnings);
+    totals.diskWarnings += diskSurvey.warnings.total();
+    totals.lastDiskEnd = static_cast<int64_t>(diskSurvey.offset) + diskSurvey.size;
+    ++totals.disksReported;
+    report.disk(diskSurvey);
+    for (int32_t t = 0; options.sectors && t < image::D88DiskHeader::kTrackCount; ++t) {
+      if (const TrackSurvey* track = trackSurveys.survey(index, t)) report.track(*track);
+    }
+    report.files(diskSurvey);
+    for (int32_t j = 0; j < diskSurvey.fileCount; ++j) {
+      const FileSurvey& file = diskSurvey.files[j];
+      if (file.status != FileStatus::Ok || file.replacedByDisk >= 0) totals.everyFileWhole = false;
+      if (file.status == FileStatus::Short || file.status == FileStatus::Unreadable) {
+        totals.anyFileNotWhole = true;
+      }
+    }
+  }
+  return totals;
+}
+
 }  // namespace
 
 int runInfo(int argc, char* argv[], bool outputClosedAtStart) {
@@ -131,7 +192,6 @@ int runInfo(int argc, char* argv[], bool outputClosedAtStart) {
   static image::D88Image image;
   static InfoRun run;
   static InfoJudgements judgements;
-  DiskSurvey& diskSurvey = judgements.diskSurvey;
   TrackSurveys& trackSurveys = run.trackSurveys;
   ExtractionHere& here = judgements.here;
   const InfoOptions options = parseInfoOptions(argc, argv);
@@ -174,60 +234,48 @@ int runInfo(int argc, char* argv[], bool outputClosedAtStart) {
   JsonReport json(stdout, reportFor);
   TextReport text(stdout, nameStyle(options), reportFor);
   InfoReport& report = options.json ? static_cast<InfoReport&>(json) : text;
-  bool everyFileWhole = true;
-  const int64_t fileSize = host::regularFileSize(options.image);
-  bool anyPlausible = false;
-  int32_t diskWarnings = 0;
-  int64_t lastDiskEnd = 0;
-  report.beginImage(options.image, image.diskCount());
-  for (int32_t index = 0; index < image.diskCount(); ++index) {
-    // Where the reader of the report has gone, the rest of it would go nowhere.
-    if (std::ferror(stdout) && host::outputReaderGone()) break;
-    if (options.sectors && index % TrackSurveys::kDisksAtOnce == 0) {
-      trackSurveys.prepare(image, index);
-    }
-    surveyDisk(image, run.buffers, index, diskSurvey);
-    if (options.asD88extract) {
-      here.judge(diskSurvey);
-    } else {
-      placeFiles(run, options, diskSurvey);
-    }
-    diskSurvey.absent.count = 0;
-    if (options.sectors) surveyAbsentTracks(image, diskSurvey.absent);
-    diskSurvey.warnings.clear();
-    if (checkDisk(image, fileSize, diskSurvey.warnings)) anyPlausible = true;
-    diskWarnings += diskSurvey.warnings.total();
-    lastDiskEnd = static_cast<int64_t>(diskSurvey.offset) + diskSurvey.size;
-    report.disk(diskSurvey);
-    for (int32_t t = 0; options.sectors && t < image::D88DiskHeader::kTrackCount; ++t) {
-      if (const TrackSurvey* track = trackSurveys.survey(index, t)) report.track(*track);
-    }
-    report.files(diskSurvey);
-    for (int32_t j = 0; j < diskSurvey.fileCount; ++j) {
-      const FileSurvey& file = diskSurvey.files[j];
-      if (file.status != FileStatus::Ok || file.replacedByDisk >= 0) everyFileWhole = false;
-    }
-  }
+  const ImageJudgement judgement = judgeImage(image, run.buffers);
   Warnings& imageWarnings = judgements.imageWarnings;
   imageWarnings.clear();
-  checkImage(image.diskCount(), lastDiskEnd, fileSize, anyPlausible, imageWarnings);
-  Verdict verdict = diskWarnings + imageWarnings.total() > 0 ? Verdict::Damaged : Verdict::Sound;
-  if (!anyPlausible) verdict = Verdict::NotD88;
+  report.beginImage(options.image, image.diskCount(),
+                    judgement.isImage ? nullptr : judgement.whyNot);
+  const ImageTotals totals =
+      judgement.isImage ? reportDisks(image, run, judgements, options, report) : ImageTotals();
+  Verdict verdict = Verdict::NotD88;
+  if (judgement.isImage) {
+    checkImage(totals.disksReported, totals.lastDiskEnd, image.imageFileSize(), imageWarnings);
+    verdict = totals.diskWarnings + imageWarnings.total() > 0 ? Verdict::Damaged : Verdict::Sound;
+    // Every file d88 extract cannot write whole is damage, warned of or not.
+    if (verdict == Verdict::Sound && totals.anyFileNotWhole && !options.asD88extract) {
+      verdict = Verdict::DamagedFiles;
+    }
+  } else {
+    char line[Warning::kTextCapacity];
+    std::snprintf(line, sizeof line, "not a D88 image: %s", judgement.whyNot);
+    imageWarnings.addText(kNotD88Code, line);
+  }
+  const bool everyFileWhole = totals.everyFileWhole;
   report.endImage(imageWarnings, verdict);
   if (options.asD88extract) here.close();
 
+  bool complete = everyFileWhole;
   if (image.readErrorSeen()) {
     complain(options.image, "a read of the image failed");
-    everyFileWhole = false;
+    complete = false;
   }
+  errno = 0;
   if (outputClosedAtStart || std::fflush(stdout) != 0 || std::ferror(stdout)) {
     // A reader that stopped early, as head does, wanted no more: nothing to say.
     if (outputClosedAtStart || !host::outputReaderGone()) {
-      std::fprintf(stderr, "%s: the report could not be written\n", kProgram);
+      char line[160];
+      std::snprintf(line, sizeof line, "the report could not be written: %s",
+                    outputClosedAtStart ? "standard output closed"
+                                        : std::strerror(errno != 0 ? errno : EIO));
+      complain(options.image, line);
     }
     return kExitIncomplete;
   }
-  return everyFileWhole && verdict == Verdict::Sound ? kExitSuccess : kExitIncomplete;
+  return complete && verdict == Verdict::Sound ? kExitSuccess : kExitIncomplete;
 }
 
 }  // namespace d88::info

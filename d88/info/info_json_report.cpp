@@ -138,11 +138,19 @@ void writeJsonError(std::FILE* out, const char* code, const char* text, int vers
   std::fputs("}}\n", out);
 }
 
-void JsonReport::beginImage(const char* path, int32_t) {
+void JsonReport::beginImage(const char* path, int32_t, const char*) {
   std::fprintf(out_, "{\"version\": %d, \"image\": ", version());
   writeCommandLineText(out_, path);
   std::fputs(", \"disks\": [", out_);
   firstDisk_ = true;
+  foundAgain_[0] = -1;
+}
+
+void JsonReport::foundAgain(int32_t first, int32_t last, int32_t firstSame, int32_t lastSame) {
+  foundAgain_[0] = first;
+  foundAgain_[1] = last;
+  foundAgain_[2] = firstSame;
+  foundAgain_[3] = lastSame;
 }
 
 void JsonReport::disk(const DiskSurvey& disk) {
@@ -249,10 +257,19 @@ void JsonReport::writeWarnings(const Warnings& warnings) {
 
 void JsonReport::endImage(const Warnings& warnings, Verdict verdict) {
   std::fputs(firstDisk_ ? "]" : "\n]", out_);
+  if (reportFor_ == ReportFor::D88Extract) {
+    if (foundAgain_[0] < 0) {
+      std::fputs(", \"foundAgain\": null", out_);
+    } else {
+      std::fprintf(out_,
+                   ", \"foundAgain\": {\"disks\": [%d, %d], \"sameAs\": [%d, %d]}",
+                   foundAgain_[0], foundAgain_[1], foundAgain_[2], foundAgain_[3]);
+    }
+  }
   writeWarnings(warnings);
-  const char* word = verdict == Verdict::Sound     ? "sound"
-                     : verdict == Verdict::Damaged ? "damaged"
-                                                   : kNotD88Code;
+  const char* word = verdict == Verdict::Sound    ? "sound"
+                     : verdict == Verdict::NotD88 ? kNotD88Code
+                                                  : "damaged";
   std::fprintf(out_, ", \"verdict\": \"%s\"}\n", word);
 }
 

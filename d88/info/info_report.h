@@ -1,6 +1,8 @@
 // How d88 info writes what it surveyed: as text for people or as one JSON document for scripts.
 // The command calls beginImage, then for every disk disk, track for each present track when
-// sectors are asked for, and files; then endImage with the image's own warnings and its verdict.
+// sectors are asked for, and files, up to a disk the scan finds again, which foundAgain says
+// once; then endImage with the image's own warnings and its verdict. Of a file that is no
+// image, no disk is reported.
 #pragma once
 
 #include <cstdint>
@@ -12,11 +14,12 @@
 
 namespace d88::info {
 
-// What the warnings of an image and of its disks say of it as a whole.
+// What the warnings of an image and of its disks, and its files, say of it as a whole.
 enum class Verdict {
-  Sound,    // no warning
-  Damaged,  // some warning
-  NotD88,   // it does not look like a D88 image
+  Sound,         // no warning, and every file whole
+  Damaged,       // some warning
+  DamagedFiles,  // no warning, but some file is short or unreadable
+  NotD88,        // it is no D88 image (image_judgement.h)
 };
 
 // Whom the report answers for: d88 extract, writing into a new folder, which takes every name
@@ -29,10 +32,13 @@ enum class ReportFor {
 class InfoReport {
  public:
   virtual ~InfoReport() = default;
-  virtual void beginImage(const char* path, int32_t diskCount) = 0;
+  // whyNotAnImage: none for an image; else what its first disk header claims.
+  virtual void beginImage(const char* path, int32_t diskCount, const char* whyNotAnImage) = 0;
   virtual void disk(const DiskSurvey& disk) = 0;
   virtual void track(const TrackSurvey& track) = 0;
   virtual void files(const DiskSurvey& disk) = 0;
+  // Disks first to last are the disks firstSame to lastSame again, as the scan finds them.
+  virtual void foundAgain(int32_t first, int32_t last, int32_t firstSame, int32_t lastSame) = 0;
   virtual void endImage(const Warnings& warnings, Verdict verdict) = 0;
 };
 
@@ -41,10 +47,11 @@ class TextReport final : public InfoReport {
  public:
   TextReport(std::FILE* out, NameStyle names, ReportFor reportFor)
       : out_(out), names_(names), reportFor_(reportFor) {}
-  void beginImage(const char* path, int32_t diskCount) override;
+  void beginImage(const char* path, int32_t diskCount, const char* whyNotAnImage) override;
   void disk(const DiskSurvey& disk) override;
   void track(const TrackSurvey& track) override;
   void files(const DiskSurvey& disk) override;
+  void foundAgain(int32_t first, int32_t last, int32_t firstSame, int32_t lastSame) override;
   void endImage(const Warnings& warnings, Verdict verdict) override;
 
  private:
@@ -68,10 +75,11 @@ void writeJsonError(std::FILE* out, const char* code, const char* text, int vers
 class JsonReport final : public InfoReport {
  public:
   JsonReport(std::FILE* out, ReportFor reportFor) : out_(out), reportFor_(reportFor) {}
-  void beginImage(const char* path, int32_t diskCount) override;
+  void beginImage(const char* path, int32_t diskCount, const char* whyNotAnImage) override;
   void disk(const DiskSurvey& disk) override;
   void track(const TrackSurvey& track) override;
   void files(const DiskSurvey& disk) override;
+  void foundAgain(int32_t first, int32_t last, int32_t firstSame, int32_t lastSame) override;
   void endImage(const Warnings& warnings, Verdict verdict) override;
 
  private:
@@ -84,6 +92,8 @@ class JsonReport final : public InfoReport {
   ReportFor reportFor_;
   bool firstDisk_ = true;
   bool firstTrack_ = true;
+  // The disks the scan found again: first, last, firstSame, lastSame; first -1 for none.
+  int32_t foundAgain_[4] = {-1, -1, -1, -1};
 };
 
 }  // namespace d88::info

@@ -17,9 +17,11 @@ constexpr int32_t kPathColumns = 16;
 
 }  // namespace
 
-void TextReport::beginImage(const char* path, int32_t diskCount) {
+void TextReport::beginImage(const char* path, int32_t diskCount, const char* whyNotAnImage) {
   putShown(path, out_);
-  if (diskCount == 0) {
+  if (whyNotAnImage != nullptr) {
+    std::fprintf(out_, ": not a D88 image: %s\n", whyNotAnImage);
+  } else if (diskCount == 0) {
     std::fputs(": no disk (shorter than a disk header)\n", out_);
   } else {
     std::fprintf(out_, ": %d disk%s\n", diskCount, diskCount == 1 ? "" : "s");
@@ -45,12 +47,35 @@ void TextReport::writeWarnings(const Warnings& warnings, const char* indent) {
   if (warnings.more > 0) std::fprintf(out_, "%s... and %d more warnings\n", indent, warnings.more);
 }
 
+void TextReport::foundAgain(int32_t first, int32_t last, int32_t firstSame, int32_t lastSame) {
+  if (first == last) {
+    std::fprintf(out_, "disk %d", first);
+  } else {
+    std::fprintf(out_, "disks %d to %d", first, last);
+  }
+  if (firstSame == lastSame) {
+    std::fprintf(out_, ": the same disk as disk %d, found again by the scan\n", firstSame);
+  } else {
+    std::fprintf(out_, ": the same disks as disks %d to %d, found again by the scan\n",
+                 firstSame, lastSame);
+  }
+}
+
 void TextReport::endImage(const Warnings& warnings, Verdict verdict) {
-  writeWarnings(warnings, "");
-  if (verdict == Verdict::NotD88) {
-    std::fputs("this does not look like a D88 image\n", out_);
-  } else if (verdict == Verdict::Damaged) {
-    std::fputs("the image is damaged: see the warnings above\n", out_);
+  switch (verdict) {
+    case Verdict::NotD88:
+      // Its first line said why.
+      std::fputs("this does not look like a D88 image\n", out_);
+      return;
+    case Verdict::Damaged:
+      writeWarnings(warnings, "");
+      std::fputs("the image is damaged: see the warnings above\n", out_);
+      return;
+    case Verdict::DamagedFiles:
+      std::fputs("the image is damaged: some files cannot be read whole\n", out_);
+      return;
+    case Verdict::Sound:
+      return;
   }
 }
 

@@ -234,9 +234,9 @@ TEST_F(ExtractTest, FoldersFollowTheDisksAndNothingIsLost) {
   EXPECT_EQ(first.standardOutput, "");
   const std::string image = imagePath(sizeZero);
   EXPECT_EQ(first.standardError,
-            textLines("d88: " + image + ": disk00: its size, 0, is less than its 688-byte header\n" +
-                      "d88: " + image + ": disk00: 5 track entries point outside the disk\n" +
-                      "d88: " + image + ": does not look like a D88 image\n"));
+            textLines("d88: " + image +
+                      ": not a D88 image: its first disk header claims 0 bytes, fewer than its "
+                      "own 688\n"));
   EXPECT_FALSE(fs::exists(work.path() / "first"));
   const ProcessResult chosen = d88Extract(repeated, {"--disk=1,5", "-C", "out"});
   EXPECT_EQ(chosen.standardOutput,
@@ -853,36 +853,77 @@ TEST_F(ExtractTest, AStandardOutputThatTakesNothingFailsOnlyWhereSomethingWentTh
   }
 }
 
-// A file in which no disk is plausible is no image: d88 extract says so and makes nothing, not
-// even the folder named after it.
+// A file in which no disk is plausible and no file can be read is no image: d88 extract says so
+// in one line, what it expected and what it found, and makes nothing, not even the folder named
+// after it.
 TEST_F(ExtractTest, AFileThatIsNoImageIsAnErrorAndNothingIsMade) {
   Bytes random(3000);
   for (size_t i = 0; i < random.size(); ++i) random[i] = static_cast<uint8_t>(i * 7919 % 251);
-  const Bytes cases[] = {{}, Bytes(400, 0x41), text("root:x:0:0:root:/root:/bin/sh\n"), random};
-  for (const Bytes& bytes : cases) {
+  const struct {
+    Bytes bytes;
+    std::string why;
+  } cases[] = {
+      {{}, "the file holds 0 bytes, fewer than a 688-byte disk header"},
+      {Bytes(400, 0x41), "the file holds 400 bytes, fewer than a 688-byte disk header"},
+      {text("root:x:0:0:root:/root:/bin/sh\n"),
+       "the file holds 30 bytes, fewer than a 688-byte disk header"},
+      {random, "its first disk header claims 192,736,611 bytes in a file of 3,000"},
+      {Bytes(688, 0), "its first disk header claims 0 bytes, fewer than its own 688"},
+  };
+  for (const auto& c : cases) {
     fs::remove_all(work.path());
     fs::create_directories(work.path());
-    ASSERT_TRUE(support::writeFile((work.path() / "passwd").string(), bytes));
+    ASSERT_TRUE(support::writeFile((work.path() / "passwd").string(), c.bytes));
     for (const std::vector<std::string>& arguments :
          std::vector<std::vector<std::string>>{{"-q"}, {"-p"}, {"-C", "out"}}) {
       std::vector<std::string> all = {"extract"};
       all.insert(all.end(), arguments.begin(), arguments.end());
       all.push_back("passwd");
       const ProcessResult result = runD88(all);
-      EXPECT_EQ(result.exitStatus, 1) << bytes.size() << " " << arguments[0];
-      EXPECT_EQ(result.standardOutput, "") << bytes.size() << " " << arguments[0];
-      EXPECT_NE(
-          result.standardError.find(textLines("d88: passwd: does not look like a D88 image\n")),
-          std::string::npos)
-          << result.standardError;
-      EXPECT_EQ(tree(), (Tree{{"passwd", bytes}})) << bytes.size() << " " << arguments[0];
+      EXPECT_EQ(result.exitStatus, 1) << c.bytes.size() << " " << arguments[0];
+      EXPECT_EQ(result.standardOutput, "") << c.bytes.size() << " " << arguments[0];
+      EXPECT_EQ(result.standardError, textLines("d88: passwd: not a D88 image: " + c.why + "\n"));
+      EXPECT_EQ(tree(), (Tree{{"passwd", c.bytes}})) << c.bytes.size() << " " << arguments[0];
     }
   }
 }
 
-// The README's recipe for a whole collection, run as it stands in a shell: every image below the
-// collection's folder, whatever the letter case of its ending, into a folder of its own path,
-// and an image that is none makes the whole run fail.
+// A damaged image from which files can be read is extracted, with its warnings: a track entry
+// outside the disk, negative or beyond its size, or a disk size that runs past the file.
+TEST_F(ExtractTest, ADamagedImageWithReadableFilesIsExtractedWithItsWarnings) {
+  const Bytes sound = FileSystemDisk().file({"A", 0, text("A")}).build();
+  const auto withEntry = [&](int32_t entry) {
+    Bytes disk = sound;
+    support::writeLe32(disk, support::kTrackTableOffset + 4 * 100, entry);
+    return disk;
+  };
+  const auto withSize = [&](int32_t size) {
+    Bytes disk = sound;
+    support::writeLe32(disk, support::kDiskSizeOffset, size);
+    return disk;
+  };
+  const struct {
+    const char* what;
+    Bytes image;
+    std::string warning;
+  } cases[] = {
+      {"a negative entry", withEntry(-5), "disk00: 1 track entries point outside the disk"},
+      {"an entry beyond the disk", withEntry(static_cast<int32_t>(sound.size()) + 1),
+       "disk00: 1 track entries point outside the disk"},
+      {"a size past the file", withSize(static_cast<int32_t>(sound.size()) + 500),
+       "disk00: it runs 500 bytes past the end of the file"},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(work.path());
+    fs::create_directories(work.path());
+    const ProcessResult result = d88Extract(c.image, {"-C", "out"});
+    EXPECT_EQ(result.exitStatus, 0) << c.what;
+    EXPECT_EQ(result.standardOutput, textLines("A  1 byte\n1 file, 1 byte into out\n")) << c.what;
+    EXPECT_EQ(result.standardError, said(c.warning + "\n")) << c.what;
+    EXPECT_EQ(tree(), (Tree{{"out/A", text("A")}})) << c.what;
+  }
+}
+
 TEST_F(ExtractTest, TheReadmesRecipeTakesEveryImageOfACollectionIntoAFolderOfItsOwn) {
   SKIP_WITHOUT_POSIX("a POSIX shell with find and xargs");
   const std::string readme = support::readWholeFile(README_PATH);
@@ -926,7 +967,8 @@ TEST_F(ExtractTest, TheReadmesRecipeTakesEveryImageOfACollectionIntoAFolderOfIts
   withAWrongFile["passwd.d88"] = text("root:x:0:0:root:/root:/bin/sh\n");
   const ProcessResult wrong = run(withAWrongFile);
   EXPECT_EQ(wrong.exitStatus, 123);  // xargs: some run failed
-  EXPECT_NE(wrong.standardError.find("passwd.d88: does not look like a D88 image\n"),
+  EXPECT_NE(wrong.standardError.find("passwd.d88: not a D88 image: the file holds 30 bytes, "
+                                     "fewer than a 688-byte disk header\n"),
             std::string::npos)
       << wrong.standardError;
 }

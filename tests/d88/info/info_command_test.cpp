@@ -322,7 +322,7 @@ std::vector<InfoCase> infoCases() {
       {"an empty file",
        [] { return Bytes(); },
        {},
-       "warning: it does not look like a D88 image: no disk header fits the file\n"
+       ": not a D88 image: the file holds 0 bytes, fewer than a 688-byte disk header\n"
        "this does not look like a D88 image\n",
        2},
       {"a file that is no D88 image", pngFile, {}, "", 2},
@@ -332,15 +332,56 @@ std::vector<InfoCase> infoCases() {
          return Bytes(text.begin(), text.end());
        },
        {},
-       "disk 0 at offset 0: 2021161080 bytes, \"xxxxxxxxxxxxxxxx\", 0x78, write-protected, 164 "
-       "tracks\n"
-       "  warning: it runs 2021159080 bytes past the end of the file\n"
-       "  warning: its media byte 0x78 is no known type\n"
-       "  warning: 163 track entries point into its header or where another track starts\n"
-       "  warning: no sector record stands behind its track table\n"
-       "  no directory: blank or another file system\n"
-       "warning: it does not look like a D88 image: no disk header fits the file\n"
+       ": not a D88 image: its first disk header claims 2,021,161,080 bytes in a file of 2,000\n"
        "this does not look like a D88 image\n",
+       2},
+      // Damaged headers with files that can be read: an image, with its warnings.
+      {"a negative track entry beside a file",
+       [] {
+         Bytes disk = FileSystemDisk().file({"A", 0, {1}}).build();
+         support::writeLe32(disk, support::kTrackTableOffset + 4 * 100, -5);
+         return disk;
+       },
+       {},
+       "disk 0 at offset 0: 22448 bytes, \"\", 2D, not write-protected, 5 tracks\n"
+       "  warning: 1 track entries point outside the disk\n"
+       "  NAME      TRACK SECTOR  SIZE MEMOFS STATUS\n"
+       "  A            04     01     1   0000 ok\n"
+       "  1 file, 1 of 1 bytes readable: all ok\n"
+       "the image is damaged: see the warnings above\n",
+       2},
+      {"a track entry beyond the disk beside a file",
+       [] {
+         Bytes disk = FileSystemDisk().file({"A", 0, {1}}).build();
+         support::writeLe32(disk, support::kTrackTableOffset + 4 * 100,
+                            static_cast<int32_t>(disk.size()) + 1000);
+         return disk;
+       },
+       {},
+       "disk 0 at offset 0: 22448 bytes, \"\", 2D, not write-protected, 5 tracks\n"
+       "  warning: 1 track entries point outside the disk\n"
+       "  NAME      TRACK SECTOR  SIZE MEMOFS STATUS\n"
+       "  A            04     01     1   0000 ok\n"
+       "  1 file, 1 of 1 bytes readable: all ok\n"
+       "the image is damaged: see the warnings above\n",
+       2},
+      // Files cut short with no warning: d88extract meets no damage of the image.
+      {"a short file and an unreadable one, no warning",
+       [] {
+         return FileSystemDisk()
+             .file({"LONG", 0, pattern(2000, 1)})
+             .file({"GONE", 2, {1}})
+             .removeSector(4, 4)
+             .removeSector(5, 1)
+             .build();
+       },
+       {},
+       "disk 0 at offset 0: 26256 bytes, \"\", 2D, not write-protected, 6 tracks\n"
+       "  NAME      TRACK SECTOR  SIZE MEMOFS STATUS\n"
+       "  LONG         04     01  2000   0000 short: 763 of 2000 bytes; sector 4 is missing from "
+       "track 04\n"
+       "  GONE         05     01     -      - unreadable; sector 1 is missing from track 05\n"
+       "  2 files, 763 of 2000 bytes readable, 1 of unknown size: 1 short, 1 unreadable\n",
        2},
       {"688 zero bytes", [] { return Bytes(688, 0); }, {}, "", 2},
       {"a last disk cut by the end of the file",
@@ -540,7 +581,10 @@ TEST_P(InfoTest, ShowsTheImage) {
   const std::string firstLine =
       result.standardOutput.substr(0, result.standardOutput.find('\n') + 1);
   EXPECT_NE(firstLine.find(": "), std::string::npos) << firstLine;
-  if (!c.expected.empty()) {
+  // Expected lines that start with ": " take the first line's end in too.
+  if (c.expected.rfind(": ", 0) == 0) {
+    EXPECT_EQ(result.standardOutput.substr(firstLine.find(": ")), textLines(c.expected));
+  } else if (!c.expected.empty()) {
     EXPECT_EQ(result.standardOutput.substr(firstLine.size()), textLines(c.expected));
   }
   if (c.status >= 0) {
@@ -585,7 +629,9 @@ TEST_P(InfoTest, TheJsonDocumentSaysWhatTheTextSays) {
     }
   }
   if (disks.empty()) {
-    EXPECT_NE(lines.find("no disk"), std::string::npos);
+    EXPECT_NE(lines.find(document["verdict"].text == "not-a-d88-image" ? ": not a D88 image: "
+                                                                        : "no disk"),
+              std::string::npos);
   }
 }
 
@@ -793,6 +839,69 @@ TEST_F(InfoCommandLineTest, OptionsStandAnywhereAndTogether) {
 // By default the report answers for d88 extract in a new folder, the same in every folder: a
 // name that the host refuses is written escaped, a name that an earlier file has is information,
 // and each file's path is where d88 extract writes it.
+// The verdict of d88 info for d88 extract, in text: no disk of a file that is no image is
+// described, a damaged image with files that can be read is one, files that cannot be read
+// whole make it damaged, and a disk the scan finds again is said once.
+TEST_F(InfoCommandLineTest, TheVerdictIsThatOfD88Extract) {
+  const Bytes one = FileSystemDisk().file({"A", 0, {1}}).build();
+  Bytes negative = one;
+  support::writeLe32(negative, support::kTrackTableOffset + 4 * 100, -5);
+  Bytes sizeZero = one;
+  support::writeLe32(sizeZero, support::kDiskSizeOffset, 0);
+  const std::string text(2000, 'x');
+  const struct {
+    const char* what;
+    Bytes image;
+    std::string lines;  // after the image's path
+  } cases[] = {
+      {"a text file", Bytes(text.begin(), text.end()),
+       ": not a D88 image: its first disk header claims 2,021,161,080 bytes in a file of 2,000\n"
+       "this does not look like a D88 image\n"},
+      {"a negative track entry", negative,
+       ": 1 disk\n"
+       "disk 0 at offset 0: 22448 bytes, \"\", 2D, not write-protected, 5 tracks\n"
+       "  warning: 1 track entries point outside the disk\n"
+       "  NAME      TRACK SECTOR  SIZE MEMOFS PATH            STATUS\n"
+       "  A            04     01     1   0000 A               ok\n"
+       "  1 file, 1 of 1 bytes readable: all ok\n"
+       "the image is damaged: see the warnings above\n"},
+      {"files not whole", FileSystemDisk()
+                              .file({"LONG", 0, pattern(2000, 1)})
+                              .file({"GONE", 2, {1}})
+                              .removeSector(4, 4)
+                              .removeSector(5, 1)
+                              .build(),
+       ": 1 disk\n"
+       "disk 0 at offset 0: 26256 bytes, \"\", 2D, not write-protected, 6 tracks\n"
+       "  NAME      TRACK SECTOR  SIZE MEMOFS PATH            STATUS\n"
+       "  LONG         04     01  2000   0000 LONG            short: 763 of 2000 bytes; sector 4 "
+       "is missing from track 04\n"
+       "  GONE         05     01     -      - -               unreadable; sector 1 is missing from "
+       "track 05\n"
+       "  2 files, 763 of 2000 bytes readable, 1 of unknown size: 1 short, 1 unreadable\n"
+       "the image is damaged: some files cannot be read whole\n"},
+      {"a disk found again", concat({one, sizeZero}),
+       ": 64 disks\n"
+       "disk 0 at offset 0: 22448 bytes, \"\", 2D, not write-protected, 5 tracks\n"
+       "  NAME      TRACK SECTOR  SIZE MEMOFS PATH            STATUS\n"
+       "  A            04     01     1   0000 disk00/A        ok\n"
+       "  1 file, 1 of 1 bytes readable: all ok\n"
+       "disk 1 at offset 22448: 0 bytes, \"\", 2D, not write-protected, 0 tracks\n"
+       "  warning: its size, 0, is less than its 688-byte header\n"
+       "  warning: 5 track entries point outside the disk\n"
+       "  no directory: blank or another file system\n"
+       "disks 2 to 63: the same disk as disk 1, found again by the scan\n"
+       "warning: 22448 bytes after the last disk are never read\n"
+       "the image is damaged: see the warnings above\n"},
+  };
+  for (const auto& c : cases) {
+    const ProcessResult result = info(c.image);
+    const std::string& out = result.standardOutput;
+    EXPECT_EQ(out.substr(std::min(out.find(": "), out.size())), textLines(c.lines)) << c.what;
+    EXPECT_EQ(result.exitStatus, 2) << c.what;
+  }
+}
+
 TEST_F(InfoCommandLineTest, TheReportIsTheImagesOwnAndGivesThePathsOfD88Extract) {
   const Bytes disk = FileSystemDisk().file({"MAIN", 0, {1}}).file({"A/B", 2, {2}}).build();
   const Bytes image = concat({disk, disk, FileSystemDisk().file({"MAIN", 0, {3}}).build()});
@@ -875,11 +984,16 @@ TEST_F(InfoCommandLineTest, TheReportIsTheImagesOwnAndGivesThePathsOfD88Extract)
           .standardOutput,
       error);
   ASSERT_TRUE(cycled.has_value()) << error;
+  // It is listed once, up to the first disk found again, as d88 extract says it.
   const auto& cycledDisks = (*cycled)["disks"].items;
-  ASSERT_EQ(cycledDisks.size(), 64u);
+  ASSERT_EQ(cycledDisks.size(), 3u);
   EXPECT_EQ(cycledDisks[1]["files"].items.at(0)["path"].text, "disk01/TWO");
-  EXPECT_EQ(cycledDisks[3]["files"].items.at(0)["path"].kind, JsonValue::Kind::Null);
-  EXPECT_EQ(cycledDisks[3]["files"].items.at(0)["sameNameAs"].kind, JsonValue::Kind::Null);
+  const JsonValue& again = (*cycled)["foundAgain"];
+  ASSERT_EQ(again.kind, JsonValue::Kind::Object);
+  EXPECT_EQ(again["disks"].items.at(0).integer(), 3);
+  EXPECT_EQ(again["disks"].items.at(1).integer(), 63);
+  EXPECT_EQ(again["sameAs"].items.at(0).integer(), 1);
+  EXPECT_EQ(again["sameAs"].items.at(1).integer(), 2);
   // With -r the paths keep the names' bytes, where the host takes them.
   const Bytes kana = FileSystemDisk().file({"\xB6\xC5", 0, {1}}).build();
   const std::optional<JsonValue> raw =
@@ -1018,7 +1132,16 @@ TEST_F(InfoCommandLineTest, WarningsCarryStableCodesAndAVerdict) {
       {Bytes(disk.begin(), disk.end() - 100), "size-beyond-file", "", "damaged"},
       {media, "unknown-media", "", "damaged"},
       {concat(std::vector<Bytes>(65, DiskBuilder().build())), "", "more-than-64-disks", "damaged"},
-      {Bytes(688, 0), "size-below-header", "not-a-d88-image", "not-a-d88-image"},
+      // Files that cannot be read whole make the image damaged, with no warning of it.
+      {FileSystemDisk()
+           .file({"LONG", 0, pattern(2000, 1)})
+           .file({"GONE", 2, {1}})
+           .removeSector(4, 4)
+           .removeSector(5, 1)
+           .build(),
+       "", "", "damaged"},
+      // No disk of a file that is no image is described: its one warning says why.
+      {Bytes(688, 0), "", "not-a-d88-image", "not-a-d88-image"},
   };
   for (const Case& c : cases) {
     const ProcessResult result = info(c.image, {"--json"});
@@ -1029,7 +1152,9 @@ TEST_F(InfoCommandLineTest, WarningsCarryStableCodesAndAVerdict) {
     EXPECT_EQ(result.exitStatus, std::string(c.verdict) == "sound" ? 0 : 2) << c.verdict;
     const auto& imageWarnings = (*document)["warnings"].items;
     EXPECT_EQ(imageWarnings.empty() ? "" : imageWarnings[0]["code"].text, c.imageCode);
-    const auto& diskWarnings = (*document)["disks"].items.at(0)["warnings"].items;
+    const auto& disks = (*document)["disks"].items;
+    EXPECT_EQ(disks.empty(), std::string(c.verdict) == "not-a-d88-image");
+    const auto& diskWarnings = disks.empty() ? disks : disks.at(0)["warnings"].items;
     EXPECT_EQ(diskWarnings.empty() ? "" : diskWarnings[0]["code"].text, c.diskCode);
   }
 }
@@ -1226,7 +1351,10 @@ TEST_F(InfoCommandLineTest, AReportThatCannotBeWrittenIsAFailure) {
   full.standardOutputPath = "/dev/full";
   for (const support::ProcessOptions& options : {closed, full}) {
     const ProcessResult result = info(image, {}, options);
-    EXPECT_EQ(result.standardError, "d88: the report could not be written\n");
+    EXPECT_EQ(result.standardError,
+              "d88: " + (images / "image.d88") + ": the report could not be written: " +
+                  (options.closedStandardOutput ? "standard output closed"
+                                                : "No space left on device") + "\n");
     EXPECT_EQ(result.exitStatus, 2);
     // A help or a version is a report too.
     for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
