@@ -18,6 +18,8 @@ namespace host {
 
 // What a failure to open a folder because of what stands under its name reports.
 constexpr int kNotAFolder = -1;  // a link, or anything but a directory
+// What a new file reports where every temporary name it tried in its folder was taken.
+constexpr int kNoTemporaryName = -2;
 
 constexpr int32_t kTemporaryNameCapacity = 48;
 
@@ -70,15 +72,17 @@ int openFolder(const char* path, Folder& folder);
 int openSubfolder(const Folder& parent, const char* name, Folder& folder, bool makeMissing = true);
 void closeFolder(Folder& folder);
 
-// Creates a new, empty file under a temporary name of its own in folder, exclusively; until it
-// is claimed or discarded, a SIGINT, SIGTERM or SIGHUP removes it before the process ends.
+// Creates a new, empty file in folder: on Linux with no name at all where the file system
+// makes one, so that nothing is left of it however the process ends; else under a temporary
+// name of its own, exclusively, which a SIGINT, SIGTERM or SIGHUP removes before the process
+// ends until the file is claimed or discarded.
 int createNewFile(const Folder& folder, NewFile& file);
 int writeNewFile(NewFile& file, const unsigned char* bytes, int32_t count);
 // Removes the file and its temporary name; nothing is left of it.
 void discardNewFile(const Folder& folder, NewFile& file);
 // Closes the file and gives it the final name. Without replace, a name that exists already is
-// never replaced: EEXIST, and the file stays under its temporary name, open or not. With
-// replace, a file under the name is replaced.
+// never replaced: EEXIST, and the file stays as it was, to be claimed under another name. With
+// replace, a file under the name is replaced at once.
 int claimNewFile(const Folder& folder, NewFile& file, const char* name, bool replace);
 
 NameInFolder lookAt(const Folder& folder, const char* name);

@@ -125,23 +125,109 @@ void closeFolder(Folder& folder) {
   folder.descriptor = -1;
 }
 
-int createNewFile(const Folder& folder, NewFile& file) {
+namespace {
+
+// A new file with no name at all, where the system and the file system make one: nothing of it
+// is left behind, whatever ends the process (SIGKILL too). -1 where none can be made here.
+int createUnnamedFile(const Folder& folder) {
+#ifdef O_TMPFILE
+  return ::openat(folder.descriptor, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, kFileMode);
+#else
+  (void)folder;
+  return -1;
+#endif
+}
+
+// Gives an unnamed file a name in folder, never replacing a file under it (EEXIST).
+int linkUnnamedFile(const Folder& folder, int descriptor, const char* name) {
+#if defined(AT_EMPTY_PATH)
+  if (::linkat(descriptor, "", folder.descriptor, name, AT_EMPTY_PATH) == 0) return 0;
+  // Linking by the descriptor itself takes a privilege; its name in /proc does not.
+  if (errno != ENOENT && errno != EPERM) return lastError();
+  char self[64];
+  std::snprintf(self, sizeof self, "/proc/self/fd/%d", descriptor);
+  if (::linkat(AT_FDCWD, self, folder.descriptor, name, AT_SYMLINK_FOLLOW) == 0) return 0;
+  return lastError();
+#else
+  (void)folder;
+  (void)descriptor;
+  (void)name;
+  return ENOSYS;
+#endif
+}
+
+// A name for a new file of this process in folder, not yet taken; armed for removal on a
+// signal before it exists, so that no moment leaves it behind. Returns 0, or the error.
+template <typename Make>
+int underTemporaryName(const Folder& folder, char (&temporaryName)[kTemporaryNameCapacity],
+                       Make make) {
   static unsigned serial = 0;
+  int error = EEXIST;
   for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
-    std::snprintf(file.temporaryName, sizeof file.temporaryName, ".d88-%ld-%u.part",
+    std::snprintf(temporaryName, sizeof temporaryName, ".d88-%ld-%u.part",
                   static_cast<long>(::getpid()), serial++);
-    // Named for removal before it exists, so that no moment leaves it behind.
-    removeOnInterrupt(folder.descriptor, file.temporaryName);
-    file.descriptor = ::openat(folder.descriptor, file.temporaryName, kNewFileFlags, kFileMode);
-    if (file.descriptor >= 0) break;
+    removeOnInterrupt(folder.descriptor, temporaryName);
+    error = make(temporaryName);
+    if (error == 0) return 0;
     forgetOnInterrupt();
-    if (errno != EEXIST) return lastError();
+    if (error != EEXIST) return error;
   }
-  if (file.descriptor < 0) return EEXIST;
+  // Every name tried was taken: no name of the caller's is to blame.
+  return kNoTemporaryName;
+}
+
+}  // namespace
+
+int createNewFile(const Folder& folder, NewFile& file) {
+  file.temporaryName[0] = '\0';
+  file.descriptor = createUnnamedFile(folder);
+  if (file.descriptor < 0) {
+    const int error = underTemporaryName(folder, file.temporaryName, [&](const char* name) {
+      file.descriptor = ::openat(folder.descriptor, name, kNewFileFlags, kFileMode);
+      return file.descriptor >= 0 ? 0 : lastError();
+    });
+    if (error != 0) return error;
+  }
   struct stat status;
   if (::fstat(file.descriptor, &status) == 0) file.identity = identityOf(status);
   return 0;
 }
+
+namespace {
+
+// Claims name for an unnamed file: linked under it where it may not replace a file, else linked
+// under a temporary name and renamed over the file at once. Closes the file once it has a name.
+int claimUnnamedFile(const Folder& folder, NewFile& file, const char* name, bool replace) {
+  if (!replace) {
+    const int linked = linkUnnamedFile(folder, file.descriptor, name);
+    if (linked != 0) return linked;
+  } else {
+    const int linked = underTemporaryName(folder, file.temporaryName, [&](const char* temporary) {
+      return linkUnnamedFile(folder, file.descriptor, temporary);
+    });
+    if (linked != 0) {
+      file.temporaryName[0] = '\0';
+      return linked;
+    }
+    if (::renameat(folder.descriptor, file.temporaryName, folder.descriptor, name) != 0) {
+      const int error = lastError();
+      ::unlinkat(folder.descriptor, file.temporaryName, 0);
+      forgetOnInterrupt();
+      file.temporaryName[0] = '\0';
+      return error;
+    }
+    forgetOnInterrupt();
+  }
+  const int closed = ::close(file.descriptor);
+  file.descriptor = -1;
+  if (closed == 0) return 0;
+  // A close can be the first to report that the bytes found no room: the name goes again.
+  const int error = lastError();
+  ::unlinkat(folder.descriptor, name, 0);
+  return error;
+}
+
+}  // namespace
 
 int writeNewFile(NewFile& file, const unsigned char* bytes, int32_t count) {
   auto left = static_cast<size_t>(count);
@@ -158,11 +244,13 @@ int writeNewFile(NewFile& file, const unsigned char* bytes, int32_t count) {
 void discardNewFile(const Folder& folder, NewFile& file) {
   if (file.descriptor >= 0) ::close(file.descriptor);
   file.descriptor = -1;
+  if (file.temporaryName[0] == '\0') return;  // it never had a name
   ::unlinkat(folder.descriptor, file.temporaryName, 0);
   forgetOnInterrupt();
 }
 
 int claimNewFile(const Folder& folder, NewFile& file, const char* name, bool replace) {
+  if (file.temporaryName[0] == '\0') return claimUnnamedFile(folder, file, name, replace);
   if (file.descriptor >= 0) {
     const int closed = ::close(file.descriptor);
     file.descriptor = -1;

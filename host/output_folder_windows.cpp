@@ -198,7 +198,7 @@ int createNewFile(const Folder& folder, NewFile& file) {
     const DWORD error = ::GetLastError();
     if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return errorNumber(error);
   }
-  if (file.handle == INVALID_HANDLE_VALUE) return EEXIST;
+  if (file.handle == INVALID_HANDLE_VALUE) return kNoTemporaryName;
   BY_HANDLE_FILE_INFORMATION information;
   if (::GetFileInformationByHandle(file.handle, &information)) {
     file.identity = platform::identityOf(information);

@@ -84,6 +84,7 @@ constexpr int32_t kPatternTextCapacity = 65536;  // all patterns as UTF-8
 constexpr int32_t kPathCapacity = 4096;
 constexpr int32_t kLookAgainAfterRaces = 3;
 constexpr const char* kNotAFolderReason = "a link or a file, not a folder, stands under its name";
+constexpr const char* kNoTemporaryNameReason = "every temporary name tried in its folder is taken";
 
 // The fixed storage one run of the verb works with beside its reader: the walk's buffers, the
 // files it has made or kept, the files it never writes, and the patterns as UTF-8, the encoding
@@ -178,7 +179,8 @@ Outcome writeFile(ExtractRun& run, const host::Folder& folder, int32_t folderNum
   const auto fail = [&](int error) {
     if (created) host::discardNewFile(folder, file);
     outcome.status = FileStatus::NotWritten;
-    outcome.reason = std::strerror(error);
+    outcome.reason =
+        error == host::kNoTemporaryName ? kNoTemporaryNameReason : std::strerror(error);
     return outcome;
   };
   // The names this run took in the folder are passed over without a look: many entries of one

@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#ifdef __linux__
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -40,6 +44,19 @@ class OutputFolderTest : public ::testing::Test {
     return file;
   }
 
+  // Whether the system makes files with no name in the scratch folder (Linux, most file
+  // systems): a new file then has none until it is claimed.
+  bool unnamedFilesHere() const {
+#ifdef O_TMPFILE
+    const int probe = ::open(scratch.path().c_str(), O_TMPFILE | O_WRONLY, 0600);
+    if (probe < 0) return false;
+    ::close(probe);
+    return true;
+#else
+    return false;
+#endif
+  }
+
   size_t entries() const {
     return static_cast<size_t>(std::distance(fs::directory_iterator(scratch.path()), {}));
   }
@@ -53,7 +70,9 @@ TEST_F(OutputFolderTest, AClaimNeverReplacesUnlessAsked) {
   host::NewFile file = newFile("new");
   EXPECT_EQ(host::claimNewFile(folder, file, "X", false), EEXIST);
   EXPECT_EQ(contentsOf(scratch.path() / "X"), "old");
-  EXPECT_EQ(entries(), 2u);  // the new file waits under its temporary name
+  // The new file waits, with no name or under its temporary name.
+  const bool unnamed = unnamedFilesHere();
+  EXPECT_EQ(entries(), unnamed ? 1u : 2u);
 
   EXPECT_EQ(host::claimNewFile(folder, file, "Y", false), 0);
   EXPECT_EQ(contentsOf(scratch.path() / "Y"), "new");
@@ -68,9 +87,22 @@ TEST_F(OutputFolderTest, AClaimNeverReplacesUnlessAsked) {
 
 TEST_F(OutputFolderTest, ADiscardedFileLeavesNothing) {
   host::NewFile file = newFile("half");
-  EXPECT_EQ(entries(), 1u);
+  EXPECT_EQ(entries(), unnamedFilesHere() ? 0u : 1u);
   host::discardNewFile(folder, file);
   EXPECT_EQ(entries(), 0u);
+}
+
+// Where the system makes files with no name, a file being written has none, so that a process
+// killed in the middle leaves nothing; claimed with replace, it takes the name at once.
+TEST_F(OutputFolderTest, ANewFileHasNoNameUntilItIsClaimedWhereTheSystemAllows) {
+  if (!unnamedFilesHere()) GTEST_SKIP() << "no unnamed files on this file system";
+  put(scratch.path() / "X", "old");
+  host::NewFile file = newFile("new");
+  EXPECT_EQ(entries(), 1u);
+  EXPECT_EQ(host::claimNewFile(folder, file, "X", true), 0);
+  EXPECT_EQ(contentsOf(scratch.path() / "X"), "new");
+  EXPECT_EQ(entries(), 1u);
+  EXPECT_TRUE(host::lookAt(folder, "X").identity.sameFileAs(file.identity));
 }
 
 TEST_F(OutputFolderTest, WhatStandsUnderANameIsSeenWithoutFollowingIt) {

@@ -8,6 +8,7 @@
 #endif
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -564,15 +565,33 @@ TEST_F(ExtractTest, AFailedWriteGivesItsDescriptorBack) {
   for (const auto& [name, bytes] : files) EXPECT_EQ(bytes.size(), 10u) << name;
 }
 
+// Ended by SIGTERM, or by SIGKILL, which no handler sees, with or without -o: on a file system
+// that makes files with no name, nothing of a half file is left at all.
 TEST_F(ExtractTest, ARunEndedBySigtermInTheMiddleOfAFileLeavesNoTemporaryFile) {
-  writeWorkFile("out/BIG", "old");
-  support::ProcessOptions options;
-  options.environment.push_back({"LD_PRELOAD", INTERRUPTING_WRITE_SHIM});
-  options.environment.push_back({"ASAN_OPTIONS", "verify_asan_link_order=0"});
   const Bytes image = FileSystemDisk().file({"BIG", 0, pattern(2000, 3)}).build();
-  const ProcessResult result = d88Extract(image, {"-o", "-C", "out"}, options);
-  EXPECT_EQ(result.exitStatus, -1);  // ended by the signal
-  EXPECT_EQ(tree(), (Tree{{"out/BIG", text("old")}}));
+  writeWorkFile("probe/.keep", "");
+  const int unnamed = ::open((work.path() / "probe").c_str(), O_TMPFILE | O_WRONLY, 0600);
+  if (unnamed >= 0) ::close(unnamed);
+  for (const int signal : {SIGTERM, SIGKILL}) {
+    for (const bool overwrite : {true, false}) {
+      if (signal == SIGKILL && unnamed < 0) continue;  // a name is left where none can be avoided
+      fs::remove_all(work.path());
+      writeWorkFile("out/OLD", "old");
+      if (overwrite) writeWorkFile("out/BIG", "old");
+      support::ProcessOptions options;
+      options.environment.push_back({"LD_PRELOAD", INTERRUPTING_WRITE_SHIM});
+      options.environment.push_back({"D88_SHIM_SIGNAL", std::to_string(signal)});
+      options.environment.push_back({"ASAN_OPTIONS", "verify_asan_link_order=0"});
+      const ProcessResult result =
+          d88Extract(image, overwrite ? std::vector<std::string>{"-o", "-C", "out"}
+                                      : std::vector<std::string>{"-C", "out"},
+                     options);
+      EXPECT_EQ(result.exitStatus, -1) << signal;  // ended by the signal
+      Tree expected = {{"out/OLD", text("old")}};
+      if (overwrite) expected["out/BIG"] = text("old");
+      EXPECT_EQ(tree(), expected) << signal << (overwrite ? " -o" : "");
+    }
+  }
 }
 #endif
 
