@@ -49,8 +49,24 @@ int claimWithoutReplacing(int folder, const char* temporary, const char* name) {
 // before, so that no path is too long to be taken whole; with create, makes every component
 // that is not there yet. Links among the components are followed, as a path is. Returns 0 with
 // the folder's descriptor, or the system's error number.
+// Whether some component of path is longer than the system takes: checked before any folder of
+// it is made, so that a path refused leaves nothing behind.
+bool someComponentTooLong(const char* path) {
+  size_t length = 0;
+  for (const char* p = path;; ++p) {
+    if (*p != '/' && *p != '\0') {
+      ++length;
+      continue;
+    }
+    if (length > NAME_MAX) return true;
+    length = 0;
+    if (*p == '\0') return false;
+  }
+}
+
 int openFolderPath(const char* path, bool create, int& descriptor) {
   if (*path == '\0') return ENOENT;
+  if (someComponentTooLong(path)) return ENAMETOOLONG;
   int at = AT_FDCWD;
   if (*path == '/') {
     at = ::open("/", kPassFlags);
@@ -158,14 +174,15 @@ int linkUnnamedFile(const Folder& folder, int descriptor, const char* name) {
 
 // A name for a new file of this process in folder, not yet taken; armed for removal on a
 // signal before it exists, so that no moment leaves it behind. Returns 0, or the error.
+unsigned temporarySerial = 0;  // of the temporary names this process tried
+
 template <typename Make>
 int underTemporaryName(const Folder& folder, char (&temporaryName)[kTemporaryNameCapacity],
                        Make make) {
-  static unsigned serial = 0;
   int error = EEXIST;
   for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
     std::snprintf(temporaryName, sizeof temporaryName, ".d88-%ld-%u.part",
-                  static_cast<long>(::getpid()), serial++);
+                  static_cast<long>(::getpid()), temporarySerial++);
     removeOnInterrupt(folder.descriptor, temporaryName);
     error = make(temporaryName);
     if (error == 0) return 0;

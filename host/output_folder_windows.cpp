@@ -15,6 +15,7 @@ namespace {
 constexpr DWORD kNotPlain = FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY;
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 constexpr int kTemporaryNameAttempts = 100;
+constexpr int32_t kLongestComponent = 255;  // UTF-16 code units in a name
 constexpr int32_t kFullPathCapacity = kFolderPathCapacity + kTemporaryNameCapacity;
 
 // The system's reason as the errno value that says the same.
@@ -134,8 +135,14 @@ int makeFolderPath(const char* path) {
   wchar_t full[kFolderPathCapacity];
   int32_t root = 0;
   if (!longForm(wide, full, root)) return ENAMETOOLONG;
-  // Each parent in turn after the root, then the folder itself; one that exists is passed.
+  // A component longer than the system takes is refused before any folder of the path is made.
   const auto length = static_cast<int32_t>(std::wcslen(full));
+  for (int32_t i = root, start = root; i <= length; ++i) {
+    if (!isSeparator(full[i]) && full[i] != L'\0') continue;
+    if (i - start > kLongestComponent) return ENAMETOOLONG;
+    start = i + 1;
+  }
+  // Each parent in turn after the root, then the folder itself; one that exists is passed.
   DWORD lastFailure = ERROR_SUCCESS;
   for (int32_t i = root; i <= length; ++i) {
     if (!isSeparator(full[i]) && full[i] != L'\0') continue;

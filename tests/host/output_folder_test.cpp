@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#ifdef __linux__
+#ifndef _WIN32
 #include <fcntl.h>
 #include <unistd.h>
 #endif
@@ -91,6 +91,27 @@ TEST_F(OutputFolderTest, ADiscardedFileLeavesNothing) {
   host::discardNewFile(folder, file);
   EXPECT_EQ(entries(), 0u);
 }
+
+#ifndef _WIN32
+// Where every temporary name a file could take is taken, the claim says so, not that the name
+// asked for exists.
+TEST_F(OutputFolderTest, EveryTemporaryNameTakenIsSaidSo) {
+  for (int serial = 0; serial < 1000; ++serial) {
+    put(scratch.path() / (".d88-" + std::to_string(::getpid()) + "-" + std::to_string(serial) +
+                          ".part"),
+        "");
+  }
+  host::NewFile file;
+  int error = host::createNewFile(folder, file);
+  if (error == 0) {
+    EXPECT_EQ(host::writeNewFile(file, reinterpret_cast<const unsigned char*>("x"), 1), 0);
+    error = host::claimNewFile(folder, file, "X", true);  // by way of a temporary name
+    host::discardNewFile(folder, file);
+  }
+  EXPECT_EQ(error, host::kNoTemporaryName);
+  EXPECT_FALSE(fs::exists(scratch.path() / "X"));
+}
+#endif
 
 // Where the system makes files with no name, a file being written has none, so that a process
 // killed in the middle leaves nothing; claimed with replace, it takes the name at once.

@@ -835,6 +835,13 @@ TEST_F(ExtractTest, AFolderPathLongerThanTheSystemTakesIsMadeWholeOrRefused) {
   EXPECT_EQ(bytes, "X");
   EXPECT_EQ(tree(), Tree());
 #endif
+  // A component longer than the system takes is refused before any folder of the path is made.
+  const ProcessResult refused =
+      d88Extract(diskOf({"X"}), {"-q", "-C", "a/b/" + std::string(300, 'x') + "/c"});
+  EXPECT_EQ(refused.exitStatus, 1);
+  EXPECT_NE(refused.standardError.find("too long"), std::string::npos)
+      << refused.standardError;
+  EXPECT_TRUE(fs::is_empty(work.path()));
 }
 
 // A standard output that is closed at the start or takes nothing loses what goes there: the
