@@ -69,6 +69,23 @@ std::vector<std::pair<std::string, Bytes>> seeds() {
   for (uint8_t k = 0; k < 8; ++k) {
     escaped.file({escapedNames[k], static_cast<uint8_t>(2 * k), support::pattern(30, k)});
   }
+  // A name of every class of the device names and the bytes Windows refuses, each rule once:
+  // the numbered devices with every digit, the others, in either case and with an ending.
+  FileSystemDisk devices;
+  devices.onlyWrittenSectors();
+  std::vector<std::string> deviceNames;
+  for (const char* device : {"COM", "LPT"}) {
+    for (char digit = '1'; digit <= '9'; ++digit)
+      deviceNames.push_back(device + std::string(1, digit));
+  }
+  for (const char* name : {"PRN", "AUX", "NUL", "CONIN$", "CONOUT$", "com9.txt", "lpt1.bas",
+                           "Nul.x", "COM0", "LPT10", "..", "A\\B", "A:B", "A*B", "A?B", "A|B"}) {
+    deviceNames.push_back(name);
+  }
+  for (size_t k = 0; k < deviceNames.size(); ++k) {
+    devices.file(
+        {deviceNames[k], static_cast<uint8_t>(k), support::pattern(10, static_cast<uint8_t>(k))});
+  }
   Bytes truncated = smallFileSystem(3);
   truncated.resize(truncated.size() - 300);
   std::vector<std::pair<std::string, Bytes>> seeds = {
@@ -83,11 +100,12 @@ std::vector<std::pair<std::string, Bytes>> seeds() {
       {"larger-than-the-stream-windows", large.build()},
       {"names-of-the-neighbours", neighbours.build()},
       {"escaped-names", escaped.build()},
+      {"device-names", devices.build()},
   };
   // The walk target chooses its modes by the input's length, modulo 2 to 7: the file systems
   // again, followed by 1 to 419 bytes after the last disk, so that every mode starts from one.
-  for (const char* name : {"file-system", "two-disks", "crossing-tracks",
-                           "names-of-the-neighbours", "escaped-names"}) {
+  for (const char* name : {"file-system", "two-disks", "crossing-tracks", "names-of-the-neighbours",
+                           "escaped-names"}) {
     Bytes image;
     for (const auto& seed : seeds) {
       if (seed.first == name) image = seed.second;
