@@ -76,7 +76,9 @@ int runD88(int argc, char* argv[], bool outputClosedAtStart) {
     return kExitCannotStart;
   }
   const char* verb = argv[1];
-  if (is(verb, "-h", "--help") || (std::strcmp(verb, "help") == 0 && argc == 2)) {
+  const bool helpOfHelp = std::strcmp(verb, "help") == 0 &&
+                          (argc == 2 || (argv[2] != nullptr && std::strcmp(argv[2], "help") == 0));
+  if (is(verb, "-h", "--help") || helpOfHelp) {
     return writeOut(kUsage, kHelp, outputClosedAtStart);
   }
   if (is(verb, "-V", "--version")) {

@@ -12,6 +12,13 @@ _d88() {
   local word=${COMP_WORDS[COMP_CWORD]}
   local previous=${COMP_WORDS[COMP_CWORD - 1]}
   COMPREPLY=()
+  # bash takes "=" for a word of its own: --directory=DIR arrives as --directory, =, DIR.
+  if [[ $word == = ]]; then
+    previous=${COMP_WORDS[COMP_CWORD - 1]}=
+    word=
+  elif [[ $previous == = ]] && ((COMP_CWORD >= 3)); then
+    previous=${COMP_WORDS[COMP_CWORD - 2]}=
+  fi
   if ((COMP_CWORD == 1)); then
     COMPREPLY=($(compgen -W "extract x info help -h --help -V --version" -- "$word"))
     return
@@ -32,13 +39,18 @@ _d88() {
       ;;
     *) return ;;
   esac
-  if [[ $previous == -C ]]; then
-    local IFS=$'\n'
-    COMPREPLY=($(compgen -d -- "$word"))
-    return
-  fi
+  case $previous in
+    -C | --directory=)
+      local IFS=$'\n'
+      COMPREPLY=($(compgen -d -- "$word"))
+      return
+      ;;
+    --disk=) return ;;
+  esac
   if [[ $word == -* ]]; then
     COMPREPLY=($(compgen -W "$options" -- "$word"))
+    # Options are no file names: an "=" in them stays as it is, not quoted.
+    compopt +o filenames 2>/dev/null
     # An option that takes its value after "=" leaves the cursor there.
     [[ ${#COMPREPLY[@]} == 1 && ${COMPREPLY[0]} == *= ]] && compopt -o nospace 2>/dev/null
     return

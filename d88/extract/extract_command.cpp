@@ -56,7 +56,8 @@ constexpr const char* kHelp =
     "PATTERNs select entries by their written names, with or without the _2 a\n"
     "later entry of a name gets in a new folder: * any run of characters, ? one\n"
     "character, [...] one of a set; a PATTERN holding / matches the name as\n"
-    "listed, with its disk's folder: disk01/README.\n"
+    "listed, with its disk's folder: disk01/README. An entry selected goes to\n"
+    "the path a whole extraction gives it, and -o replaces that path alone.\n"
     "\n"
     "Names are decoded from Shift_JIS (code page 932) and written as UTF-8 (on\n"
     "Windows as Unicode). A byte that does not decode, a control byte, / and %,\n"
@@ -75,9 +76,9 @@ constexpr const char* kHelp =
     "\n"
     "Exit status: 0 when every selected entry was written whole (or skipped);\n"
     "2 when some entry was short, unreadable, kept or not written, a pattern or\n"
-    "disk matched nothing, or the listing could not be written; 1 when the command line is wrong, the image cannot be\n"
-    "opened or is no D88 image, the folder cannot be made or standard output\n"
-    "is the image.\n";
+    "disk matched nothing, or the listing could not be written; 1 when the\n"
+    "command line is wrong, the image cannot be opened or is no D88 image, the\n"
+    "folder cannot be made or standard output is the image.\n";
 
 constexpr int32_t kMostPatterns = 1024;
 constexpr int32_t kPatternTextCapacity = 65536;  // all patterns as UTF-8

@@ -131,6 +131,37 @@ class ExtractTest : public support::ToolRunTest {
   }
 };
 
+// Every help text of both programs fits a terminal of 80 columns, with room for its cursor.
+TEST_F(ExtractTest, EveryHelpTextOfBothProgramsFitsIn79Columns) {
+  constexpr size_t kMostColumns = 79;
+  std::vector<std::pair<std::string, std::string>> texts;
+  for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+           {"--help"}, {"help"}, {"extract", "--help"}, {"x", "-h"}, {"info", "--help"},
+           {"help", "info"}, {"extract"}, {"info"}, {"nonsense"}}) {
+    const ProcessResult result = runD88(arguments);
+    std::string what = "d88";
+    for (const std::string& argument : arguments) what += " " + argument;
+    texts.emplace_back(what, result.standardOutput + result.standardError);
+  }
+  const ProcessResult usage = runExtract({});
+  texts.emplace_back("d88extract", usage.standardOutput + usage.standardError);
+  // Columns by characters: a byte that continues a UTF-8 sequence takes none.
+  const auto columnsOf = [](const std::string& line) {
+    return static_cast<size_t>(std::count_if(line.begin(), line.end(), [](char c) {
+      return (static_cast<unsigned char>(c) & 0xC0) != 0x80 && c != '\r';
+    }));
+  };
+  for (const auto& [what, text] : texts) {
+    EXPECT_FALSE(text.empty()) << what;
+    for (size_t start = 0; start < text.size();) {
+      const size_t end = std::min(text.find('\n', start), text.size());
+      const std::string line = text.substr(start, end - start);
+      EXPECT_LE(columnsOf(line), kMostColumns) << what << ": " << line;
+      start = end + 1;
+    }
+  }
+}
+
 TEST_F(ExtractTest, TheSampleGoesIntoAFolderPerDiskWithTheContentsOfD88extract) {
   // d88extract's files first, by the Shift_JIS bytes of their names.
   ASSERT_NE(extract(sample()).exitStatus, 1);
