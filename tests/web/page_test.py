@@ -239,7 +239,7 @@ def main():
     out.mkdir(parents=True, exist_ok=True)
     for tool in (arguments.d88, arguments.make_images):
         if not os.access(tool, os.X_OK):
-            raise SystemExit(f"page_test.py: {tool} is missing: build the default preset first")
+            raise SystemExit(f"page_test.py: {tool} is missing: the native build did not make it")
     with tempfile.TemporaryDirectory() as scratch:
         folder = pathlib.Path(scratch) / "images"
         folder.mkdir()

@@ -143,7 +143,8 @@ TEST_F(ExtractTest, EveryHelpTextOfBothProgramsFitsIn79Columns) {
     for (const std::string& argument : arguments) what += " " + argument;
     texts.emplace_back(what, result.standardOutput + result.standardError);
   }
-  const ProcessResult usage = runExtract({});
+  // d88extract's usage names the program as it was started: by its name, as from PATH.
+  const ProcessResult usage = support::runProcess(support::kToolPath, {"d88extract"});
   texts.emplace_back("d88extract", usage.standardOutput + usage.standardError);
   // Columns by characters: a byte that continues a UTF-8 sequence takes none.
   const auto columnsOf = [](const std::string& line) {
