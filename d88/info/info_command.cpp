@@ -40,7 +40,7 @@ constexpr const char* kInfoHelp =
     "      --as-d88extract\n"
     "                   judge every file as d88extract would write it in the\n"
     "                   folder DIR: the names it refuses, what stands under them,\n"
-    "                   and which entry replaces which (JSON version 1)\n"
+    "                   and which entry replaces which (with -j, JSON version 1)\n"
     "  -C, --directory=DIR\n"
     "                   with --as-d88extract, the folder to look at (the current\n"
     "                   directory by default; nothing is written)\n"
