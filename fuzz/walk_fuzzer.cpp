@@ -272,9 +272,14 @@ bool followsTheNamingRules(const std::string& name) {
            upper[3] >= '1' && upper[3] <= '9');
 }
 
-// Whether some disk of the image is plausible, as d88 info judges it: else d88 extract takes the
-// file for no image and makes nothing.
-bool plausibleImage(const std::string& imagePath, int64_t size) {
+// Whether the file is an image for the verbs: some disk of it is plausible, as d88 info judges
+// it, or the plain reading delivers the first sector of some entry's run; else d88 extract takes
+// the file for no image and makes nothing.
+bool isAnImage(const std::string& imagePath, int64_t size,
+               const std::vector<support::ReferenceEntry>& entries) {
+  for (const support::ReferenceEntry& entry : entries) {
+    if (entry.delivered > 0) return true;
+  }
   static image::D88Image reader;
   if (!reader.open(imagePath.c_str())) fail("the image did not open for the check");
   bool plausible = false;
@@ -697,7 +702,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   limitFileSize(false);
   if (!imageUnchanged(imagePath, data, size)) fail("d88 extract changed the image");
   if (!neighboursUnchanged(directory, imagePath)) fail("d88 extract changed a neighbour");
-  if (!plausibleImage(imagePath, static_cast<int64_t>(size))) {
+  if (!isAnImage(imagePath, static_cast<int64_t>(size), entries)) {
     if (extractStatus != 1 || !output.empty() || !madeEntries(directory).empty()) {
       fail("d88 extract took a file that is no image for one");
     }

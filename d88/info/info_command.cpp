@@ -239,8 +239,11 @@ int runInfo(int argc, char* argv[], bool outputClosedAtStart) {
   imageWarnings.clear();
   report.beginImage(options.image, image.diskCount(),
                     judgement.isImage ? nullptr : judgement.whyNot);
-  const ImageTotals totals =
-      judgement.isImage ? reportDisks(image, run, judgements, options, report) : ImageTotals();
+  // Of a file that is no image no disk is described, but where the report judges for
+  // d88extract, which walks every disk whatever its header claims.
+  const ImageTotals totals = judgement.isImage || options.asD88extract
+                                 ? reportDisks(image, run, judgements, options, report)
+                                 : ImageTotals();
   Verdict verdict = Verdict::NotD88;
   if (judgement.isImage) {
     checkImage(totals.disksReported, totals.lastDiskEnd, image.imageFileSize(), imageWarnings);

@@ -2,7 +2,7 @@
 // The command calls beginImage, then for every disk disk, track for each present track when
 // sectors are asked for, and files, up to a disk the scan finds again, which foundAgain says
 // once; then endImage with the image's own warnings and its verdict. Of a file that is no
-// image, no disk is reported.
+// image, no disk is reported, unless for d88extract, which meets every disk.
 #pragma once
 
 #include <cstdint>

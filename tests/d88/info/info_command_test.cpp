@@ -332,7 +332,16 @@ std::vector<InfoCase> infoCases() {
          return Bytes(text.begin(), text.end());
        },
        {},
+       // For d88extract, which walks every disk whatever its header claims, the disks are
+       // described too.
        ": not a D88 image: its first disk header claims 2,021,161,080 bytes in a file of 2,000\n"
+       "disk 0 at offset 0: 2021161080 bytes, \"xxxxxxxxxxxxxxxx\", 0x78, write-protected, 164 "
+       "tracks\n"
+       "  warning: it runs 2021159080 bytes past the end of the file\n"
+       "  warning: its media byte 0x78 is no known type\n"
+       "  warning: 163 track entries point into its header or where another track starts\n"
+       "  warning: no sector record stands behind its track table\n"
+       "  no directory: blank or another file system\n"
        "this does not look like a D88 image\n",
        2},
       // Damaged headers with files that can be read: an image, with its warnings.
