@@ -35,15 +35,28 @@ bool spells(const char* name, size_t length, const char* word) {
 
 }  // namespace
 
-bool isReservedDeviceName(const char* name) {
+bool isReservedDeviceName(const char* name, const Superscripts& superscripts) {
   const char* dot = std::strchr(name, kExtensionSeparator);
   const size_t stem = dot == nullptr ? std::strlen(name) : static_cast<size_t>(dot - name);
   // The console's input and output have names of their own beside CON.
   for (const char* device : {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"}) {
     if (spells(name, stem, device)) return true;
   }
-  const bool numbered = stem == 4 && name[3] >= '1' && name[3] <= '9';
-  return numbered && (spells(name, 3, "COM") || spells(name, 3, "LPT"));
+  constexpr size_t kDeviceLetters = 3;  // COM, LPT
+  if (stem <= kDeviceLetters || !(spells(name, kDeviceLetters, "COM") ||
+                                  spells(name, kDeviceLetters, "LPT"))) {
+    return false;
+  }
+  const char* number = name + kDeviceLetters;
+  const size_t numberLength = stem - kDeviceLetters;
+  if (numberLength == 1 && number[0] >= '1' && number[0] <= '9') return true;
+  for (const char* digit : superscripts.digits) {
+    if (digit != nullptr && std::strlen(digit) == numberLength &&
+        std::strncmp(number, digit, numberLength) == 0) {
+      return true;
+    }
+  }
+  return false;
 }
 
 bool isPosixHostFileName(const char* hostName) {
@@ -52,8 +65,11 @@ bool isPosixHostFileName(const char* hostName) {
   return std::strchr(hostName, kPathSeparator) == nullptr;
 }
 
-bool isWindowsHostFileName(const char* hostName, bool (*isLeadByte)(unsigned char)) {
-  if (!isPosixHostFileName(hostName) || isReservedDeviceName(hostName)) return false;
+bool isWindowsHostFileName(const char* hostName, bool (*isLeadByte)(unsigned char),
+                           const Superscripts& superscripts) {
+  if (!isPosixHostFileName(hostName) || isReservedDeviceName(hostName, superscripts)) {
+    return false;
+  }
   char last = '\0';  // the last single-byte character, or none after a double-byte one
   for (size_t i = 0; hostName[i] != '\0'; ++i) {
     const auto byte = static_cast<unsigned char>(hostName[i]);
@@ -74,9 +90,28 @@ bool isWindowsHostFileName(const char* hostName, bool (*isLeadByte)(unsigned cha
 }
 
 #ifdef _WIN32
+namespace {
+
+// The superscript digits of the active ANSI code page, as the system reads its bytes.
+Superscripts superscriptsOfTheCodePage() {
+  Superscripts found = kNoSuperscripts;
+  for (int k = 0; k < 3; ++k) {
+    const char* byte = kWesternSuperscripts.digits[k];
+    const wchar_t wanted = static_cast<wchar_t>(static_cast<unsigned char>(byte[0]));
+    wchar_t read = 0;
+    if (::MultiByteToWideChar(CP_ACP, 0, byte, 1, &read, 1) == 1 && read == wanted) {
+      found.digits[k] = byte;
+    }
+  }
+  return found;
+}
+
+}  // namespace
+
 bool isHostFileName(const char* hostName) {
-  return isWindowsHostFileName(hostName,
-                               [](unsigned char byte) { return IsDBCSLeadByte(byte) != 0; });
+  static const Superscripts superscripts = superscriptsOfTheCodePage();
+  return isWindowsHostFileName(
+      hostName, [](unsigned char byte) { return IsDBCSLeadByte(byte) != 0; }, superscripts);
 }
 #else
 bool isHostFileName(const char* hostName) { return isPosixHostFileName(hostName); }

@@ -5,6 +5,10 @@
 
 #include <string>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace {
 
 using host::isPosixHostFileName;
@@ -19,7 +23,7 @@ bool shiftJis(unsigned char byte) {
 struct NameCase {
   const char* name;
   bool posix;
-  bool windows;          // single-byte code page
+  bool windows;          // code page 1252
   bool windowsJapanese;  // code page 932
 };
 
@@ -65,14 +69,42 @@ TEST(HostName, NamesThatLeadNowhereButToAFileHere) {
       {"\x1B[2J", true, false, false},  // a control byte
       {"A\x7F", true, true, true},      // DEL is a name byte there
       {"\x83|", true, false, true},      // '|' as the second byte of a double-byte character
+      // Superscript digits, which code page 1252 has and 932 reads as half-width katakana.
+      {"COM\xB9", true, false, true},
+      {"lpt\xB2.txt", true, false, true},
+      {"COM\xB3", true, false, true},
+      {"COM\xB4", true, true, true},  // an accent
+      {"LPT\xB9\xB9", true, true, true},
   };
   for (const NameCase& c : cases) {
     EXPECT_EQ(host::isPosixHostFileName(c.name), c.posix) << '"' << c.name << '"';
-    EXPECT_EQ(host::isWindowsHostFileName(c.name, singleByteCodePage), c.windows)
+    EXPECT_EQ(host::isWindowsHostFileName(c.name, singleByteCodePage, host::kWesternSuperscripts),
+              c.windows)
         << '"' << c.name << '"';
     EXPECT_EQ(host::isWindowsHostFileName(c.name, shiftJis), c.windowsJapanese)
         << '"' << c.name << '"';
   }
+}
+
+// The device names with superscript digits in the UTF-8 names d88 extract writes, on every host,
+// and in the active code page where the tests run on Windows.
+TEST(HostName, SuperscriptDigitsNameDevicesToo) {
+  const struct {
+    const char* name;
+    bool device;
+  } cases[] = {
+      {"COM\xC2\xB9", true},      {"com\xC2\xB2.bas", true}, {"LPT\xC2\xB3", true},
+      {"LPT\xC2\xB9", true},      {"COM\xC2\xB4", false},    {"COM\xB9", false},
+      {"COM\xC2\xB9\xC2\xB9", false}, {"COM1", true},            {"COMX", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(host::isReservedDeviceName(c.name), c.device) << c.name;
+#ifdef _WIN32
+  // As the system reads the bytes of its code page: B9 is ¹ in code page 1252, ｹ in 932.
+  const bool western = ::GetACP() == 1252;
+  EXPECT_EQ(host::isHostFileName("COM\xB9"), !western);
+  EXPECT_EQ(host::isHostFileName("LPT\xB3.TXT"), !western);
+  EXPECT_TRUE(host::isHostFileName("COM\xB4"));
+#endif
 }
 
 }  // namespace
