@@ -44,10 +44,12 @@ int errorNumber(DWORD error) {
 
 int lastError() { return errorNumber(::GetLastError()); }
 
-// Text in the given code page as UTF-16 into wide, after the `at` units already there.
+// Text in the given code page as UTF-16 into wide, after the `at` units already there. UTF-8
+// that is not well-formed is refused; bytes of the ANSI code page are taken as the system's own
+// ANSI calls take them, d88extract's open among them, also those that are no character of it.
 bool widen(UINT codePage, const char* text, wchar_t* wide, int32_t at, int32_t capacity) {
-  const int length =
-      ::MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, text, -1, wide + at, capacity - at);
+  const DWORD flags = codePage == CP_ACP ? 0 : MB_ERR_INVALID_CHARS;
+  const int length = ::MultiByteToWideChar(codePage, flags, text, -1, wide + at, capacity - at);
   return length > 0;
 }
 

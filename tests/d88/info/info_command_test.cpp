@@ -426,6 +426,20 @@ std::vector<InfoCase> infoCases() {
        {},
        "",
        2},
+      // Bytes that code page 932 or 1252 has no character for: the system's open takes them as
+      // it takes the others, and so must the look at what stands under them.
+      {"names of bytes a code page has no character for",
+       [] {
+         return FileSystemDisk()
+             .file({"A\xA0", 0, {1}})
+             .file({"\xFDX", 1, {2}})
+             .file({"\xFE\xFF", 2, {3}})
+             .file({"\x8D\x90", 3, {4}})
+             .build();
+       },
+       {},
+       "",
+       0},
       {"a refused name",
        [] {
          return FileSystemDisk().file({" X", 0, {1, 2}}).file({"OK", 2, {3}}).build();
@@ -851,6 +865,31 @@ TEST_F(InfoCommandLineTest, OptionsStandAnywhereAndTogether) {
 // The verdict of d88 info for d88 extract, in text: no disk of a file that is no image is
 // described, a damaged image with files that can be read is one, files that cannot be read
 // whole make it damaged, and a disk the scan finds again is said once.
+// With --as-d88extract, a name is looked at as d88extract's open takes it, also where its bytes
+// are no character of the code page (the system takes another for them, as under Wine 81 2E and
+// 85 40 in code page 932): every file d88extract writes is one d88 info says it writes.
+TEST_F(InfoCommandLineTest, NamesAreLookedAtAsTheOpenTakesThem) {
+  const Bytes image = FileSystemDisk()
+                          .file({"A\xA0", 0, {1}})
+                          .file({"\xFDX", 1, {2}})
+                          .file({"\xFE\xFF", 2, {3}})
+                          .file({"A\x81\x2E" "B", 3, {4}})
+                          .file({"\x85\x40", 4, {5}})
+                          .file({"\x8D\x90", 5, {6}})
+                          .build();
+  std::string error;
+  const std::optional<JsonValue> document =
+      infoDocument(info(image, {"--as-d88extract", "--json"}).standardOutput, error);
+  ASSERT_TRUE(document.has_value()) << error;
+  size_t said = 0;
+  for (const JsonValue& file : (*document)["disks"].items.at(0)["files"].items) {
+    if (file["status"].text == "ok") ++said;
+  }
+  const ProcessResult extraction = extract(image);
+  EXPECT_EQ(said, workFiles().size());
+  EXPECT_EQ(said, 6u) << "d88extract ended with " << extraction.exitStatus;
+}
+
 TEST_F(InfoCommandLineTest, TheVerdictIsThatOfD88Extract) {
   const Bytes one = FileSystemDisk().file({"A", 0, {1}}).build();
   Bytes negative = one;
