@@ -2,20 +2,13 @@
 
 #include <cstring>
 
-namespace d88 {
+#include "name_comparison.h"
 
-bool namesOneFile(const char* a, const char* b) {
-  if (kHostRules == HostRules::Posix) return std::strcmp(a, b) == 0;
-  const auto fold = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
-  for (; *a != '\0' && *b != '\0'; ++a, ++b) {
-    if (fold(*a) != fold(*b)) return false;
-  }
-  return *a == *b;
-}
+namespace d88 {
 
 bool TakenNames::holds(int32_t folder, const char* name) const {
   for (int32_t k = 0; k < count_; ++k) {
-    if (taken_[k].folder == folder && namesOneFile(taken_[k].name.text, name)) return true;
+    if (taken_[k].folder == folder && host::namesOneFile(taken_[k].name.text, name)) return true;
   }
   return false;
 }
@@ -28,7 +21,7 @@ int32_t TakenNames::firstFreeSuffix(int32_t folder, const WrittenName& wanted,
   int32_t n = 1;
   for (int32_t k = count_ - 1; k >= 0; --k) {
     const Taken& taken = taken_[k];
-    if (taken.folder != folder || !namesOneFile(taken.wanted.text, wanted.text)) continue;
+    if (taken.folder != folder || !host::namesOneFile(taken.wanted.text, wanted.text)) continue;
     n = taken.suffix();
     break;
   }
@@ -56,7 +49,7 @@ WrittenName TakenNames::takeFirstFree(int32_t folder, const WrittenName& wanted,
 
 int32_t TakenNames::firstOwnerOf(const WrittenName& wanted) const {
   for (int32_t k = 0; k < count_; ++k) {
-    if (namesOneFile(taken_[k].wanted.text, wanted.text)) return taken_[k].owner();
+    if (host::namesOneFile(taken_[k].wanted.text, wanted.text)) return taken_[k].owner();
   }
   return -1;
 }

@@ -1,7 +1,7 @@
 // The names one extraction gives files in its folders: a later entry whose name is taken in its
 // folder gets the first of its suffixed names, _2, _3, ..., that no earlier entry took. Names are
 // told apart as this host's usual file systems tell them: byte for byte, and on Windows, whose
-// file systems fold the case of names, in any letter case.
+// file systems fold the case of names, in any letter case, as the system folds it.
 #pragma once
 
 #include <cstdint>
@@ -11,9 +11,6 @@
 #include "written_name.h"
 
 namespace d88 {
-
-// Whether two names name one file in a folder of this host's usual file system.
-bool namesOneFile(const char* a, const char* b);
 
 class TakenNames {
  public:

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "host_name.h"
+#include "name_comparison.h"
 #include "taken_names.h"
 
 namespace d88::info {
@@ -60,7 +61,7 @@ void ExtractionHere::judge(DiskSurvey& survey) const {
     bool found = false;
     for (int32_t disk = survey.index; disk < disks_ && !found; ++disk) {
       for (int32_t k = disk == survey.index ? j + 1 : 0; k < entries_[disk] && !found; ++k) {
-        if (!writes_[disk][k] || !namesOneFile(names_[disk][k], file.hostName)) continue;
+        if (!writes_[disk][k] || !host::hostNamesOneFile(names_[disk][k], file.hostName)) continue;
         file.replacedByDisk = disk;
         file.replacedByFile = k;
         found = true;

@@ -1,5 +1,7 @@
 // Which host names are written, under the rules of POSIX systems and of Windows.
 #include "host_name.h"
+#include "name_comparison.h"
+#include "platform_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -105,6 +107,31 @@ TEST(HostName, SuperscriptDigitsNameDevicesToo) {
   EXPECT_EQ(host::isHostFileName("LPT\xB3.TXT"), !western);
   EXPECT_TRUE(host::isHostFileName("COM\xB4"));
 #endif
+}
+
+// Names that differ only in letter case are one file on Windows, as its file systems fold case:
+// beyond ASCII too. On POSIX systems every byte counts.
+TEST(HostName, NamesAreOneFileAsTheSystemTellsThem) {
+  const struct {
+    const char* a;
+    const char* b;
+    bool oneOnWindows;
+  } cases[] = {
+      {"README", "readme", true},
+      {"\xEF\xBD\x81", "\xEF\xBC\xA1", true},  // ａ Ａ, full-width
+      {"\xC3\xA9", "\xC3\x89", true},          // é É
+      {"\xCE\xB1", "\xCE\x91", true},          // α Α
+      {"\xD0\xB4", "\xD0\x94", true},          // д Д
+      {"\xE2\x85\xB0", "\xE2\x85\xA0", true},  // ⅰ Ⅰ
+      {"A", "B", false},
+      {"A_2", "a_2", true},
+      {"\xEF\xBD\x81", "a", false},           // full-width and plain are two
+      {"AB", "A", false},
+  };
+  for (const auto& c : cases) {
+    const bool one = host::namesOneFile(c.a, c.b);
+    EXPECT_EQ(one, support::kPosix ? std::string(c.a) == c.b : c.oneOnWindows) << c.a << " " << c.b;
+  }
 }
 
 }  // namespace

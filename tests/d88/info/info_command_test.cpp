@@ -440,6 +440,24 @@ std::vector<InfoCase> infoCases() {
        {},
        "",
        0},
+      // Letters beyond ASCII in either case, which Windows takes for one name: full-width Latin,
+      // Greek, Cyrillic, Roman numerals (ａＡ αΑ дД ⅰⅠ in code page 932).
+      {"names that differ only in the case of letters beyond ASCII",
+       [] {
+         return FileSystemDisk()
+             .file({"\x82\x81", 0, {1}})
+             .file({"\x82\x60", 1, {2, 2}})
+             .file({"\x83\xBF", 2, {3}})
+             .file({"\x83\x9F", 3, {4, 4}})
+             .file({"\x84\x74", 4, {5}})
+             .file({"\x84\x44", 5, {6, 6}})
+             .file({"\xFA\x40", 6, {7}})
+             .file({"\x87\x54", 7, {8, 8}})
+             .build();
+       },
+       {},
+       "",
+       -1},
       {"a refused name",
        [] {
          return FileSystemDisk().file({" X", 0, {1, 2}}).file({"OK", 2, {3}}).build();
@@ -666,9 +684,16 @@ TEST_P(InfoTest, AgreesWithWhatD88extractDoes) {
   const JsonValue document = json(image, {});
   const ProcessResult extraction = extract(image);
 
-  std::vector<const JsonValue*> files;
+  struct Listed {
+    const JsonValue* file;
+    std::pair<int, int> place;  // disk, file
+  };
+  std::vector<Listed> files;
   for (const JsonValue& disk : document["disks"].items) {
-    for (const JsonValue& file : disk["files"].items) files.push_back(&file);
+    int k = 0;
+    for (const JsonValue& file : disk["files"].items) {
+      files.push_back({&file, {disk["index"].integer(), k++}});
+    }
   }
   std::vector<std::string> lines;
   for (size_t from = 0, to; (to = extraction.standardOutput.find('\n', from)) != std::string::npos;
@@ -679,8 +704,11 @@ TEST_P(InfoTest, AgreesWithWhatD88extractDoes) {
 
   std::map<std::string, size_t> expectedSizes;
   bool everyFileOk = true;
+  // A file a later entry replaces keeps its name, as the system keeps it, and takes the later
+  // entry's bytes: the name each entry's bytes go under, by its place.
+  std::map<std::pair<int, int>, std::string> goesUnder;
   for (size_t i = 0; i < files.size(); ++i) {
-    const JsonValue& file = *files[i];
+    const JsonValue& file = *files[i].file;
     const std::string name = bytesOfHex(file["nameBytes"].text);
     char expectedLine[96];
     std::snprintf(expectedLine, sizeof expectedLine,
@@ -691,8 +719,12 @@ TEST_P(InfoTest, AgreesWithWhatD88extractDoes) {
     // The terminal shows control bytes as '?'; into a file the listing keeps them.
     EXPECT_EQ(lines[i], expectedLine);
     const std::string status = file["status"].text;
-    if (status == "ok" || status == "short") {
-      expectedSizes[name] = static_cast<size_t>(file["bytesReadable"].integer());
+    const std::string under = goesUnder.count(files[i].place) ? goesUnder[files[i].place] : name;
+    const JsonValue& replacedBy = file["replacedBy"];
+    if (replacedBy.kind != JsonValue::Kind::Null) {
+      goesUnder[{replacedBy["disk"].integer(), replacedBy["file"].integer()}] = under;
+    } else if (status == "ok" || status == "short") {
+      expectedSizes[under] = static_cast<size_t>(file["bytesReadable"].integer());
     }
     everyFileOk = everyFileOk && status == "ok";
   }
@@ -702,7 +734,9 @@ TEST_P(InfoTest, AgreesWithWhatD88extractDoes) {
   EXPECT_EQ(extraction.exitStatus, everyFileOk ? 0 : 2);
   // Its warnings make d88 info end with status 2 where d88extract may end with 0.
   bool sound = document["verdict"].text == "sound";
-  for (const JsonValue* file : files) sound = sound && (*file)["replacedBy"].kind == JsonValue::Kind::Null;
+  for (const Listed& listed : files) {
+    sound = sound && (*listed.file)["replacedBy"].kind == JsonValue::Kind::Null;
+  }
   EXPECT_EQ(info(image).exitStatus, sound ? extraction.exitStatus : 2);
 }
 
