@@ -1,6 +1,7 @@
 // Text from the command line as UTF-8, the encoding of the names d88 extract writes: on Windows
-// the program gets its arguments in the active ANSI code page (code page 932 on a Japanese
-// system), on POSIX systems as the user typed them, taken to be UTF-8 already.
+// in the code page of the program's arguments (platform/program_arguments.h: the active ANSI code
+// page, or UTF-8 where the program took them as typed), on POSIX systems as the user typed them,
+// taken to be UTF-8 already.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include "command_line_text.h"
+#include "program_arguments.h"
 
 namespace host {
 
@@ -10,7 +11,7 @@ constexpr int kWideCapacity = 4096;
 
 bool commandLineTextAsUtf8(const char* text, char* utf8, int32_t capacity) {
   wchar_t wide[kWideCapacity];
-  if (::MultiByteToWideChar(CP_ACP, 0, text, -1, wide, kWideCapacity) <= 0) return false;
+  if (!platform::argumentTextAsWide(text, wide, kWideCapacity)) return false;
   return ::WideCharToMultiByte(CP_UTF8, 0, wide, -1, utf8, capacity, nullptr, nullptr) > 0;
 }
 

@@ -6,6 +6,7 @@
 
 #include "interrupt_cleanup.h"
 #include "output_folder.h"
+#include "program_arguments.h"
 #include "windows_file_identity.h"
 
 namespace host {
@@ -132,7 +133,7 @@ bool Folder::isOpen() const { return handle != nullptr; }
 
 int makeFolderPath(const char* path) {
   wchar_t wide[kFolderPathCapacity];
-  if (!widen(CP_ACP, path, wide, 0, kFolderPathCapacity)) return ENAMETOOLONG;
+  if (!platform::argumentTextAsWide(path, wide, kFolderPathCapacity)) return ENAMETOOLONG;
   if (wide[0] == L'\0') return ENOENT;
   wchar_t full[kFolderPathCapacity];
   int32_t root = 0;
@@ -165,7 +166,7 @@ int makeFolderPath(const char* path) {
 
 int openFolder(const char* path, Folder& folder) {
   wchar_t wide[kFolderPathCapacity];
-  if (!widen(CP_ACP, path, wide, 0, kFolderPathCapacity)) return ENAMETOOLONG;
+  if (!platform::argumentTextAsWide(path, wide, kFolderPathCapacity)) return ENAMETOOLONG;
   wchar_t full[kFolderPathCapacity];
   int32_t root = 0;
   if (!longForm(wide, full, root)) return ENAMETOOLONG;

@@ -4,15 +4,26 @@
 #include <cerrno>
 
 #include "positionable_file.h"
+#include "program_arguments.h"
 #include "windows_file_identity.h"
 
 namespace platform {
 
+namespace {
+constexpr int kWidePathCapacity = 32768;  // the longest path the system takes, and its end
+}  // namespace
+
 std::FILE* openPositionableFile(const char* path, FileIdentity& identity, int64_t& regularSize) {
-  std::FILE* file = std::fopen(path, "rb");
+  // The path in the code page of the program's arguments.
+  wchar_t wide[kWidePathCapacity];
+  if (!argumentTextAsWide(path, wide, kWidePathCapacity)) {
+    errno = ENAMETOOLONG;
+    return nullptr;
+  }
+  std::FILE* file = ::_wfopen(wide, L"rb");
   if (file == nullptr) {
     // The C library says "permission denied" of a directory; it is one.
-    const DWORD attributes = ::GetFileAttributesA(path);
+    const DWORD attributes = ::GetFileAttributesW(wide);
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
       errno = EISDIR;
     }

@@ -26,6 +26,9 @@ struct ProcessOptions {
   std::optional<std::string> standardInput;  // these bytes through a pipe, instead of none
   bool unprivileged = false;  // where the tests run as root, the child runs as nobody
   std::vector<std::pair<std::string, std::string>> environment;  // variables set in the child
+  // The program and its arguments are UTF-8, passed on Windows as UTF-16 (CreateProcessW), as
+  // a user types them, instead of in the ANSI code page; on POSIX systems as they are.
+  bool unicodeArguments = false;
 };
 
 struct ProcessResult {

@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <string>
+
 #include "process_runner.h"
 #include "scratch_directory.h"
 
@@ -23,6 +25,15 @@ std::string quoted(const std::string& argument) {
   }
   out.append(2 * backslashes, '\\');
   return out + "\"";
+}
+
+// UTF-8 text as UTF-16.
+std::wstring wide(const std::string& text) {
+  std::wstring out(text.size() + 1, L'\0');
+  const int length = ::MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, out.data(),
+                                           static_cast<int>(out.size()));
+  out.resize(length > 0 ? static_cast<size_t>(length - 1) : 0);
+  return out;
 }
 
 HANDLE inheritable(const std::string& path, DWORD access, DWORD disposition) {
@@ -58,8 +69,25 @@ ProcessResult runProcess(const std::string& program, const std::vector<std::stri
     PROCESS_INFORMATION process{};
     const char* directory =
         options.workingDirectory.empty() ? nullptr : options.workingDirectory.c_str();
-    if (::CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                         directory, &startup, &process)) {
+    bool started = false;
+    if (options.unicodeArguments) {
+      STARTUPINFOW wideStartup{};
+      wideStartup.cb = sizeof wideStartup;
+      wideStartup.dwFlags = STARTF_USESTDHANDLES;
+      wideStartup.hStdInput = in;
+      wideStartup.hStdOutput = out;
+      wideStartup.hStdError = err;
+      std::wstring wideProgram = wide(program);
+      std::wstring wideLine = wide(commandLine);
+      const std::wstring wideDirectory = wide(options.workingDirectory);
+      started = ::CreateProcessW(wideProgram.c_str(), wideLine.data(), nullptr, nullptr, TRUE, 0,
+                                 nullptr, directory == nullptr ? nullptr : wideDirectory.c_str(),
+                                 &wideStartup, &process) != 0;
+    } else {
+      started = ::CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0,
+                                 nullptr, directory, &startup, &process) != 0;
+    }
+    if (started) {
       ::WaitForSingleObject(process.hProcess, INFINITE);
       DWORD status = 0;
       if (::GetExitCodeProcess(process.hProcess, &status))

@@ -716,6 +716,40 @@ TEST_F(ExtractTest, AnEntrySelectedAloneGoesWhereAWholeExtractionPutsIt) {
   }
 }
 
+// Patterns, folders and images mean what the user typed, also characters the code page lacks
+// (on Windows the arguments arrive as UTF-16): データ selects データ alone, never ソフト, and the
+// full-width Ａ_2 the later of ａ and Ａ, where the system takes them for one name.
+TEST_F(ExtractTest, PatternsFoldersAndImagesMeanWhatTheUserTyped) {
+  const Bytes image = FileSystemDisk()
+                          .file({"\x83\x66\x81\x5B\x83\x5E", 0, text("data")})      // データ
+                          .file({"\x83\x5C\x83\x74\x83\x67", 1, text("software")})  // ソフト
+                          .file({"\x82\x81", 2, text("small")})                         // ａ
+                          .file({"\x82\x60", 3, text("capital")})                       // Ａ
+                          .build();
+  const std::string named = u8"イメージ.d88";
+  fs::copy_file(fs::u8path(imagePath(image)), work.path() / fs::u8path(named));
+  support::ProcessOptions typed;
+  typed.unicodeArguments = true;
+  const struct {
+    std::vector<std::string> arguments;
+    std::string output;
+  } cases[] = {
+      {{"-p", named, u8"データ"}, "data"},
+      {{"-p", named, u8"デ*"}, "data"},
+      {{"-p", named, u8"[ソ]*"}, "software"},
+      {{"-p", named, support::kPosix ? u8"Ａ" : u8"Ａ_2"}, "capital"},
+      {{"-q", "-C", u8"フォルダ", named, u8"ソフト"}, ""},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> arguments = {"extract"};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    const ProcessResult result = runD88(arguments, typed);
+    EXPECT_EQ(result.exitStatus, 0) << c.arguments.back() << ": " << result.standardError;
+    EXPECT_EQ(result.standardOutput, c.output) << c.arguments.back();
+  }
+  EXPECT_EQ(tree().at(u8"フォルダ/ソフト"), text("software"));
+}
+
 // With -p, what goes to standard error about a file comes after the bytes of that file and
 // before those of the next, as a reader of both streams at once sees them.
 TEST_F(ExtractTest, ProblemLinesStandBetweenTheContentsInTheirOrder) {
