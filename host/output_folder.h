@@ -60,6 +60,9 @@ struct NameInFolder {
   // A plain file the user may open for writing, as far as the system tells without opening it:
   // not on a read-only file system, not read-only to the user.
   bool writable = false;
+  // The name reaches a file of another name, by an alias the system keeps for it (an 8.3 short
+  // name on Windows): the name belongs to that file, and is taken.
+  bool reachesAnotherName = false;
   platform::FileIdentity identity;
 };
 
@@ -93,5 +96,11 @@ NameInFolder lookAtHostName(const Folder& folder, const char* hostName);
 // Whether the user may make new files in the folder, as far as the system tells without making
 // one (on Windows: always taken as yes).
 bool folderWritable(const Folder& folder);
+
+#ifdef _WIN32
+// Whether two paths end in one name, as the system compares names (in any letter case): the
+// check that a file was reached under the name asked, not by its short alias.
+bool sameLastComponent(const wchar_t* a, const wchar_t* b);
+#endif
 
 }  // namespace host

@@ -270,7 +270,29 @@ NameInFolder lookAtHostName(const Folder& folder, const char* hostName) {
 
 bool folderWritable(const Folder&) { return true; }
 
+bool sameLastComponent(const wchar_t* a, const wchar_t* b) {
+  const auto last = [](const wchar_t* path) {
+    const wchar_t* name = path;
+    for (const wchar_t* p = path; *p != L'\0'; ++p) {
+      if (isSeparator(*p)) name = p + 1;
+    }
+    return name;
+  };
+  return ::CompareStringOrdinal(last(a), -1, last(b), -1, TRUE) == CSTR_EQUAL;
+}
+
 namespace {
+
+// Whether the file a handle holds has, as the system reads its name back, the name of the path
+// it was opened by, in any letter case: not where the path names it by a short alias. Where the
+// system does not tell, taken as yes.
+bool reachedUnderItsName(HANDLE handle, const wchar_t* path) {
+  wchar_t reached[kFullPathCapacity];
+  const DWORD length = ::GetFinalPathNameByHandleW(handle, reached, kFullPathCapacity,
+                                                   FILE_NAME_NORMALIZED | VOLUME_NAME_NONE);
+  if (length == 0 || length >= kFullPathCapacity) return true;
+  return sameLastComponent(reached, path);
+}
 
 NameInFolder lookAtName(const Folder& folder, const char* name, UINT codePage) {
   NameInFolder seen;
@@ -289,6 +311,7 @@ NameInFolder lookAtName(const Folder& folder, const char* name, UINT codePage) {
     return seen;
   }
   seen.exists = true;
+  seen.reachesAnotherName = !reachedUnderItsName(look, path);
   BY_HANDLE_FILE_INFORMATION information;
   if (::GetFileType(look) == FILE_TYPE_DISK && ::GetFileInformationByHandle(look, &information)) {
     seen.identity = platform::identityOf(information);

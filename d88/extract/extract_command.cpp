@@ -193,7 +193,9 @@ Outcome writeFile(ExtractRun& run, const host::Folder& folder, int32_t folderNum
     outcome.name = n == 1 ? wanted : withSuffix(wanted, n);
     outcome.replaced = false;
     const host::NameInFolder seen = lookAt(folder, outcome.name.text);
-    if (seen.exists && filesOfThisRun.holds(seen.identity, folderNumber, outcome.name.text)) {
+    // A name that reaches a file of another name by its alias is that file's: taken.
+    if (seen.exists && (seen.reachesAnotherName ||
+                        filesOfThisRun.holds(seen.identity, folderNumber, outcome.name.text))) {
       ++n;
       continue;
     }
@@ -477,13 +479,17 @@ Outcome Extraction::planFile(int32_t disk, const WrittenName& wanted, int32_t fr
   if (folder == nullptr) return notWritten(disk, wanted, from, reason);
   // The names the run would have taken before this entry, as the run itself finds them.
   Outcome outcome;
-  outcome.suffix = from;
-  outcome.name = from == 1 ? wanted : withSuffix(wanted, from);
-  if (folder->isOpen()) {
+  for (int32_t n = from;; ++n) {
+    outcome.suffix = n;
+    outcome.name = n == 1 ? wanted : withSuffix(wanted, n);
+    if (!folder->isOpen()) break;
     const host::NameInFolder seen = lookAt(*folder, outcome.name.text);
+    // A name that reaches a file of another name by its alias is taken, as the run finds it.
+    if (seen.exists && seen.reachesAnotherName && n <= FilesOfThisRun::kCapacity) continue;
     if (seen.exists) outcome = meetExisting(run_.guarded, seen, options_, outcome);
+    break;
   }
-  run_.namesOfThisRun.take(folderNumber(disk), wanted, from);
+  run_.namesOfThisRun.take(folderNumber(disk), wanted, outcome.suffix);
   return outcome;
 }
 

@@ -185,4 +185,37 @@ TEST_F(OutputFolderTest, AFolderPathIsMadeWithItsParents) {
   EXPECT_NE(host::makeFolderPath((scratch.path() / "file" / "d").string().c_str()), 0);
 }
 
+#ifdef _WIN32
+// A name that reaches a file of another name, by its short alias, is taken by that file. Wine
+// keeps no short names of its own for long ones on a Unix file system; the check is held to a
+// table, and to an alias where the system gives one.
+TEST_F(OutputFolderTest, ANameThatReachesAFileByItsShortAliasIsTaken) {
+  const struct {
+    const wchar_t* reached;
+    const wchar_t* asked;
+    bool same;
+  } cases[] = {
+      {L"\\x\\A.BASIC", L"\\\\?\\C:\\x\\A~1.BAS", false},
+      {L"\\x\\A.BASIC", L"\\\\?\\C:\\x\\a.basic", true},
+      {L"\\x\\\uFF41", L"\\\\?\\C:\\x\\\uFF21", true},  // full-width a and A
+      {L"\\x\\AB", L"\\\\?\\C:\\x\\A", false},
+      {L"A", L"A", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(host::sameLastComponent(c.reached, c.asked), c.same);
+
+  put(scratch.path() / "A.BASIC", "old");
+  EXPECT_FALSE(host::lookAt(folder, "A.BASIC").reachesAnotherName);
+  wchar_t alias[MAX_PATH];
+  const std::wstring full = (scratch.path() / "A.BASIC").wstring();
+  if (::GetShortPathNameW(full.c_str(), alias, MAX_PATH) == 0 ||
+      host::sameLastComponent(alias, full.c_str())) {
+    GTEST_SKIP() << "no short name here";
+  }
+  const std::wstring aliasName = fs::path(alias).filename().wstring();
+  const std::string asked(aliasName.begin(), aliasName.end());  // an 8.3 name is ASCII
+  const host::NameInFolder seen = host::lookAt(folder, asked.c_str());
+  EXPECT_TRUE(!seen.exists || seen.reachesAnotherName) << asked;
+}
+#endif
+
 }  // namespace
