@@ -1,0 +1,74 @@
+#include "fat12_file.h"
+
+#include <algorithm>
+
+#include "fat12_layout.h"
+
+namespace fat12 {
+
+namespace {
+
+constexpr int32_t kReservedCluster = 1;          // a FAT entry no chain may hold
+constexpr int32_t kFirstReservedValue = 0xFF0;  // 0xFF0 to 0xFF6 reserved, 0xFF7 bad
+
+}  // namespace
+
+FileRun readFile(image::D88Image& reader, const Volume& volume, TreeBuffers& buffers,
+                 const DirectoryEntry& entry, ChunkSink& sink) {
+  FileRun run;
+  const int64_t clusterBytes = static_cast<int64_t>(volume.sectorsPerCluster) *
+                               volume.bytesPerSector;
+  if (entry.size == 0 || clusterBytes == 0) return run;
+  // A serial for this chain's marks, so that no mark is ever cleared.
+  if (++buffers.chainSerial == 0) {
+    for (uint32_t& mark : buffers.chainMark) mark = 0;
+    buffers.chainSerial = 1;
+  }
+  const int64_t needed = (entry.size + clusterBytes - 1) / clusterBytes;
+  const int64_t clusters = volume.clusterCount();
+  int32_t cluster = entry.firstCluster;
+  for (int64_t k = 0; k < needed; ++k) {
+    run.cluster = cluster;
+    if (cluster < kFirstCluster || cluster >= clusters + kFirstCluster) {
+      run.stop = ChainStop::OutOfRange;
+      return run;
+    }
+    if (buffers.chainMark[cluster] == buffers.chainSerial) {
+      run.stop = ChainStop::Loop;
+      return run;
+    }
+    buffers.chainMark[cluster] = buffers.chainSerial;
+    for (int32_t s = 0; s < volume.sectorsPerCluster && run.delivered < entry.size; ++s) {
+      const int32_t read = readLogicalSector(reader, volume, volume.firstSectorOf(cluster) + s,
+                                             buffers.sector);
+      if (read != volume.bytesPerSector) {
+        run.stop = ChainStop::SectorUnreadable;
+        return run;
+      }
+      const auto count = static_cast<int32_t>(std::min<int64_t>(read, entry.size - run.delivered));
+      sink.take(buffers.sector, count);
+      run.delivered += count;
+    }
+    const int32_t next = fatEntry(buffers.fat, buffers.fatSize, cluster);
+    if (k + 1 == needed) {
+      run.longerThanSize = next >= kFirstCluster && next < kFirstReservedValue;
+      break;
+    }
+    if (next >= kEndOfChain) {
+      run.stop = ChainStop::EndsEarly;
+      return run;
+    }
+    if (next == kFreeCluster) {
+      run.stop = ChainStop::FreeCluster;
+      return run;
+    }
+    if (next == kReservedCluster || next >= kFirstReservedValue || next < 0) {
+      run.stop = ChainStop::ReservedCluster;
+      return run;
+    }
+    cluster = next;
+  }
+  return run;
+}
+
+}  // namespace fat12

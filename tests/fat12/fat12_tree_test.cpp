@@ -1,0 +1,283 @@
+// The folders and files of FAT12 volumes made by mtools, walked and read: the same paths and
+// bytes as mtools itself copies out of the raw image (mcopy -s), and each kind of damage of a
+// chain said where it stops.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fat12_file.h"
+#include "fat12_tree.h"
+#include "fat12_volume.h"
+#include "file_system_builder.h"
+#include "image_file_fixture.h"
+#include "platform_probe.h"
+#include "process_runner.h"
+#include "raw_disk.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using support::Bytes;
+using Files = std::map<std::string, Bytes>;
+
+class Collect final : public fat12::TreeVisitor, public fat12::ChunkSink {
+ public:
+  Collect(image::D88Image& reader, const fat12::Volume& volume, fat12::TreeBuffers& buffers)
+      : reader_(reader), volume_(volume), buffers_(buffers) {}
+
+  void entry(const fat12::FolderPath& path, const fat12::DirectoryEntry& entry) override {
+    std::string name;
+    for (int32_t d = 0; d < path.depth; ++d) name += nameOf(*path.folders[d]) + "/";
+    name += nameOf(entry);
+    firstClusters[name] = entry.firstCluster;
+    if (entry.isDirectory()) {
+      folders.push_back(name);
+      return;
+    }
+    bytes_.clear();
+    runs[name] = fat12::readFile(reader_, volume_, buffers_, entry, *this);
+    files[name] = bytes_;
+  }
+  void problem(const fat12::FolderPath&, const fat12::DirectoryEntry* folder,
+               fat12::FolderProblem problem) override {
+    problems.emplace_back(folder == nullptr ? "" : nameOf(*folder), problem);
+  }
+  void take(const unsigned char* bytes, int32_t count) override {
+    bytes_.insert(bytes_.end(), bytes, bytes + count);
+  }
+
+  Files files;
+  std::map<std::string, fat12::FileRun> runs;
+  std::vector<std::string> folders;
+  std::map<std::string, int32_t> firstClusters;
+  std::vector<std::pair<std::string, fat12::FolderProblem>> problems;
+
+ private:
+  static std::string nameOf(const fat12::DirectoryEntry& entry) {
+    return entry.longName[0] != '\0' ? entry.longName : entry.shortName;
+  }
+  image::D88Image& reader_;
+  const fat12::Volume& volume_;
+  fat12::TreeBuffers& buffers_;
+  Bytes bytes_;
+};
+
+class Fat12TreeTest : public support::ImageFileTest {
+ protected:
+  void SetUp() override {
+    if (!support::kPosix || !fs::exists("/usr/bin/mformat")) {
+      GTEST_SKIP() << "mtools makes the images, on POSIX systems";
+    }
+  }
+
+  bool mtools(const std::string& command, std::vector<std::string> arguments) {
+    support::ProcessOptions options;
+    options.environment = {{"MTOOLS_SKIP_CHECK", "1"}, {"MTOOLSRC", "/dev/null"}, {"TZ", "UTC"}};
+    options.workingDirectory = directory.path().string();
+    arguments.insert(arguments.begin(), command);
+    const support::ProcessResult result =
+        support::runProcess("/usr/bin/" + command, arguments, options);
+    EXPECT_EQ(result.exitStatus, 0) << command << ": " << result.standardError;
+    return result.exitStatus == 0;
+  }
+
+  void put(const std::string& name, const Bytes& bytes) {
+    ASSERT_TRUE(support::writeFile(directory / name, bytes));
+  }
+
+  // A tree mtools writes: a name in lower case, one in upper case, a long one, an empty file, a
+  // file of exactly one cluster, a file fragmented around a deleted one, three folders deep.
+  Bytes tree(const std::vector<std::string>& format, int32_t clusterBytes) {
+    const std::string raw = directory / "raw.img";
+    std::vector<std::string> arguments = {"-C", "-i", raw};
+    arguments.insert(arguments.end(), format.begin(), format.end());
+    arguments.push_back("::");
+    mtools("mformat", arguments);
+    put("hello.txt", support::pattern(10, 1));
+    put("UPPER.TXT", support::pattern(20, 2));
+    put("Long File Name.text", support::pattern(30, 3));
+    put("empty", {});
+    put("ONE.BIN", support::pattern(static_cast<size_t>(clusterBytes), 4));
+    put("gap.bin", support::pattern(static_cast<size_t>(2 * clusterBytes), 5));
+    put("after.bin", support::pattern(10, 6));
+    put("frag.bin", support::pattern(static_cast<size_t>(5 * clusterBytes + 7), 7));
+    put("deep.bin", support::pattern(3000, 8));
+    mtools("mcopy", {"-i", raw, "hello.txt", "UPPER.TXT", "Long File Name.text", "empty",
+                     "ONE.BIN", "gap.bin", "after.bin", "::"});
+    mtools("mdel", {"-i", raw, "::gap.bin"});
+    mtools("mcopy", {"-i", raw, "frag.bin", "::"});
+    mtools("mmd", {"-i", raw, "::/d1", "::/d1/Second Folder", "::/d1/Second Folder/d3"});
+    mtools("mcopy", {"-i", raw, "deep.bin", "::/d1/Second Folder/d3/"});
+    const std::string bytes = support::readWholeFile(raw);
+    return Bytes(bytes.begin(), bytes.end());
+  }
+
+  // What mtools copies out of the raw image: every file by its path, with its bytes.
+  Files mtoolsFiles(const Bytes& raw) {
+    const std::string again = directory / "again.img";
+    EXPECT_TRUE(support::writeFile(again, raw));
+    const fs::path out = directory.path() / "out";
+    fs::remove_all(out);
+    fs::create_directories(out);
+    mtools("mcopy", {"-s", "-i", again, "::*", out.string() + "/"});
+    Files files;
+    for (const auto& entry : fs::recursive_directory_iterator(out)) {
+      if (!entry.is_regular_file()) continue;
+      const std::string bytes = support::readWholeFile(entry.path());
+      files[fs::relative(entry.path(), out).generic_string()] = Bytes(bytes.begin(), bytes.end());
+    }
+    return files;
+  }
+
+  // The walk of the volume on the disk of the raw image.
+  std::unique_ptr<Collect> walk(const Bytes& raw, const support::RawGeometry& geometry) {
+    openImage(support::diskOfRawImage(raw, geometry));
+    EXPECT_TRUE(image.selectDisk(0));
+    EXPECT_TRUE(fat12::recognise(image, volume));
+    EXPECT_TRUE(fat12::readFat(image, volume, *buffers));
+    auto collect = std::make_unique<Collect>(image, volume, *buffers);
+    fat12::walkTree(image, volume, *buffers, *collect, label);
+    return collect;
+  }
+
+  fat12::Volume volume;
+  std::unique_ptr<fat12::TreeBuffers> buffers = std::make_unique<fat12::TreeBuffers>();
+  char label[fat12::kShortNameCapacity] = {};
+};
+
+TEST_F(Fat12TreeTest, TheWalkFindsWhatMtoolsCopiesOut) {
+  const struct {
+    const char* what;
+    std::vector<std::string> format;
+    support::RawGeometry geometry;
+    int32_t clusterBytes;
+  } cases[] = {
+      {"PC-98 2HD", {"-t", "77", "-h", "2", "-s", "8", "-S", "3", "-c", "1", "-r", "6", "-m",
+                     "0xfe"}, {1024, 8, 2, 77}, 1024},
+      {"720 KB", {"-f", "720"}, {512, 9, 2, 80}, 1024},
+      {"1.44 MB", {"-f", "1440"}, {512, 18, 2, 80}, 512},
+  };
+  for (const auto& c : cases) {
+    const Bytes raw = tree(c.format, c.clusterBytes);
+    const std::unique_ptr<Collect> found = walk(raw, c.geometry);
+    EXPECT_EQ(found->files, mtoolsFiles(raw)) << c.what;
+    EXPECT_EQ(found->folders, (std::vector<std::string>{"d1", "d1/Second Folder",
+                                                        "d1/Second Folder/d3"}))
+        << c.what;
+    EXPECT_TRUE(found->problems.empty()) << c.what;
+    for (const auto& [name, run] : found->runs) {
+      EXPECT_TRUE(run.whole()) << c.what << " " << name;
+      EXPECT_FALSE(run.longerThanSize) << c.what << " " << name;
+    }
+  }
+}
+
+// A FAT12 entry set in the first FAT of a raw image.
+void setFatEntry(Bytes& raw, const fat12::Volume& volume, int32_t n, int32_t value) {
+  const size_t at = static_cast<size_t>(volume.reservedSectors) * volume.bytesPerSector +
+                    static_cast<size_t>(n) * 3 / 2;
+  if (n % 2 == 0) {
+    raw[at] = static_cast<uint8_t>(value & 0xFF);
+    raw[at + 1] = static_cast<uint8_t>((raw[at + 1] & 0xF0) | ((value >> 8) & 0x0F));
+  } else {
+    raw[at] = static_cast<uint8_t>((raw[at] & 0x0F) | ((value & 0x0F) << 4));
+    raw[at + 1] = static_cast<uint8_t>(value >> 4);
+  }
+}
+
+// Each kind of damage of a chain, patched into the FAT of frag.bin (six clusters, the last one
+// holding 7 bytes): where its read stops and why, and how much it delivered; and a folder whose
+// entry leads back to one being read.
+TEST_F(Fat12TreeTest, ADamagedChainSaysWhereAndWhyItStops) {
+  const support::RawGeometry geometry{512, 9, 2, 80};
+  const int32_t clusterBytes = 1024;
+  const Bytes sound = tree({"-f", "720"}, clusterBytes);
+  const std::unique_ptr<Collect> before = walk(sound, geometry);
+  std::vector<int32_t> chain = {before->firstClusters.at("frag.bin")};
+  while (chain.size() < 6) {
+    chain.push_back(fat12::fatEntry(buffers->fat, buffers->fatSize, chain.back()));
+  }
+  const fat12::Volume layout = volume;
+  const int32_t free = static_cast<int32_t>(layout.clusterCount());  // the last, never used
+  using Stop = fat12::ChainStop;
+  const struct {
+    const char* what;
+    int32_t at;     // the FAT entry of chain[at]
+    int32_t value;  // set to this
+    Stop stop;
+    int32_t stopsAt;  // the index in the chain where it stops
+    bool longer;
+  } cases[] = {
+      {"a loop", 2, chain[1], Stop::Loop, 3, false},
+      {"a free cluster", 0, 0, Stop::FreeCluster, 0, false},
+      {"a bad cluster", 1, 0xFF7, Stop::ReservedCluster, 1, false},
+      {"a reserved value", 1, 1, Stop::ReservedCluster, 1, false},
+      {"beyond the clusters", 3, 0xFEF, Stop::OutOfRange, 4, false},
+      {"an early end", 4, 0xFFF, Stop::EndsEarly, 4, false},
+      {"a chain longer than the size", 5, free, Stop::None, 5, true},
+  };
+  for (const auto& c : cases) {
+    Bytes raw = sound;
+    setFatEntry(raw, layout, chain[static_cast<size_t>(c.at)], c.value);
+    if (c.longer) setFatEntry(raw, layout, free, 0xFFF);
+    const std::unique_ptr<Collect> after = walk(raw, geometry);
+    const fat12::FileRun& run = after->runs.at("frag.bin");
+    EXPECT_EQ(run.stop, c.stop) << c.what;
+    EXPECT_EQ(run.longerThanSize, c.longer) << c.what;
+    // A loop and a cluster beyond the volume stop at the cluster the chain reached; the others
+    // at the cluster whose entry is wrong.
+    const int32_t stoppedAt = c.stop == Stop::OutOfRange ? 0xFEF
+                              : c.stop == Stop::Loop     ? chain[1]
+                                                         : chain[static_cast<size_t>(c.stopsAt)];
+    EXPECT_EQ(run.cluster, stoppedAt) << c.what;
+    const int64_t delivered = c.stop == Stop::None ? 5 * clusterBytes + 7
+                              : c.stop == Stop::Loop || c.stop == Stop::OutOfRange
+                                  ? static_cast<int64_t>(c.stopsAt) * clusterBytes
+                                  : static_cast<int64_t>(c.stopsAt + 1) * clusterBytes;
+    EXPECT_EQ(run.delivered, delivered) << c.what;
+    EXPECT_EQ(after->files.at("frag.bin").size(), static_cast<size_t>(delivered)) << c.what;
+  }
+  // d3 made to lead back to d1: said, not followed; the walk ends.
+  Bytes raw = sound;
+  const int32_t d1 = before->firstClusters.at("d1");
+  const int32_t d3 = before->firstClusters.at("d1/Second Folder/d3");
+  bool patched = false;
+  const size_t second = static_cast<size_t>(layout.firstSectorOf(
+                            before->firstClusters.at("d1/Second Folder"))) *
+                        layout.bytesPerSector;
+  for (size_t at = second; at < second + 1024 && !patched; at += 32) {
+    if ((raw[at + 26] | raw[at + 27] << 8) == d3 && raw[at] != '.') {
+      raw[at + 26] = static_cast<uint8_t>(d1 & 0xFF);
+      raw[at + 27] = static_cast<uint8_t>(d1 >> 8);
+      patched = true;
+    }
+  }
+  ASSERT_TRUE(patched);
+  const std::unique_ptr<Collect> looped = walk(raw, geometry);
+  ASSERT_EQ(looped->problems.size(), 1u);
+  EXPECT_EQ(looped->problems[0].first, "d3");
+  EXPECT_EQ(looped->problems[0].second, fat12::FolderProblem::LeadsBack);
+  EXPECT_EQ(looped->files.count("d1/Second Folder/d3/deep.bin"), 0u);
+
+  // A long name whose checksum is no longer its short name's, as a tool that knows no long names
+  // leaves it after renaming the file: the short name holds.
+  Bytes renamed = sound;
+  const size_t root = static_cast<size_t>(layout.firstRootSector()) * layout.bytesPerSector;
+  bool found = false;
+  for (size_t at = root; at < root + 112 * 32 && !found; at += 32) {
+    if (std::string(renamed.begin() + at, renamed.begin() + at + 11) != "LONGFI~1TEX") continue;
+    renamed[at + 7] = '2';
+    found = true;
+  }
+  ASSERT_TRUE(found);
+  const std::unique_ptr<Collect> shortOnly = walk(renamed, geometry);
+  EXPECT_EQ(shortOnly->files.count("Long File Name.text"), 0u);
+  EXPECT_EQ(shortOnly->files.at("LONGFI~2.TEX"), support::pattern(30, 3));
+}
+
+}  // namespace
