@@ -280,6 +280,21 @@ class Walk {
 
 }  // namespace
 
+bool modificationTime(const DirectoryEntry& entry, FileTime& time) {
+  constexpr int32_t kFirstYear = 1980;
+  constexpr int32_t kDaysOfMonth[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  time.year = kFirstYear + (entry.date >> 9);
+  time.month = (entry.date >> 5) & 0x0F;
+  time.day = entry.date & 0x1F;
+  time.hour = entry.time >> 11;
+  time.minute = (entry.time >> 5) & 0x3F;
+  time.second = 2 * (entry.time & 0x1F);
+  if (time.month < 1 || time.month > 12 || time.day < 1) return false;
+  const bool leap = (time.year % 4 == 0 && time.year % 100 != 0) || time.year % 400 == 0;
+  const int32_t days = time.month == 2 && !leap ? 28 : kDaysOfMonth[time.month - 1];
+  return time.day <= days && time.hour < 24 && time.minute < 60 && time.second < 60;
+}
+
 uint8_t shortNameChecksum(const unsigned char* nameAndExtension) {
   uint8_t sum = 0;
   for (int32_t i = 0; i < kShortNameBytes; ++i) {

@@ -56,6 +56,20 @@ struct DirectoryEntry {
   bool isDirectory() const { return (attributes & kDirectory) != 0; }
 };
 
+// An entry's modification time as it stands, in the local time of the machine that wrote it.
+struct FileTime {
+  int32_t year = 0;  // 1980 to 2107
+  int32_t month = 0;
+  int32_t day = 0;
+  int32_t hour = 0;
+  int32_t minute = 0;
+  int32_t second = 0;  // even
+};
+
+// The entry's time; false where its date or time is none (a month 0 or 13, an hour 24, ...),
+// which sets no time.
+bool modificationTime(const DirectoryEntry& entry, FileTime& time);
+
 // The folders above an entry, from the root.
 struct FolderPath {
   const DirectoryEntry* folders[kMostDepth] = {};

@@ -2,6 +2,7 @@
 // bytes as mtools itself copies out of the raw image (mcopy -s), and each kind of damage of a
 // chain said where it stops.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -35,6 +36,8 @@ class Collect final : public fat12::TreeVisitor, public fat12::ChunkSink {
     for (int32_t d = 0; d < path.depth; ++d) name += nameOf(*path.folders[d]) + "/";
     name += nameOf(entry);
     firstClusters[name] = entry.firstCluster;
+    fat12::FileTime time;
+    if (fat12::modificationTime(entry, time)) times[name] = secondsSinceEpoch(time);
     if (entry.isDirectory()) {
       folders.push_back(name);
       return;
@@ -55,7 +58,19 @@ class Collect final : public fat12::TreeVisitor, public fat12::ChunkSink {
   std::map<std::string, fat12::FileRun> runs;
   std::vector<std::string> folders;
   std::map<std::string, int32_t> firstClusters;
+  std::map<std::string, int64_t> times;  // as seconds since 1970 in UTC
   std::vector<std::pair<std::string, fat12::FolderProblem>> problems;
+
+  // A civil time in UTC as seconds since 1970, as a file system stores it.
+  static int64_t secondsSinceEpoch(const fat12::FileTime& t) {
+    const int64_t y = t.month <= 2 ? t.year - 1 : t.year;
+    const int64_t era = y / 400;
+    const int64_t yearOfEra = y - era * 400;
+    const int64_t dayOfYear = (153 * (t.month + (t.month > 2 ? -3 : 9)) + 2) / 5 + t.day - 1;
+    const int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    const int64_t days = era * 146097 + dayOfEra - 719468;
+    return days * 86400 + t.hour * 3600 + t.minute * 60 + t.second;
+  }
 
  private:
   static std::string nameOf(const fat12::DirectoryEntry& entry) {
@@ -117,19 +132,25 @@ class Fat12TreeTest : public support::ImageFileTest {
     return Bytes(bytes.begin(), bytes.end());
   }
 
-  // What mtools copies out of the raw image: every file by its path, with its bytes.
-  Files mtoolsFiles(const Bytes& raw) {
+  // What mtools copies out of the raw image: every file by its path, with its bytes, and its
+  // modification time, which mcopy -m keeps.
+  Files mtoolsFiles(const Bytes& raw, std::map<std::string, int64_t>* times = nullptr) {
     const std::string again = directory / "again.img";
     EXPECT_TRUE(support::writeFile(again, raw));
     const fs::path out = directory.path() / "out";
     fs::remove_all(out);
     fs::create_directories(out);
-    mtools("mcopy", {"-s", "-i", again, "::*", out.string() + "/"});
+    mtools("mcopy", {"-s", "-m", "-i", again, "::*", out.string() + "/"});
     Files files;
     for (const auto& entry : fs::recursive_directory_iterator(out)) {
       if (!entry.is_regular_file()) continue;
       const std::string bytes = support::readWholeFile(entry.path());
-      files[fs::relative(entry.path(), out).generic_string()] = Bytes(bytes.begin(), bytes.end());
+      const std::string name = fs::relative(entry.path(), out).generic_string();
+      files[name] = Bytes(bytes.begin(), bytes.end());
+      struct stat status;
+      if (times != nullptr && ::stat(entry.path().string().c_str(), &status) == 0) {
+        (*times)[name] = static_cast<int64_t>(status.st_mtime);
+      }
     }
     return files;
   }
@@ -165,7 +186,10 @@ TEST_F(Fat12TreeTest, TheWalkFindsWhatMtoolsCopiesOut) {
   for (const auto& c : cases) {
     const Bytes raw = tree(c.format, c.clusterBytes);
     const std::unique_ptr<Collect> found = walk(raw, c.geometry);
-    EXPECT_EQ(found->files, mtoolsFiles(raw)) << c.what;
+    std::map<std::string, int64_t> times;
+    EXPECT_EQ(found->files, mtoolsFiles(raw, &times)) << c.what;
+    EXPECT_EQ(found->times.size(), found->files.size() + found->folders.size()) << c.what;
+    for (const auto& [name, time] : times) EXPECT_EQ(found->times.at(name), time) << name;
     EXPECT_EQ(found->folders, (std::vector<std::string>{"d1", "d1/Second Folder",
                                                         "d1/Second Folder/d3"}))
         << c.what;
@@ -175,6 +199,39 @@ TEST_F(Fat12TreeTest, TheWalkFindsWhatMtoolsCopiesOut) {
       EXPECT_FALSE(run.longerThanSize) << c.what << " " << name;
     }
   }
+}
+
+TEST(Fat12Time, ADateThatIsNoDateSetsNoTime) {
+  const auto entryOf = [](int year, int month, int day, int hour, int minute, int second) {
+    fat12::DirectoryEntry entry;
+    entry.date = static_cast<uint16_t>((year - 1980) << 9 | month << 5 | day);
+    entry.time = static_cast<uint16_t>(hour << 11 | minute << 5 | second / 2);
+    return entry;
+  };
+  const struct {
+    fat12::DirectoryEntry entry;
+    bool valid;
+  } cases[] = {
+      {entryOf(1991, 3, 14, 15, 9, 26), true},  {entryOf(1980, 1, 1, 0, 0, 0), true},
+      {entryOf(2000, 2, 29, 23, 59, 58), true}, {entryOf(1900 + 100, 2, 30, 0, 0, 0), false},
+      {entryOf(1999, 2, 29, 0, 0, 0), false},   {entryOf(1991, 0, 14, 0, 0, 0), false},
+      {entryOf(1991, 13, 1, 0, 0, 0), false},   {entryOf(1991, 4, 31, 0, 0, 0), false},
+      {entryOf(1991, 3, 0, 0, 0, 0), false},    {entryOf(1991, 3, 1, 24, 0, 0), false},
+      {entryOf(1991, 3, 1, 0, 60, 0), false},   {entryOf(1991, 3, 1, 0, 0, 60), false},
+  };
+  for (const auto& c : cases) {
+    fat12::FileTime time;
+    EXPECT_EQ(fat12::modificationTime(c.entry, time), c.valid)
+        << c.entry.date << " " << c.entry.time;
+  }
+  fat12::FileTime time;
+  ASSERT_TRUE(fat12::modificationTime(entryOf(1991, 3, 14, 15, 9, 26), time));
+  EXPECT_EQ(time.year, 1991);
+  EXPECT_EQ(time.month, 3);
+  EXPECT_EQ(time.day, 14);
+  EXPECT_EQ(time.hour, 15);
+  EXPECT_EQ(time.minute, 9);
+  EXPECT_EQ(time.second, 26);
 }
 
 // A FAT12 entry set in the first FAT of a raw image.
