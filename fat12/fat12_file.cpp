@@ -8,7 +8,7 @@ namespace fat12 {
 
 namespace {
 
-constexpr int32_t kReservedCluster = 1;          // a FAT entry no chain may hold
+constexpr int32_t kReservedCluster = 1;         // a FAT entry no chain may hold
 constexpr int32_t kFirstReservedValue = 0xFF0;  // 0xFF0 to 0xFF6 reserved, 0xFF7 bad
 
 }  // namespace
@@ -16,8 +16,8 @@ constexpr int32_t kFirstReservedValue = 0xFF0;  // 0xFF0 to 0xFF6 reserved, 0xFF
 FileRun readFile(image::D88Image& reader, const Volume& volume, TreeBuffers& buffers,
                  const DirectoryEntry& entry, ChunkSink& sink) {
   FileRun run;
-  const int64_t clusterBytes = static_cast<int64_t>(volume.sectorsPerCluster) *
-                               volume.bytesPerSector;
+  const int64_t clusterBytes =
+      static_cast<int64_t>(volume.sectorsPerCluster) * volume.bytesPerSector;
   if (entry.size == 0 || clusterBytes == 0) return run;
   // A serial for this chain's marks, so that no mark is ever cleared.
   if (++buffers.chainSerial == 0) {
@@ -39,8 +39,8 @@ FileRun readFile(image::D88Image& reader, const Volume& volume, TreeBuffers& buf
     }
     buffers.chainMark[cluster] = buffers.chainSerial;
     for (int32_t s = 0; s < volume.sectorsPerCluster && run.delivered < entry.size; ++s) {
-      const int32_t read = readLogicalSector(reader, volume, volume.firstSectorOf(cluster) + s,
-                                             buffers.sector);
+      const int32_t read =
+          readLogicalSector(reader, volume, volume.firstSectorOf(cluster) + s, buffers.sector);
       if (read != volume.bytesPerSector) {
         run.stop = ChainStop::SectorUnreadable;
         return run;

@@ -15,8 +15,8 @@ BiosParameterBlock decodeBiosParameterBlock(const unsigned char* bootSector) {
   block.totalSectors = image::readLe16(bootSector + B::kTotalSectorsOffset);
   if (block.totalSectors == 0) {
     // Unsigned, as the field is: the large field's top bit is no sign.
-    block.totalSectors =
-        static_cast<int64_t>(static_cast<uint32_t>(image::readLe32(bootSector + B::kLargeTotalSectorsOffset)));
+    block.totalSectors = static_cast<int64_t>(
+        static_cast<uint32_t>(image::readLe32(bootSector + B::kLargeTotalSectorsOffset)));
   }
   block.media = bootSector[B::kMediaOffset];
   block.sectorsPerFat = image::readLe16(bootSector + B::kSectorsPerFatOffset);

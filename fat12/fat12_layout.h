@@ -9,18 +9,18 @@ namespace fat12 {
 
 // The fields of the BIOS parameter block, in the boot sector (logical sector 0).
 struct BiosParameterBlock {
-  static constexpr int32_t kBytesPerSectorOffset = 11;    // 2 bytes
+  static constexpr int32_t kBytesPerSectorOffset = 11;  // 2 bytes
   static constexpr int32_t kSectorsPerClusterOffset = 13;
-  static constexpr int32_t kReservedSectorsOffset = 14;   // 2 bytes
+  static constexpr int32_t kReservedSectorsOffset = 14;  // 2 bytes
   static constexpr int32_t kFatCountOffset = 16;
-  static constexpr int32_t kRootEntriesOffset = 17;       // 2 bytes
-  static constexpr int32_t kTotalSectorsOffset = 19;      // 2 bytes; 0: the large field holds it
+  static constexpr int32_t kRootEntriesOffset = 17;   // 2 bytes
+  static constexpr int32_t kTotalSectorsOffset = 19;  // 2 bytes; 0: the large field holds it
   static constexpr int32_t kMediaOffset = 21;
-  static constexpr int32_t kSectorsPerFatOffset = 22;     // 2 bytes
-  static constexpr int32_t kSectorsPerTrackOffset = 24;   // 2 bytes
-  static constexpr int32_t kHeadsOffset = 26;             // 2 bytes
-  static constexpr int32_t kLargeTotalSectorsOffset = 32; // 4 bytes
-  static constexpr int32_t kSize = 36;                    // the bytes the fields take
+  static constexpr int32_t kSectorsPerFatOffset = 22;      // 2 bytes
+  static constexpr int32_t kSectorsPerTrackOffset = 24;    // 2 bytes
+  static constexpr int32_t kHeadsOffset = 26;              // 2 bytes
+  static constexpr int32_t kLargeTotalSectorsOffset = 32;  // 4 bytes
+  static constexpr int32_t kSize = 36;                     // the bytes the fields take
 
   int32_t bytesPerSector = 0;
   int32_t sectorsPerCluster = 0;

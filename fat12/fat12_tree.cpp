@@ -110,8 +110,8 @@ class LongName {
   }
   // The name, where every part came in order and their checksum is the short name's.
   bool takeFor(const unsigned char* shortEntry, char (&out)[kLongNameCapacity]) {
-    const bool whole = complete_ && expected_ == 0 && parts_ > 0 &&
-                       checksum_ == shortNameChecksum(shortEntry);
+    const bool whole =
+        complete_ && expected_ == 0 && parts_ > 0 && checksum_ == shortNameChecksum(shortEntry);
     const int32_t parts = parts_;
     complete_ = false;
     parts_ = 0;

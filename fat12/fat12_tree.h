@@ -13,10 +13,10 @@
 namespace fat12 {
 
 constexpr int32_t kMostDepth = 32;
-constexpr int32_t kShortNameCapacity = 13;        // NAME.EXT and its end
-constexpr int32_t kLongNameUnits = 255;           // UTF-16 units of a VFAT name
+constexpr int32_t kShortNameCapacity = 13;                     // NAME.EXT and its end
+constexpr int32_t kLongNameUnits = 255;                        // UTF-16 units of a VFAT name
 constexpr int32_t kLongNameCapacity = 3 * kLongNameUnits + 1;  // as UTF-8, and its end
-constexpr int32_t kFatCapacity = 12 * kLargestSector;  // the largest FAT12 table, and more
+constexpr int32_t kFatCapacity = 12 * kLargestSector;          // the largest FAT12 table, and more
 
 // One 32-byte directory entry, decoded.
 struct DirectoryEntry {
@@ -31,8 +31,8 @@ struct DirectoryEntry {
   static constexpr int32_t kFirstClusterOffset = 26;
   static constexpr int32_t kSizeOffset = 28;
 
-  static constexpr unsigned char kEnd = 0x00;      // in byte 0: no entry from here on
-  static constexpr unsigned char kDeleted = 0xE5;  // in byte 0
+  static constexpr unsigned char kEnd = 0x00;       // in byte 0: no entry from here on
+  static constexpr unsigned char kDeleted = 0xE5;   // in byte 0
   static constexpr unsigned char kStoredE5 = 0x05;  // in byte 0: a name that starts with 0xE5
   static constexpr unsigned char kLowerName = 0x08;
   static constexpr unsigned char kLowerExtension = 0x10;
@@ -78,9 +78,9 @@ struct FolderPath {
 
 // Why a subdirectory is not followed, or a directory not read to its end.
 enum class FolderProblem {
-  LeadsBack,    // its clusters are those of a directory already read
-  TooDeep,      // below kMostDepth folders
-  CutShort,     // a sector of it cannot be read, or its chain breaks: its entries up to there
+  LeadsBack,  // its clusters are those of a directory already read
+  TooDeep,    // below kMostDepth folders
+  CutShort,   // a sector of it cannot be read, or its chain breaks: its entries up to there
 };
 
 class TreeVisitor {

@@ -9,7 +9,7 @@ namespace fat12 {
 
 namespace {
 
-constexpr int32_t kMostIdsLooked = 256;  // of a track, for its sector numbers
+constexpr int32_t kMostIdsLooked = 256;   // of a track, for its sector numbers
 constexpr int32_t kSmallestSizeCode = 0;  // 128-byte sectors
 constexpr int32_t kLargestSizeCode = 3;   // 1,024-byte sectors
 constexpr int32_t kMostSectorsPerCluster = 128;
@@ -45,8 +45,8 @@ bool fatBegins(image::D88Image& reader, const Volume& volume, int64_t first, int
 // Whether the layout fits: its FATs and root directory within its sectors and those within the
 // disk's, and a count of clusters FAT12 numbers.
 bool fits(const Volume& volume) {
-  const int64_t onDisk = static_cast<int64_t>(volume.tracks.cylinders) * volume.heads *
-                         volume.sectorsPerTrack;
+  const int64_t onDisk =
+      static_cast<int64_t>(volume.tracks.cylinders) * volume.heads * volume.sectorsPerTrack;
   if (volume.totalSectors > onDisk || volume.firstDataSector() >= volume.totalSectors) return false;
   const int64_t clusters = volume.clusterCount();
   return clusters >= 1 && clusters <= kMostClusters;
@@ -92,8 +92,8 @@ bool fromMediaByte(image::D88Image& reader, Volume& volume) {
   if (readLogicalSector(reader, volume, kFirstFatSector, sector) < kFatSignatureBytes) return false;
   const MediaLayout* layout =
       mediaLayoutFor(sector[0], tracks.bytesPerSector, tracks.sectorsPerTrack, tracks.heads);
-  if (layout == nullptr || layout->reservedSectors != kFirstFatSector ||
-      sector[1] != kFatFiller || sector[2] != kFatFiller) {
+  if (layout == nullptr || layout->reservedSectors != kFirstFatSector || sector[1] != kFatFiller ||
+      sector[2] != kFatFiller) {
     return false;
   }
   volume.media = layout->media;
@@ -102,11 +102,11 @@ bool fromMediaByte(image::D88Image& reader, Volume& volume) {
   volume.fatCount = layout->fatCount;
   volume.sectorsPerFat = layout->sectorsPerFat;
   volume.rootEntries = layout->rootEntries;
-  volume.totalSectors = static_cast<int64_t>(layout->cylinders) * layout->heads *
-                        layout->sectorsPerTrack;
+  volume.totalSectors =
+      static_cast<int64_t>(layout->cylinders) * layout->heads * layout->sectorsPerTrack;
   // A disk cut short still holds its FATs and root directory.
-  const int64_t onDisk = static_cast<int64_t>(tracks.cylinders) * tracks.heads *
-                         tracks.sectorsPerTrack;
+  const int64_t onDisk =
+      static_cast<int64_t>(tracks.cylinders) * tracks.heads * tracks.sectorsPerTrack;
   if (volume.totalSectors > onDisk) volume.totalSectors = onDisk;
   return fits(volume);
 }
@@ -147,8 +147,8 @@ bool recognise(image::D88Image& reader, Volume& volume) {
   volume.tracks = trackGeometry(reader);
   if (volume.tracks.sectorsPerTrack == 0) return false;
   unsigned char boot[kLargestSector];
-  const int32_t read = reader.readSector(0, 0, 0, kFirstSectorNumber, volume.tracks.sizeCode,
-                                         boot, volume.tracks.bytesPerSector);
+  const int32_t read = reader.readSector(0, 0, 0, kFirstSectorNumber, volume.tracks.sizeCode, boot,
+                                         volume.tracks.bytesPerSector);
   if (read >= BiosParameterBlock::kSize &&
       fromParameterBlock(reader, decodeBiosParameterBlock(boot), volume)) {
     return true;

@@ -13,8 +13,8 @@ namespace fat12 {
 // What the tracks of a disk show of its geometry: the sectors of track 0 and which track
 // indexes hold the heads and cylinders.
 struct TrackGeometry {
-  int32_t bytesPerSector = 0;  // of track 0's first sector
-  int32_t sizeCode = 0;        // its N
+  int32_t bytesPerSector = 0;   // of track 0's first sector
+  int32_t sizeCode = 0;         // its N
   int32_t sectorsPerTrack = 0;  // the sector numbers 1, 2, ... in a row on track 0
   int32_t heads = 0;            // 2 where track index 1 holds head 1
   int32_t cylinders = 0;        // up to the highest track present

@@ -1,6 +1,8 @@
 // The folders and files of FAT12 volumes made by mtools, walked and read: the same paths and
 // bytes as mtools itself copies out of the raw image (mcopy -s), and each kind of damage of a
 // chain said where it stops.
+#include "fat12_tree.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -12,7 +14,6 @@
 #include <vector>
 
 #include "fat12_file.h"
-#include "fat12_tree.h"
 #include "fat12_volume.h"
 #include "file_system_builder.h"
 #include "image_file_fixture.h"
@@ -122,8 +123,8 @@ class Fat12TreeTest : public support::ImageFileTest {
     put("after.bin", support::pattern(10, 6));
     put("frag.bin", support::pattern(static_cast<size_t>(5 * clusterBytes + 7), 7));
     put("deep.bin", support::pattern(3000, 8));
-    mtools("mcopy", {"-i", raw, "hello.txt", "UPPER.TXT", "Long File Name.text", "empty",
-                     "ONE.BIN", "gap.bin", "after.bin", "::"});
+    mtools("mcopy", {"-i", raw, "hello.txt", "UPPER.TXT", "Long File Name.text", "empty", "ONE.BIN",
+                     "gap.bin", "after.bin", "::"});
     mtools("mdel", {"-i", raw, "::gap.bin"});
     mtools("mcopy", {"-i", raw, "frag.bin", "::"});
     mtools("mmd", {"-i", raw, "::/d1", "::/d1/Second Folder", "::/d1/Second Folder/d3"});
@@ -155,9 +156,17 @@ class Fat12TreeTest : public support::ImageFileTest {
     return files;
   }
 
-  // The walk of the volume on the disk of the raw image.
-  std::unique_ptr<Collect> walk(const Bytes& raw, const support::RawGeometry& geometry) {
-    openImage(support::diskOfRawImage(raw, geometry));
+  // The walk of the volume on the disk of the raw image, without the sector `missing` where
+  // one is given.
+  std::unique_ptr<Collect> walk(const Bytes& raw, const support::RawGeometry& geometry,
+                                int64_t missing = -1) {
+    const auto keep = [&](int cylinder, int head, int R) {
+      const int64_t sector =
+          (static_cast<int64_t>(cylinder) * geometry.heads + head) * geometry.sectorsPerTrack + R -
+          1;
+      return sector != missing;
+    };
+    openImage(support::diskOfRawImage(raw, geometry, 0x20, keep));
     EXPECT_TRUE(image.selectDisk(0));
     EXPECT_TRUE(fat12::recognise(image, volume));
     EXPECT_TRUE(fat12::readFat(image, volume, *buffers));
@@ -178,8 +187,10 @@ TEST_F(Fat12TreeTest, TheWalkFindsWhatMtoolsCopiesOut) {
     support::RawGeometry geometry;
     int32_t clusterBytes;
   } cases[] = {
-      {"PC-98 2HD", {"-t", "77", "-h", "2", "-s", "8", "-S", "3", "-c", "1", "-r", "6", "-m",
-                     "0xfe"}, {1024, 8, 2, 77}, 1024},
+      {"PC-98 2HD",
+       {"-t", "77", "-h", "2", "-s", "8", "-S", "3", "-c", "1", "-r", "6", "-m", "0xfe"},
+       {1024, 8, 2, 77},
+       1024},
       {"720 KB", {"-f", "720"}, {512, 9, 2, 80}, 1024},
       {"1.44 MB", {"-f", "1440"}, {512, 18, 2, 80}, 512},
   };
@@ -190,8 +201,8 @@ TEST_F(Fat12TreeTest, TheWalkFindsWhatMtoolsCopiesOut) {
     EXPECT_EQ(found->files, mtoolsFiles(raw, &times)) << c.what;
     EXPECT_EQ(found->times.size(), found->files.size() + found->folders.size()) << c.what;
     for (const auto& [name, time] : times) EXPECT_EQ(found->times.at(name), time) << name;
-    EXPECT_EQ(found->folders, (std::vector<std::string>{"d1", "d1/Second Folder",
-                                                        "d1/Second Folder/d3"}))
+    EXPECT_EQ(found->folders,
+              (std::vector<std::string>{"d1", "d1/Second Folder", "d1/Second Folder/d3"}))
         << c.what;
     EXPECT_TRUE(found->problems.empty()) << c.what;
     for (const auto& [name, run] : found->runs) {
@@ -304,9 +315,9 @@ TEST_F(Fat12TreeTest, ADamagedChainSaysWhereAndWhyItStops) {
   const int32_t d1 = before->firstClusters.at("d1");
   const int32_t d3 = before->firstClusters.at("d1/Second Folder/d3");
   bool patched = false;
-  const size_t second = static_cast<size_t>(layout.firstSectorOf(
-                            before->firstClusters.at("d1/Second Folder"))) *
-                        layout.bytesPerSector;
+  const size_t second =
+      static_cast<size_t>(layout.firstSectorOf(before->firstClusters.at("d1/Second Folder"))) *
+      layout.bytesPerSector;
   for (size_t at = second; at < second + 1024 && !patched; at += 32) {
     if ((raw[at + 26] | raw[at + 27] << 8) == d3 && raw[at] != '.') {
       raw[at + 26] = static_cast<uint8_t>(d1 & 0xFF);
@@ -320,6 +331,16 @@ TEST_F(Fat12TreeTest, ADamagedChainSaysWhereAndWhyItStops) {
   EXPECT_EQ(looped->problems[0].first, "d3");
   EXPECT_EQ(looped->problems[0].second, fat12::FolderProblem::LeadsBack);
   EXPECT_EQ(looped->files.count("d1/Second Folder/d3/deep.bin"), 0u);
+
+  // A sector of the third cluster missing: the read stops there with two clusters; a sector of
+  // the root directory missing: its entries up to there, and the problem said.
+  const std::unique_ptr<Collect> gap = walk(sound, geometry, layout.firstSectorOf(chain[2]) + 1);
+  EXPECT_EQ(gap->runs.at("frag.bin").stop, Stop::SectorUnreadable);
+  EXPECT_EQ(gap->runs.at("frag.bin").delivered, 2 * clusterBytes + 512);
+  const std::unique_ptr<Collect> cut = walk(sound, geometry, layout.firstRootSector());
+  ASSERT_EQ(cut->problems.size(), 1u);
+  EXPECT_EQ(cut->problems[0].second, fat12::FolderProblem::CutShort);
+  EXPECT_TRUE(cut->files.empty());
 
   // A long name whose checksum is no longer its short name's, as a tool that knows no long names
   // leaves it after renaming the file: the short name holds.

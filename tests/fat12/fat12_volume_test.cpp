@@ -1,6 +1,8 @@
 // FAT12 volumes on D88 disks made from the raw images mtools formats: recognised by their
 // parameter block, and without one by their media byte and the disk's geometry, their sectors
 // found by cylinder, head and number, and a file's bytes read along its chain of clusters.
+#include "fat12_volume.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +13,6 @@
 #include <vector>
 
 #include "fat12_layout.h"
-#include "fat12_volume.h"
 #include "file_system_builder.h"
 #include "image_file_fixture.h"
 #include "platform_probe.h"
@@ -31,15 +32,21 @@ struct Geometry {
 };
 
 const Geometry kGeometries[] = {
-    {"PC-98 2HD", {"-t", "77", "-h", "2", "-s", "8", "-S", "3", "-c", "1", "-r", "6", "-m", "0xfe"},
-     {1024, 8, 2, 77}, {0xFE, 1024, 8, 2, 77, 1, 2, 2, 192, 1}},
+    {"PC-98 2HD",
+     {"-t", "77", "-h", "2", "-s", "8", "-S", "3", "-c", "1", "-r", "6", "-m", "0xfe"},
+     {1024, 8, 2, 77},
+     {0xFE, 1024, 8, 2, 77, 1, 2, 2, 192, 1}},
     {"1.44 MB", {"-f", "1440"}, {512, 18, 2, 80}, {0xF0, 512, 18, 2, 80, 1, 2, 9, 224, 1}},
     {"720 KB", {"-f", "720"}, {512, 9, 2, 80}, {0xF9, 512, 9, 2, 80, 1, 2, 3, 112, 2}},
-    {"640 KB", {"-t", "80", "-h", "2", "-s", "8"}, {512, 8, 2, 80},
+    {"640 KB",
+     {"-t", "80", "-h", "2", "-s", "8"},
+     {512, 8, 2, 80},
      {0xFB, 512, 8, 2, 80, 1, 2, 2, 112, 2}},
     {"360 KB", {"-f", "360"}, {512, 9, 2, 40}, {0xFD, 512, 9, 2, 40, 1, 2, 2, 112, 2}},
     {"180 KB", {"-f", "180"}, {512, 9, 1, 40}, {0xFC, 512, 9, 1, 40, 1, 2, 2, 64, 1}},
-    {"180 KB, a cylinder a track index", {"-f", "180"}, {512, 9, 1, 40, true},
+    {"180 KB, a cylinder a track index",
+     {"-f", "180"},
+     {512, 9, 1, 40, true},
      {0xFC, 512, 9, 1, 40, 1, 2, 2, 64, 1}},
 };
 

@@ -15,7 +15,8 @@ uint8_t sizeCodeOf(int bytesPerSector) {
 
 }  // namespace
 
-Bytes diskOfRawImage(const Bytes& raw, const RawGeometry& geometry, uint8_t mediaType) {
+Bytes diskOfRawImage(const Bytes& raw, const RawGeometry& geometry, uint8_t mediaType,
+                     const std::function<bool(int cylinder, int head, int R)>& keep) {
   DiskBuilder disk;
   disk.mediaType(mediaType);
   const uint8_t N = sizeCodeOf(geometry.bytesPerSector);
@@ -24,8 +25,10 @@ Bytes diskOfRawImage(const Bytes& raw, const RawGeometry& geometry, uint8_t medi
     for (int head = 0; head < geometry.heads; ++head) {
       Track track;
       for (int R = 1; R <= geometry.sectorsPerTrack; ++R) {
-        const size_t sector = (static_cast<size_t>(cylinder) * geometry.heads + head) *
-                                  geometry.sectorsPerTrack + (R - 1);
+        if (keep && !keep(cylinder, head, R)) continue;
+        const size_t sector =
+            (static_cast<size_t>(cylinder) * geometry.heads + head) * geometry.sectorsPerTrack +
+            (R - 1);
         Bytes data(sectorBytes, kFormatFiller);
         for (size_t i = 0; i < sectorBytes && sector * sectorBytes + i < raw.size(); ++i) {
           data[i] = raw[sector * sectorBytes + i];
@@ -34,8 +37,8 @@ Bytes diskOfRawImage(const Bytes& raw, const RawGeometry& geometry, uint8_t medi
                                      static_cast<uint8_t>(R), N,
                                      static_cast<uint16_t>(geometry.sectorsPerTrack), data));
       }
-      const int index = geometry.trackPerCylinder && geometry.heads == 1 ? cylinder
-                                                                          : 2 * cylinder + head;
+      const int index =
+          geometry.trackPerCylinder && geometry.heads == 1 ? cylinder : 2 * cylinder + head;
       disk.track(index, track);
     }
   }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "d88_builder.h"
 
@@ -18,7 +19,9 @@ struct RawGeometry {
 };
 
 // The disk: every sector of the raw image as a record with its cylinder, head and number, of the
-// size code its bytes give; bytes past the end of the raw image are 0xE5, as a fresh format.
-Bytes diskOfRawImage(const Bytes& raw, const RawGeometry& geometry, uint8_t mediaType = 0x20);
+// size code its bytes give, but those `keep` leaves out; bytes past the end of the raw image are
+// 0xE5, as a fresh format.
+Bytes diskOfRawImage(const Bytes& raw, const RawGeometry& geometry, uint8_t mediaType = 0x20,
+                     const std::function<bool(int cylinder, int head, int R)>& keep = {});
 
 }  // namespace support
