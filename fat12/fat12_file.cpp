@@ -11,7 +11,56 @@ namespace {
 constexpr int32_t kReservedCluster = 1;         // a FAT entry no chain may hold
 constexpr int32_t kFirstReservedValue = 0xFF0;  // 0xFF0 to 0xFF6 reserved, 0xFF7 bad
 
+// A serial for a new chain's marks, so that no mark is ever cleared.
+uint32_t nextChainSerial(TreeBuffers& buffers) {
+  if (++buffers.chainSerial == 0) {
+    for (uint32_t& mark : buffers.chainMark) mark = 0;
+    buffers.chainSerial = 1;
+  }
+  return buffers.chainSerial;
+}
+
+// Calls visit with each cluster of the file's chain, up to its size or its damage, each once.
+template <typename Visit>
+void forEachChainCluster(const Volume& volume, TreeBuffers& buffers, const DirectoryEntry& entry,
+                         Visit&& visit) {
+  const int64_t clusterBytes =
+      static_cast<int64_t>(volume.sectorsPerCluster) * volume.bytesPerSector;
+  if (entry.size == 0 || clusterBytes == 0) return;
+  const uint32_t serial = nextChainSerial(buffers);
+  const int64_t needed = (entry.size + clusterBytes - 1) / clusterBytes;
+  const int64_t clusters = volume.clusterCount();
+  int32_t cluster = entry.firstCluster;
+  for (int64_t k = 0; k < needed; ++k) {
+    if (cluster < kFirstCluster || cluster >= clusters + kFirstCluster ||
+        buffers.chainMark[cluster] == serial) {
+      return;
+    }
+    buffers.chainMark[cluster] = serial;
+    visit(cluster);
+    cluster = fatEntry(buffers.fat, buffers.fatSize, cluster);
+  }
+}
+
 }  // namespace
+
+void clearChainUses(TreeBuffers& buffers) {
+  for (uint8_t& uses : buffers.chainUses) uses = 0;
+}
+
+void countChainUses(const Volume& volume, TreeBuffers& buffers, const DirectoryEntry& entry) {
+  forEachChainCluster(volume, buffers, entry, [&](int32_t cluster) {
+    if (buffers.chainUses[cluster] < 2) ++buffers.chainUses[cluster];
+  });
+}
+
+bool sharesACluster(const Volume& volume, TreeBuffers& buffers, const DirectoryEntry& entry) {
+  bool shared = false;
+  forEachChainCluster(volume, buffers, entry, [&](int32_t cluster) {
+    if (buffers.chainUses[cluster] > 1) shared = true;
+  });
+  return shared;
+}
 
 FileRun readFile(image::D88Image& reader, const Volume& volume, TreeBuffers& buffers,
                  const DirectoryEntry& entry, ChunkSink& sink) {
@@ -19,11 +68,7 @@ FileRun readFile(image::D88Image& reader, const Volume& volume, TreeBuffers& buf
   const int64_t clusterBytes =
       static_cast<int64_t>(volume.sectorsPerCluster) * volume.bytesPerSector;
   if (entry.size == 0 || clusterBytes == 0) return run;
-  // A serial for this chain's marks, so that no mark is ever cleared.
-  if (++buffers.chainSerial == 0) {
-    for (uint32_t& mark : buffers.chainMark) mark = 0;
-    buffers.chainSerial = 1;
-  }
+  const uint32_t serial = nextChainSerial(buffers);
   const int64_t needed = (entry.size + clusterBytes - 1) / clusterBytes;
   const int64_t clusters = volume.clusterCount();
   int32_t cluster = entry.firstCluster;
@@ -33,11 +78,11 @@ FileRun readFile(image::D88Image& reader, const Volume& volume, TreeBuffers& buf
       run.stop = ChainStop::OutOfRange;
       return run;
     }
-    if (buffers.chainMark[cluster] == buffers.chainSerial) {
+    if (buffers.chainMark[cluster] == serial) {
       run.stop = ChainStop::Loop;
       return run;
     }
-    buffers.chainMark[cluster] = buffers.chainSerial;
+    buffers.chainMark[cluster] = serial;
     for (int32_t s = 0; s < volume.sectorsPerCluster && run.delivered < entry.size; ++s) {
       const int32_t read =
           readLogicalSector(reader, volume, volume.firstSectorOf(cluster) + s, buffers.sector);

@@ -40,4 +40,12 @@ class ChunkSink {
 FileRun readFile(image::D88Image& reader, const Volume& volume, TreeBuffers& buffers,
                  const DirectoryEntry& entry, ChunkSink& sink);
 
+// Two files whose chains pass one cluster share it, and each reads the other's bytes there:
+// after clearChainUses, countChainUses counts the clusters of every file's chain, up to its size
+// or its damage, from the FAT alone; then sharesACluster tells each file whose chain passes a
+// cluster another file's passes too.
+void clearChainUses(TreeBuffers& buffers);
+void countChainUses(const Volume& volume, TreeBuffers& buffers, const DirectoryEntry& entry);
+bool sharesACluster(const Volume& volume, TreeBuffers& buffers, const DirectoryEntry& entry);
+
 }  // namespace fat12

@@ -103,6 +103,8 @@ struct TreeBuffers {
   // The serial of the last file chain that passed each cluster (fat12_file.h).
   uint32_t chainMark[kMostClusters + kFirstCluster] = {};
   uint32_t chainSerial = 0;
+  // How many files' chains pass each cluster, up to 2 (fat12_file.h).
+  uint8_t chainUses[kMostClusters + kFirstCluster] = {};
   DirectoryEntry folders[kMostDepth];
   DirectoryEntry current;
 };

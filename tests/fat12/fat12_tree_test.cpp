@@ -83,6 +83,31 @@ class Collect final : public fat12::TreeVisitor, public fat12::ChunkSink {
   Bytes bytes_;
 };
 
+// The files whose chains share a cluster: every chain counted in a first walk, each file asked
+// in a second.
+class SharedFiles final : public fat12::TreeVisitor {
+ public:
+  SharedFiles(const fat12::Volume& volume, fat12::TreeBuffers& buffers)
+      : volume_(volume), buffers_(buffers) {}
+  void entry(const fat12::FolderPath&, const fat12::DirectoryEntry& entry) override {
+    if (entry.isDirectory()) return;
+    if (counting) {
+      fat12::countChainUses(volume_, buffers_, entry);
+    } else if (fat12::sharesACluster(volume_, buffers_, entry)) {
+      shared.push_back(entry.shortName);
+    }
+  }
+  void problem(const fat12::FolderPath&, const fat12::DirectoryEntry*,
+               fat12::FolderProblem) override {}
+
+  bool counting = true;
+  std::vector<std::string> shared;
+
+ private:
+  const fat12::Volume& volume_;
+  fat12::TreeBuffers& buffers_;
+};
+
 class Fat12TreeTest : public support::ImageFileTest {
  protected:
   void SetUp() override {
@@ -331,6 +356,22 @@ TEST_F(Fat12TreeTest, ADamagedChainSaysWhereAndWhyItStops) {
   EXPECT_EQ(looped->problems[0].first, "d3");
   EXPECT_EQ(looped->problems[0].second, fat12::FolderProblem::LeadsBack);
   EXPECT_EQ(looped->files.count("d1/Second Folder/d3/deep.bin"), 0u);
+
+  // after.bin made to start at the third cluster of frag.bin: both share it, and no other does.
+  Bytes sharing = sound;
+  const size_t rootAt = static_cast<size_t>(layout.firstRootSector()) * layout.bytesPerSector;
+  for (size_t at = rootAt; at < rootAt + 112 * 32; at += 32) {
+    if (std::string(sharing.begin() + at, sharing.begin() + at + 11) != "AFTER   BIN") continue;
+    sharing[at + 26] = static_cast<uint8_t>(chain[2] & 0xFF);
+    sharing[at + 27] = static_cast<uint8_t>(chain[2] >> 8);
+  }
+  walk(sharing, geometry);
+  SharedFiles shared(volume, *buffers);
+  fat12::clearChainUses(*buffers);
+  fat12::walkTree(image, volume, *buffers, shared, label);
+  shared.counting = false;
+  fat12::walkTree(image, volume, *buffers, shared, label);
+  EXPECT_EQ(shared.shared, (std::vector<std::string>{"frag.bin", "after.bin"}));
 
   // A sector of the third cluster missing: the read stops there with two clusters; a sector of
   // the root directory missing: its entries up to there, and the problem said.
