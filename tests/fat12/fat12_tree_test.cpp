@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -118,7 +120,10 @@ class Fat12TreeTest : public support::ImageFileTest {
 
   bool mtools(const std::string& command, std::vector<std::string> arguments) {
     support::ProcessOptions options;
-    options.environment = {{"MTOOLS_SKIP_CHECK", "1"}, {"MTOOLSRC", "/dev/null"}, {"TZ", "UTC"}};
+    options.environment = {{"MTOOLS_SKIP_CHECK", "1"},
+                           {"MTOOLSRC", codePage932_ ? directory / "mtoolsrc" : "/dev/null"},
+                           {"TZ", "UTC"},
+                           {"LC_ALL", "C.UTF-8"}};
     options.workingDirectory = directory.path().string();
     arguments.insert(arguments.begin(), command);
     const support::ProcessResult result =
@@ -200,6 +205,7 @@ class Fat12TreeTest : public support::ImageFileTest {
     return collect;
   }
 
+  bool codePage932_ = false;  // mtools reads names in code page 932
   fat12::Volume volume;
   std::unique_ptr<fat12::TreeBuffers> buffers = std::make_unique<fat12::TreeBuffers>();
   char label[fat12::kShortNameCapacity] = {};
@@ -234,6 +240,12 @@ TEST_F(Fat12TreeTest, TheWalkFindsWhatMtoolsCopiesOut) {
       EXPECT_TRUE(run.whole()) << c.what << " " << name;
       EXPECT_FALSE(run.longerThanSize) << c.what << " " << name;
     }
+    // Read by mtools with its parameter block, then without one, as early disks are: the same.
+    Bytes blank = raw;
+    std::fill(blank.begin() + 11, blank.begin() + 62, 0);
+    const Files withBlock = found->files;
+    EXPECT_EQ(walk(blank, c.geometry)->files, withBlock) << c.what << ", no BPB";
+    EXPECT_FALSE(volume.fromParameterBlock) << c.what;
   }
 }
 
@@ -382,6 +394,32 @@ TEST_F(Fat12TreeTest, ADamagedChainSaysWhereAndWhyItStops) {
   ASSERT_EQ(cut->problems.size(), 1u);
   EXPECT_EQ(cut->problems[0].second, fat12::FolderProblem::CutShort);
   EXPECT_TRUE(cut->files.empty());
+
+  // Short names in code page 932: データ as its bytes, which mtools under code page 932 copies out
+  // as データ; and the lower-case flag lowers ASCII letters alone, never the second byte of a
+  // double-byte character (ア is 83 41, and 41 is A).
+  Bytes japanese = sound;
+  for (size_t at = rootAt; at < rootAt + 112 * 32; at += 32) {
+    const std::string name(japanese.begin() + at, japanese.begin() + at + 11);
+    if (name == "UPPER   TXT") std::memcpy(&japanese[at], "\x83\x66\x81\x5B\x83\x5E  ", 8);
+    if (name == "ONE     BIN") {
+      std::memcpy(&japanese[at],
+                  "\x83\x41"
+                  "B     ",
+                  8);
+      japanese[at + 12] = 0x18;  // the name and the extension in lower case
+    }
+  }
+  const Files decoded = walk(japanese, geometry)->files;
+  EXPECT_EQ(decoded.count("\x83\x66\x81\x5B\x83\x5E.TXT"), 1u);
+  EXPECT_EQ(decoded.count("\x83\x41"
+                          "b.bin"),
+            1u);
+  put("mtoolsrc", {'d', 'e', 'f', 'a', 'u', 'l', 't', '_', 'c', 'o', 'd',
+                   'e', 'p', 'a', 'g', 'e', '=', '9', '3', '2', '\n'});
+  codePage932_ = true;
+  EXPECT_EQ(mtoolsFiles(japanese).count(u8"データ.TXT"), 1u);
+  codePage932_ = false;
 
   // A long name whose checksum is no longer its short name's, as a tool that knows no long names
   // leaves it after renaming the file: the short name holds.
