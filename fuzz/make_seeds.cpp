@@ -9,6 +9,7 @@
 
 #include "crafted_image.h"
 #include "d88_builder.h"
+#include "fat12_image.h"
 #include "file_system_builder.h"
 #include "overlapping_image.h"
 
@@ -101,6 +102,8 @@ std::vector<std::pair<std::string, Bytes>> seeds() {
       {"names-of-the-neighbours", neighbours.build()},
       {"escaped-names", escaped.build()},
       {"device-names", devices.build()},
+      {"fat12-small", support::smallFat12Disk()},
+      {"fat12-beside-the-design-s", support::concat({support::smallFat12Disk(), smallFileSystem(2)})},
   };
   // The walk target chooses its modes by the input's length, modulo 2 to 7: the file systems
   // again, followed by 1 to 419 bytes after the last disk, so that every mode starts from one.

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "fat12_file.h"
+#include "fat12_image.h"
 #include "fat12_volume.h"
 #include "file_system_builder.h"
 #include "image_file_fixture.h"
@@ -435,6 +436,23 @@ TEST_F(Fat12TreeTest, ADamagedChainSaysWhereAndWhyItStops) {
   const std::unique_ptr<Collect> shortOnly = walk(renamed, geometry);
   EXPECT_EQ(shortOnly->files.count("Long File Name.text"), 0u);
   EXPECT_EQ(shortOnly->files.at("LONGFI~2.TEX"), support::pattern(30, 3));
+}
+
+// The small volume built byte by byte (no mtools needed, on every host): its label, its long
+// name, a deleted entry passed over, a folder and a file in it, a chain out of order.
+class Fat12SmallVolumeTest : public Fat12TreeTest {
+ protected:
+  void SetUp() override {}
+};
+
+TEST_F(Fat12SmallVolumeTest, IsWalkedAndReadWhole) {
+  const std::unique_ptr<Collect> found = walk(support::smallFat12RawImage(), {512, 9, 2, 80});
+  EXPECT_STREQ(label, "SMALL FAT12");
+  EXPECT_EQ(found->folders, std::vector<std::string>{"DOCS"});
+  EXPECT_EQ(found->files, (Files{{"Read me.txt", support::pattern(3 * 1024 - 100, 1)},
+                                 {"DOCS/NOTE.TXT", Bytes{'n', 'o', 't', 'e', '\n'}}}));
+  EXPECT_TRUE(found->problems.empty());
+  EXPECT_EQ(found->times.at("Read me.txt"), 668964300);  // 1991-03-14 15:25:00
 }
 
 }  // namespace
