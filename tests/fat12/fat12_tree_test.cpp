@@ -285,15 +285,8 @@ TEST(Fat12Time, ADateThatIsNoDateSetsNoTime) {
 
 // A FAT12 entry set in the first FAT of a raw image.
 void setFatEntry(Bytes& raw, const fat12::Volume& volume, int32_t n, int32_t value) {
-  const size_t at = static_cast<size_t>(volume.reservedSectors) * volume.bytesPerSector +
-                    static_cast<size_t>(n) * 3 / 2;
-  if (n % 2 == 0) {
-    raw[at] = static_cast<uint8_t>(value & 0xFF);
-    raw[at + 1] = static_cast<uint8_t>((raw[at + 1] & 0xF0) | ((value >> 8) & 0x0F));
-  } else {
-    raw[at] = static_cast<uint8_t>((raw[at] & 0x0F) | ((value & 0x0F) << 4));
-    raw[at + 1] = static_cast<uint8_t>(value >> 4);
-  }
+  support::setFat12Entry(
+      raw, static_cast<size_t>(volume.reservedSectors) * volume.bytesPerSector, n, value);
 }
 
 // Each kind of damage of a chain, patched into the FAT of frag.bin (six clusters, the last one

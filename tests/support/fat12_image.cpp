@@ -23,15 +23,8 @@ constexpr int kClusterBytes = kSectorsPerCluster * kSectorBytes;
 
 void setFat(Bytes& raw, int n, int value) {
   for (int copy = 0; copy < kFats; ++copy) {
-    const size_t at = static_cast<size_t>((kReserved + copy * kSectorsPerFat) * kSectorBytes) +
-                      static_cast<size_t>(n) * 3 / 2;
-    if (n % 2 == 0) {
-      raw[at] = static_cast<uint8_t>(value & 0xFF);
-      raw[at + 1] = static_cast<uint8_t>((raw[at + 1] & 0xF0) | ((value >> 8) & 0x0F));
-    } else {
-      raw[at] = static_cast<uint8_t>((raw[at] & 0x0F) | ((value & 0x0F) << 4));
-      raw[at + 1] = static_cast<uint8_t>(value >> 4);
-    }
+    setFat12Entry(raw, static_cast<size_t>((kReserved + copy * kSectorsPerFat) * kSectorBytes), n,
+                  value);
   }
 }
 
@@ -74,6 +67,17 @@ void fill(Bytes& raw, int cluster, const Bytes& bytes, size_t from) {
 }
 
 }  // namespace
+
+void setFat12Entry(Bytes& raw, size_t fatOffset, int n, int value) {
+  const size_t at = fatOffset + static_cast<size_t>(n) * 3 / 2;
+  if (n % 2 == 0) {
+    raw[at] = static_cast<uint8_t>(value & 0xFF);
+    raw[at + 1] = static_cast<uint8_t>((raw[at + 1] & 0xF0) | ((value >> 8) & 0x0F));
+  } else {
+    raw[at] = static_cast<uint8_t>((raw[at] & 0x0F) | ((value & 0x0F) << 4));
+    raw[at + 1] = static_cast<uint8_t>(value >> 4);
+  }
+}
 
 Bytes smallFat12RawImage() {
   Bytes raw(static_cast<size_t>(kTotalSectors) * kSectorBytes, 0);

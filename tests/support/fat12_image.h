@@ -7,6 +7,9 @@
 
 namespace support {
 
+// Sets FAT12 entry n to value in the FAT that starts at byte fatOffset of a raw image.
+void setFat12Entry(Bytes& raw, size_t fatOffset, int n, int value);
+
 // The raw 720 KB image (512-byte sectors, 9 a track, 2 heads, 80 cylinders).
 Bytes smallFat12RawImage();
 
