@@ -23,6 +23,7 @@
 #include "platform_probe.h"
 #include "process_runner.h"
 #include "raw_disk.h"
+#include "reference_fat12.h"
 
 namespace {
 
@@ -206,6 +207,23 @@ class Fat12TreeTest : public support::ImageFileTest {
     return collect;
   }
 
+  // The walk of the raw image holds the files, bytes and whole reads the plain reading of the
+  // tests' support finds.
+  void expectAsTheReference(const Bytes& raw, const support::RawGeometry& geometry,
+                            const std::string& what) {
+    const std::unique_ptr<Collect> found = walk(raw, geometry);
+    Files referenceFiles;
+    std::map<std::string, bool> referenceWhole;
+    for (const support::ReferenceFat12File& file : support::referenceFat12Files(raw)) {
+      referenceFiles[file.path] = file.bytes;
+      referenceWhole[file.path] = file.whole;
+    }
+    std::map<std::string, bool> whole;
+    for (const auto& [name, run] : found->runs) whole[name] = run.whole();
+    EXPECT_EQ(found->files, referenceFiles) << what;
+    EXPECT_EQ(whole, referenceWhole) << what;
+  }
+
   bool codePage932_ = false;  // mtools reads names in code page 932
   fat12::Volume volume;
   std::unique_ptr<fat12::TreeBuffers> buffers = std::make_unique<fat12::TreeBuffers>();
@@ -241,6 +259,7 @@ TEST_F(Fat12TreeTest, TheWalkFindsWhatMtoolsCopiesOut) {
       EXPECT_TRUE(run.whole()) << c.what << " " << name;
       EXPECT_FALSE(run.longerThanSize) << c.what << " " << name;
     }
+    expectAsTheReference(raw, c.geometry, c.what);
     // Read by mtools with its parameter block, then without one, as early disks are: the same.
     Bytes blank = raw;
     std::fill(blank.begin() + 11, blank.begin() + 62, 0);
@@ -285,8 +304,8 @@ TEST(Fat12Time, ADateThatIsNoDateSetsNoTime) {
 
 // A FAT12 entry set in the first FAT of a raw image.
 void setFatEntry(Bytes& raw, const fat12::Volume& volume, int32_t n, int32_t value) {
-  support::setFat12Entry(
-      raw, static_cast<size_t>(volume.reservedSectors) * volume.bytesPerSector, n, value);
+  support::setFat12Entry(raw, static_cast<size_t>(volume.reservedSectors) * volume.bytesPerSector,
+                         n, value);
 }
 
 // Each kind of damage of a chain, patched into the FAT of frag.bin (six clusters, the last one
@@ -324,6 +343,7 @@ TEST_F(Fat12TreeTest, ADamagedChainSaysWhereAndWhyItStops) {
     Bytes raw = sound;
     setFatEntry(raw, layout, chain[static_cast<size_t>(c.at)], c.value);
     if (c.longer) setFatEntry(raw, layout, free, 0xFFF);
+    expectAsTheReference(raw, geometry, c.what);
     const std::unique_ptr<Collect> after = walk(raw, geometry);
     const fat12::FileRun& run = after->runs.at("frag.bin");
     EXPECT_EQ(run.stop, c.stop) << c.what;
@@ -357,6 +377,7 @@ TEST_F(Fat12TreeTest, ADamagedChainSaysWhereAndWhyItStops) {
     }
   }
   ASSERT_TRUE(patched);
+  expectAsTheReference(raw, geometry, "a folder leading back");
   const std::unique_ptr<Collect> looped = walk(raw, geometry);
   ASSERT_EQ(looped->problems.size(), 1u);
   EXPECT_EQ(looped->problems[0].first, "d3");
@@ -426,6 +447,7 @@ TEST_F(Fat12TreeTest, ADamagedChainSaysWhereAndWhyItStops) {
     found = true;
   }
   ASSERT_TRUE(found);
+  expectAsTheReference(renamed, geometry, "a stale long name");
   const std::unique_ptr<Collect> shortOnly = walk(renamed, geometry);
   EXPECT_EQ(shortOnly->files.count("Long File Name.text"), 0u);
   EXPECT_EQ(shortOnly->files.at("LONGFI~2.TEX"), support::pattern(30, 3));
@@ -439,6 +461,7 @@ class Fat12SmallVolumeTest : public Fat12TreeTest {
 };
 
 TEST_F(Fat12SmallVolumeTest, IsWalkedAndReadWhole) {
+  expectAsTheReference(support::smallFat12RawImage(), {512, 9, 2, 80}, "the small volume");
   const std::unique_ptr<Collect> found = walk(support::smallFat12RawImage(), {512, 9, 2, 80});
   EXPECT_STREQ(label, "SMALL FAT12");
   EXPECT_EQ(found->folders, std::vector<std::string>{"DOCS"});
