@@ -45,10 +45,6 @@ int claimWithoutReplacing(int folder, const char* temporary, const char* name) {
   return 0;
 }
 
-// Opens the folder at path one component at a time, each through the descriptor of the one
-// before, so that no path is too long to be taken whole; with create, makes every component
-// that is not there yet. Links among the components are followed, as a path is. Returns 0 with
-// the folder's descriptor, or the system's error number.
 // Whether some component of path is longer than the system takes: checked before any folder of
 // it is made, so that a path refused leaves nothing behind.
 bool someComponentTooLong(const char* path) {
@@ -64,6 +60,10 @@ bool someComponentTooLong(const char* path) {
   }
 }
 
+// Opens the folder at path one component at a time, each through the descriptor of the one
+// before, so that no path is too long to be taken whole; with create, makes every component
+// that is not there yet. Links among the components are followed, as a path is. Returns 0 with
+// the folder's descriptor, or the system's error number.
 int openFolderPath(const char* path, bool create, int& descriptor) {
   if (*path == '\0') return ENOENT;
   if (someComponentTooLong(path)) return ENAMETOOLONG;
@@ -172,10 +172,11 @@ int linkUnnamedFile(const Folder& folder, int descriptor, const char* name) {
 #endif
 }
 
-// A name for a new file of this process in folder, not yet taken; armed for removal on a
-// signal before it exists, so that no moment leaves it behind. Returns 0, or the error.
 unsigned temporarySerial = 0;  // of the temporary names this process tried
 
+// Gives make a name for a new file of this process in folder, until one is not yet taken; each
+// armed for removal on a signal before it exists, so that no moment leaves it behind. Returns
+// 0, or the error.
 template <typename Make>
 int underTemporaryName(const Folder& folder, char (&temporaryName)[kTemporaryNameCapacity],
                        Make make) {
@@ -234,6 +235,7 @@ int claimUnnamedFile(const Folder& folder, NewFile& file, const char* name, bool
       return error;
     }
     forgetOnInterrupt();
+    file.temporaryName[0] = '\0';  // renamed: the name is the file's own now
   }
   const int closed = ::close(file.descriptor);
   file.descriptor = -1;

@@ -143,14 +143,11 @@ void JsonReport::beginImage(const char* path, int32_t, const char*) {
   writeCommandLineText(out_, path);
   std::fputs(", \"disks\": [", out_);
   firstDisk_ = true;
-  foundAgain_[0] = -1;
+  foundAgain_ = FoundAgain();
 }
 
 void JsonReport::foundAgain(int32_t first, int32_t last, int32_t firstSame, int32_t lastSame) {
-  foundAgain_[0] = first;
-  foundAgain_[1] = last;
-  foundAgain_[2] = firstSame;
-  foundAgain_[3] = lastSame;
+  foundAgain_ = {first, last, firstSame, lastSame};
 }
 
 void JsonReport::disk(const DiskSurvey& disk) {
@@ -258,12 +255,13 @@ void JsonReport::writeWarnings(const Warnings& warnings) {
 void JsonReport::endImage(const Warnings& warnings, Verdict verdict) {
   std::fputs(firstDisk_ ? "]" : "\n]", out_);
   if (reportFor_ == ReportFor::D88Extract) {
-    if (foundAgain_[0] < 0) {
+    if (foundAgain_.first < 0) {
       std::fputs(", \"foundAgain\": null", out_);
     } else {
       std::fprintf(out_,
                    ", \"foundAgain\": {\"disks\": [%d, %d], \"sameAs\": [%d, %d]}",
-                   foundAgain_[0], foundAgain_[1], foundAgain_[2], foundAgain_[3]);
+                   foundAgain_.first, foundAgain_.last, foundAgain_.firstSame,
+                   foundAgain_.lastSame);
     }
   }
   writeWarnings(warnings);

@@ -92,8 +92,14 @@ class JsonReport final : public InfoReport {
   ReportFor reportFor_;
   bool firstDisk_ = true;
   bool firstTrack_ = true;
-  // The disks the scan found again: first, last, firstSame, lastSame; first -1 for none.
-  int32_t foundAgain_[4] = {-1, -1, -1, -1};
+  // The disks the scan found again, and which disks they are again; first -1 for none.
+  struct FoundAgain {
+    int32_t first = -1;
+    int32_t last = -1;
+    int32_t firstSame = -1;
+    int32_t lastSame = -1;
+  };
+  FoundAgain foundAgain_;
 };
 
 }  // namespace d88::info

@@ -36,6 +36,18 @@ std::wstring wide(const std::string& text) {
   return out;
 }
 
+// The start of a child with these standard streams, in either form of the call.
+template <typename Startup>
+Startup startupWith(HANDLE in, HANDLE out, HANDLE err) {
+  Startup startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = in;
+  startup.hStdOutput = out;
+  startup.hStdError = err;
+  return startup;
+}
+
 HANDLE inheritable(const std::string& path, DWORD access, DWORD disposition) {
   SECURITY_ATTRIBUTES attributes{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   return ::CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &attributes,
@@ -60,23 +72,12 @@ ProcessResult runProcess(const std::string& program, const std::vector<std::stri
     for (const std::string& argument : arguments) {
       commandLine += (commandLine.empty() ? "" : " ") + quoted(argument);
     }
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = in;
-    startup.hStdOutput = out;
-    startup.hStdError = err;
     PROCESS_INFORMATION process{};
     const char* directory =
         options.workingDirectory.empty() ? nullptr : options.workingDirectory.c_str();
     bool started = false;
     if (options.unicodeArguments) {
-      STARTUPINFOW wideStartup{};
-      wideStartup.cb = sizeof wideStartup;
-      wideStartup.dwFlags = STARTF_USESTDHANDLES;
-      wideStartup.hStdInput = in;
-      wideStartup.hStdOutput = out;
-      wideStartup.hStdError = err;
+      STARTUPINFOW wideStartup = startupWith<STARTUPINFOW>(in, out, err);
       std::wstring wideProgram = wide(program);
       std::wstring wideLine = wide(commandLine);
       const std::wstring wideDirectory = wide(options.workingDirectory);
@@ -84,6 +85,7 @@ ProcessResult runProcess(const std::string& program, const std::vector<std::stri
                                  nullptr, directory == nullptr ? nullptr : wideDirectory.c_str(),
                                  &wideStartup, &process) != 0;
     } else {
+      STARTUPINFOA startup = startupWith<STARTUPINFOA>(in, out, err);
       started = ::CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0,
                                  nullptr, directory, &startup, &process) != 0;
     }
