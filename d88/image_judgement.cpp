@@ -63,11 +63,7 @@ void describeFirstDisk(image::D88Image& reader, char (&text)[ImageJudgement::kTe
                   claimed, kHeaderSize);
     return;
   }
-  int32_t outside = 0;
-  for (int32_t t = 0; t < image::D88DiskHeader::kTrackCount; ++t) {
-    const int32_t entry = reader.trackEntry(t);
-    if (entry < 0 || entry > reader.currentDiskSize()) ++outside;
-  }
+  const int32_t outside = tracksOutsideDisk(reader);
   const int64_t end = static_cast<int64_t>(reader.currentDiskOffset()) + reader.currentDiskSize();
   if (reader.imageFileSize() >= 0 && end > reader.imageFileSize()) {
     std::snprintf(text, sizeof text, "its first disk header claims %s bytes in a file of %s",

@@ -41,6 +41,20 @@ void Warnings::addText(const char* code, const char* text) {
   std::snprintf(warning.text, sizeof warning.text, "%s", text);
 }
 
+namespace {
+
+bool outsideDisk(int32_t entry, int32_t size) { return entry < 0 || entry > size; }
+
+}  // namespace
+
+int32_t tracksOutsideDisk(const image::D88Image& reader) {
+  int32_t outside = 0;
+  for (int32_t t = 0; t < image::D88DiskHeader::kTrackCount; ++t) {
+    if (outsideDisk(reader.trackEntry(t), reader.currentDiskSize())) ++outside;
+  }
+  return outside;
+}
+
 bool checkDisk(image::D88Image& reader, int64_t fileSize, Warnings& warnings) {
   const int64_t offset = reader.currentDiskOffset();
   const int64_t size = reader.currentDiskSize();
@@ -66,7 +80,7 @@ bool checkDisk(image::D88Image& reader, int64_t fileSize, Warnings& warnings) {
   for (int32_t t = 0; t < image::D88DiskHeader::kTrackCount; ++t) {
     const int32_t entry = reader.trackEntry(t);
     if (entry == 0) continue;
-    if (entry < 0 || entry > size) {
+    if (outsideDisk(entry, static_cast<int32_t>(size))) {
       ++beyond;
       continue;
     }

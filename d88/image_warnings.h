@@ -39,6 +39,9 @@ struct Warnings {
 // of the file cuts it short, some track starting in the file.
 bool checkDisk(image::D88Image& reader, int64_t fileSize, Warnings& warnings);
 
+// The current disk's track entries that point outside it: negative, or beyond its size.
+int32_t tracksOutsideDisk(const image::D88Image& reader);
+
 // Checks an image as a whole once its disks were checked (the last of them ending at
 // lastDiskEnd): bytes after the last disk, and a disk beyond the 64th that is never read.
 void checkImage(int32_t disks, int64_t lastDiskEnd, int64_t fileSize, Warnings& warnings);
