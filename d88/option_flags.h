@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "disk_file_system.h"
+
 namespace d88 {
 
 template <typename Options>
@@ -61,6 +63,18 @@ inline bool takesLongValue(int argc, char* argv[], int& i, const char* longName,
   }
   if (argument[length] != '\0') return false;
   value = valueAfter(argc, argv, i, argument + length);
+  return true;
+}
+
+constexpr const char* kFileSystemOption = "--file-system";
+
+// Takes the value of --file-system into choice; false where it names no file system.
+inline bool chooseFileSystem(const char* value, file_systems::FileSystemChoice& choice) {
+  const file_systems::FileSystemName* name =
+      value == nullptr ? nullptr : file_systems::fileSystemNamed(value);
+  if (name == nullptr) return false;
+  choice.forced = true;
+  choice.fileSystem = name->fileSystem;
   return true;
 }
 

@@ -40,4 +40,22 @@ WrittenName writtenName(const char* hostName, bool rawBytes, HostRules rules);
 // The name with "_N" at its end: the name of the Nth entry that would have taken it.
 WrittenName withSuffix(const WrittenName& name, int32_t n);
 
+// The written name of an entry of a file system with folders and long names (FAT12): an 8.3
+// name in code page 932, or a long name in UTF-8, by the same rules. Room for a long name the
+// host takes and its suffix; a longer one gives way to the entry's 8.3 name.
+constexpr int32_t kLongestHostName = 255;  // bytes of a name, as hosts take them
+constexpr int32_t kTreeNameCapacity = 3 * kLongestHostName + 16;
+
+struct TreeName {
+  char text[kTreeNameCapacity] = {};  // terminated
+  int32_t length = 0;
+  int32_t columns = 0;
+};
+
+// Of a short name, in the disk's code page (with rawBytes, as its bytes).
+TreeName writtenShortName(const char* name, bool rawBytes, HostRules rules);
+// Of a long name in UTF-8; none (length 0) where the name is longer than a host takes.
+TreeName writtenLongName(const char* utf8, HostRules rules);
+TreeName withSuffix(const TreeName& name, int32_t n);
+
 }  // namespace d88

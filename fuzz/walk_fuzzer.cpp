@@ -293,6 +293,8 @@ bool isAnImage(const std::string& imagePath, int64_t size,
 
 // The buffers of the surveys' walks, apart from those of the programs the input runs.
 walk::WalkBuffers surveyBuffers;
+// The disks read as d88extract reads them, whatever else they hold.
+constexpr file_systems::FileSystemChoice kHalfTrack{true, file_systems::FileSystem::HalfTrack};
 
 // The size each host file must have after d88extract ran, by the survey the companion makes of
 // the same image over the same walk: of entries with one name the later written one wins, and an
@@ -305,7 +307,7 @@ std::map<std::string, off_t> expectedFiles(const std::string& imagePath, bool& n
   std::map<std::string, off_t> files;
   if (!reader.open(imagePath.c_str())) fail("the image did not open for the survey");
   for (int32_t index = 0; index < reader.diskCount(); ++index) {
-    d88::info::surveyDisk(reader, surveyBuffers, index, survey);
+    d88::info::surveyDisk(reader, surveyBuffers, index, kHalfTrack, survey);
     for (int32_t j = 0; j < survey.fileCount; ++j) {
       const d88::info::FileSurvey& file = survey.files[j];
       if (file.status != d88::FileStatus::Ok && file.status != d88::FileStatus::Short) continue;
@@ -332,7 +334,7 @@ std::multiset<off_t> expectedExtraction(const std::string& imagePath, bool& allW
   if (!reader.open(imagePath.c_str())) fail("the image did not open for the survey");
   std::set<int32_t> offsets;
   for (int32_t index = 0; index < reader.diskCount(); ++index) {
-    d88::info::surveyDisk(reader, surveyBuffers, index, survey);
+    d88::info::surveyDisk(reader, surveyBuffers, index, kHalfTrack, survey);
     if (!offsets.insert(survey.offset).second) break;
     for (int32_t j = 0; j < survey.fileCount; ++j) {
       const d88::info::FileSurvey& file = survey.files[j];
@@ -466,7 +468,8 @@ std::map<std::string, off_t> pathsOfReport(const std::string& directory, std::st
   char info[] = "info";
   char json[] = "--json";
   char flatPaths[] = "--flat";
-  std::vector<char*> argv = {info, json};
+  char halfTrack[] = "--file-system=halftrack";
+  std::vector<char*> argv = {info, json, halfTrack};
   if (flat) argv.push_back(flatPaths);
   argv.push_back(imagePath.data());
   const int argc = static_cast<int>(argv.size());
@@ -677,7 +680,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   char into[] = "-C";
   char fresh[] = "fresh";
   char here[] = ".";
-  std::vector<char*> extractArgv = {extract, quiet};
+  char halfTrack[] = "--file-system=halftrack";
+  std::vector<char*> extractArgv = {extract, quiet, halfTrack};
   if (toStandardOutput) {
     extractArgv.push_back(standardOutput);
   } else {

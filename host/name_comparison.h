@@ -3,10 +3,16 @@
 // upper-case table, which folds full-width, Greek, Cyrillic and Roman-numeral letters too.
 #pragma once
 
+#include <cstdint>
+
 namespace host {
 
 // Two names as UTF-8, as d88 extract writes them.
 bool namesOneFile(const char* a, const char* b);
+
+// A hash of a name as UTF-8 that two names of one file share: of its bytes on POSIX systems; on
+// Windows of its ASCII bytes that are no letter, as the system folds the letters.
+uint32_t nameHash(const char* name);
 
 // Two names in the bytes d88extract gives the system (on Windows, in the active ANSI code page).
 bool hostNamesOneFile(const char* a, const char* b);

@@ -81,6 +81,18 @@ void closeFolder(Folder& folder);
 // ends until the file is claimed or discarded.
 int createNewFile(const Folder& folder, NewFile& file);
 int writeNewFile(NewFile& file, const unsigned char* bytes, int32_t count);
+// A date and time of day in the local time of this machine, as a file system of old disks keeps
+// a file's modification time.
+struct LocalTime {
+  int32_t year = 0;
+  int32_t month = 0;  // 1 to 12
+  int32_t day = 0;    // 1 to 31
+  int32_t hour = 0;
+  int32_t minute = 0;
+  int32_t second = 0;
+};
+// Gives the new file the modification time, before it is claimed.
+int setNewFileTime(NewFile& file, const LocalTime& time);
 // Removes the file and its temporary name; nothing is left of it.
 void discardNewFile(const Folder& folder, NewFile& file);
 // Closes the file and gives it the final name. Without replace, a name that exists already is

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "interrupt_cleanup.h"
 #include "output_folder.h"
@@ -258,6 +259,22 @@ int writeNewFile(NewFile& file, const unsigned char* bytes, int32_t count) {
     left -= static_cast<size_t>(written);
   }
   return 0;
+}
+
+int setNewFileTime(NewFile& file, const LocalTime& time) {
+  std::tm local = {};
+  local.tm_year = time.year - 1900;
+  local.tm_mon = time.month - 1;
+  local.tm_mday = time.day;
+  local.tm_hour = time.hour;
+  local.tm_min = time.minute;
+  local.tm_sec = time.second;
+  local.tm_isdst = -1;  // as the local rules have it on that day
+  errno = 0;
+  const std::time_t seconds = std::mktime(&local);
+  if (seconds == static_cast<std::time_t>(-1) && errno != 0) return lastError();
+  const struct timespec times[2] = {{seconds, 0}, {seconds, 0}};
+  return ::futimens(file.descriptor, times) == 0 ? 0 : lastError();
 }
 
 void discardNewFile(const Folder& folder, NewFile& file) {

@@ -228,6 +228,24 @@ int writeNewFile(NewFile& file, const unsigned char* bytes, int32_t count) {
   return 0;
 }
 
+int setNewFileTime(NewFile& file, const LocalTime& time) {
+  SYSTEMTIME local = {};
+  local.wYear = static_cast<WORD>(time.year);
+  local.wMonth = static_cast<WORD>(time.month);
+  local.wDay = static_cast<WORD>(time.day);
+  local.wHour = static_cast<WORD>(time.hour);
+  local.wMinute = static_cast<WORD>(time.minute);
+  local.wSecond = static_cast<WORD>(time.second);
+  SYSTEMTIME universal = {};
+  FILETIME written = {};
+  // As the local rules have it on that day, daylight saving included.
+  if (!::TzSpecificLocalTimeToSystemTime(nullptr, &local, &universal) ||
+      !::SystemTimeToFileTime(&universal, &written)) {
+    return lastError();
+  }
+  return ::SetFileTime(file.handle, nullptr, &written, &written) ? 0 : lastError();
+}
+
 void discardNewFile(const Folder& folder, NewFile& file) {
   if (file.handle != INVALID_HANDLE_VALUE) ::CloseHandle(file.handle);
   file.handle = INVALID_HANDLE_VALUE;

@@ -61,6 +61,12 @@ ExtractOptions parseExtractOptions(int argc, char* argv[]) {
       continue;
     }
     const char* value = nullptr;
+    if (takesLongValue(argc, argv, i, kFileSystemOption, value)) {
+      if (!chooseFileSystem(value, options.fileSystem)) {
+        refuse(options, "unknown file system, not fat12 or halftrack", argument);
+      }
+      continue;
+    }
     bool isDirectory = takesLongValue(argc, argv, i, kDirectoryOption, value);
     const bool isDisk = !isDirectory && takesLongValue(argc, argv, i, kDiskOption, value);
     if (!isDirectory && !isDisk && argument[1] == '-') {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "d88_image.h"
+#include "disk_file_system.h"
 
 namespace d88::extract {
 
@@ -19,6 +20,7 @@ struct ExtractOptions {
   const char* directory = nullptr;  // -C, --directory; none: a folder named after the image
   std::bitset<kMostDisks> disks;    // --disk; none set: every disk
   bool flat = false;                // --flat
+  file_systems::FileSystemChoice fileSystem;  // --file-system: every disk read as one
   bool overwrite = false;           // -o, --overwrite
   bool skipExisting = false;        // -n, --skip-existing
   bool toStandardOutput = false;    // -p, --stdout

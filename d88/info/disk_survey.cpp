@@ -24,7 +24,7 @@ FileStatus statusOf(const walk::FileRun& run) {
 }  // namespace
 
 void surveyDisk(image::D88Image& reader, walk::WalkBuffers& buffers, int32_t index,
-                DiskSurvey& survey) {
+                const file_systems::FileSystemChoice& choice, DiskSurvey& survey) {
   reader.selectDisk(index);
   reader.setSectorRange(walk::kFirstSector, walk::kLastSector);
   survey.index = index;
@@ -39,6 +39,9 @@ void surveyDisk(image::D88Image& reader, walk::WalkBuffers& buffers, int32_t ind
   }
 
   survey.fileCount = 0;
+  survey.directory = walk::DirectoryState::Unreadable;
+  survey.fileSystem = file_systems::recogniseDisk(reader, choice);
+  if (survey.fileSystem.fileSystem != file_systems::FileSystem::HalfTrack) return;
   survey.directory = walk::walkDirectory(reader, buffers, [&](const walk::WalkedEntry& entry) {
     FileSurvey& file = survey.files[survey.fileCount++];
     file = FileSurvey();  // nothing of the disk surveyed before

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "d88_image.h"
+#include "disk_file_system.h"
 #include "file_status.h"
 #include "file_system_walk.h"
 #include "image_warnings.h"
@@ -57,6 +58,7 @@ struct DiskSurvey {
   int32_t mediaType = 0;
   bool writeProtected = false;
   int32_t tracksPresent = 0;
+  file_systems::DiskFileSystem fileSystem;  // with FAT12, its files are not in files below
   walk::DirectoryState directory = walk::DirectoryState::Unreadable;
   int32_t fileCount = 0;
   FileSurvey files[walk::kDirectoryEntryCount];
@@ -64,9 +66,10 @@ struct DiskSurvey {
   AbsentTracks absent;   // gathered where tracks are listed
 };
 
-// Makes disk index current (with the sector range 1 to 16, as d88extract sets it) and surveys it.
+// Makes disk index current (with the sector range 1 to 16, as d88extract sets it), recognises
+// its file system by choice and surveys it: for d88extract's file system, its directory too.
 void surveyDisk(image::D88Image& reader, walk::WalkBuffers& buffers, int32_t index,
-                DiskSurvey& survey);
+                const file_systems::FileSystemChoice& choice, DiskSurvey& survey);
 
 // What is wrong with a track against the layout: sector numbers 1 to 16 once each, with the
 // track's cylinder and head, size code 1 and 256 bytes of data, and one sector count for all.

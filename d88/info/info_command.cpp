@@ -16,6 +16,7 @@
 #include "locale_text.h"
 #include "process_setup.h"
 #include "track_surveys.h"
+#include "tree_survey.h"
 #include "verb_messages.h"
 #include "written_name.h"
 
@@ -96,6 +97,7 @@ NameStyle nameStyle(const InfoOptions& options) {
 // where its zeros cost nothing: apart from the reader, whose construction is a run's own work.
 struct InfoRun {
   walk::WalkBuffers buffers;
+  TreeSurveyBuffers tree;
   TrackSurveys trackSurveys;
   NewFolderPaths paths;
 };
@@ -156,8 +158,14 @@ ImageTotals reportDisks(image::D88Image& image, InfoRun& run, InfoJudgements& ju
     if (options.sectors && index % TrackSurveys::kDisksAtOnce == 0) {
       trackSurveys.prepare(image, index);
     }
-    surveyDisk(image, run.buffers, index, diskSurvey);
-    if (options.asD88extract) {
+    // d88extract reads its own file system alone.
+    file_systems::FileSystemChoice choice = options.fileSystem;
+    if (options.asD88extract) choice = {true, file_systems::FileSystem::HalfTrack};
+    surveyDisk(image, run.buffers, index, choice, diskSurvey);
+    const bool tree = diskSurvey.fileSystem.fileSystem == file_systems::FileSystem::Fat12;
+    if (tree) {
+      // Its entries are surveyed as the report goes.
+    } else if (options.asD88extract) {
       here.judge(diskSurvey);
     } else {
       placeFiles(run, options, diskSurvey);
@@ -172,6 +180,17 @@ ImageTotals reportDisks(image::D88Image& image, InfoRun& run, InfoJudgements& ju
     report.disk(diskSurvey);
     for (int32_t t = 0; options.sectors && t < image::D88DiskHeader::kTrackCount; ++t) {
       if (const TrackSurvey* track = trackSurveys.survey(index, t)) report.track(*track);
+    }
+    if (tree) {
+      const bool perDisk = foldersPerDisk(image.diskCount(), options.flat);
+      char label[kDiskFolderLabelCapacity];
+      diskFolderLabel(index, perDisk, label);
+      const TreeTotals treeTotals = surveyTree(image, diskSurvey, run.tree, perDisk ? index : 0,
+                                               label, options.rawNames, report);
+      totals.diskWarnings += treeTotals.warnings;
+      if (treeTotals.anyFileNotWhole) totals.anyFileNotWhole = true;
+      if (treeTotals.anyFileNotWhole || treeTotals.warnings > 0) totals.everyFileWhole = false;
+      continue;
     }
     report.files(diskSurvey);
     for (int32_t j = 0; j < diskSurvey.fileCount; ++j) {
@@ -228,6 +247,7 @@ int runInfo(int argc, char* argv[], bool outputClosedAtStart) {
     here.learnNames(image, run.buffers);
   }
   run.paths.start(image.diskCount(), options.flat);
+  run.tree.names.clear();
   trackSurveys.clear();
   const ReportFor reportFor =
       options.asD88extract ? ReportFor::D88extractHere : ReportFor::D88Extract;

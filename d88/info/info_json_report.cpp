@@ -1,9 +1,11 @@
+#include <cinttypes>
 #include <cstring>
 
 #include "command_line_text.h"
 #include "console_text.h"
 #include "info_report.h"
 #include "track_description.h"
+#include "tree_entries.h"
 
 namespace d88::info {
 
@@ -200,6 +202,10 @@ void JsonReport::files(const DiskSurvey& disk) {
                  run.first, run.last, run.absence->code);
   }
   std::fputc(']', out_);
+  if (version() >= kJsonVersionWithFileSystems) {
+    std::fprintf(out_, ", \"fileSystem\": {\"name\": \"%s\"}",
+                 file_systems::nameOf(file_systems::FileSystem::HalfTrack).option);
+  }
   std::fprintf(out_, ", \"directory\": \"%s\", \"files\": [", directoryText(disk.directory));
   for (int32_t j = 0; j < disk.fileCount; ++j) {
     const FileSurvey& file = disk.files[j];
@@ -239,6 +245,117 @@ void JsonReport::files(const DiskSurvey& disk) {
     }
   }
   std::fputs(disk.fileCount == 0 ? "]}" : "\n  ]}", out_);
+}
+
+void JsonReport::treeBegin(const DiskSurvey& disk, const TreeDisk& tree) {
+  std::fputs(firstTrack_ ? "]" : "\n  ]", out_);
+  std::fputs(", \"absentTracks\": [", out_);
+  for (int32_t k = 0; k < disk.absent.count; ++k) {
+    const AbsentTracks::Run& run = disk.absent.runs[k];
+    std::fprintf(out_, "%s{\"first\": %d, \"last\": %d, \"code\": \"%s\"}", k == 0 ? "" : ", ",
+                 run.first, run.last, run.absence->code);
+  }
+  std::fputc(']', out_);
+  const fat12::Volume& volume = disk.fileSystem.volume;
+  std::fprintf(out_, ", \"fileSystem\": {\"name\": \"%s\", \"volumeFound\": %s",
+               file_systems::nameOf(file_systems::FileSystem::Fat12).option,
+               disk.fileSystem.volumeFound ? "true" : "false");
+  if (disk.fileSystem.volumeFound) {
+    std::fprintf(out_,
+                 ", \"bytesPerSector\": %d, \"sectorsPerCluster\": %d, \"mediaByte\": %d, "
+                 "\"parameterBlock\": %s, \"fatRead\": %s, \"label\": ",
+                 volume.bytesPerSector, volume.sectorsPerCluster, volume.media,
+                 volume.fromParameterBlock ? "true" : "false", tree.fatRead ? "true" : "false");
+    if (tree.label[0] == '\0') {
+      std::fputs("null", out_);
+    } else {
+      writeString(out_, showName(tree.label, NameStyle::Json).text);
+    }
+  }
+  std::fprintf(out_, "}, \"directory\": \"%s\", \"files\": [",
+               tree.fatRead ? "ok" : "unreadable");
+  firstEntry_ = true;
+}
+
+void JsonReport::treeEntry(const TreeEntrySurvey& survey) {
+  const TreeEntry& placed = *survey.placed;
+  const fat12::DirectoryEntry& entry = *placed.entry;
+  std::fputs(firstEntry_ ? "\n    {" : ",\n    {", out_);
+  firstEntry_ = false;
+  if (survey.folderProblem) {
+    std::fputs("\"kind\": \"folder-problem\", \"name\": ", out_);
+    writeString(out_, shownTreePath(placed, NameStyle::Json));
+    const ProblemWords words = wordsOf(survey.problem);
+    std::fprintf(out_, ", \"code\": \"%s\", \"text\": ", words.code);
+    writeString(out_, words.phrase);
+    std::fputc('}', out_);
+    return;
+  }
+  std::fprintf(out_, "\"kind\": \"%s\", \"name\": ", entry.isDirectory() ? "folder" : "file");
+  writeString(out_, shownTreePath(placed, NameStyle::Json));
+  std::fputs(", ", out_);
+  writeName(out_, "shortName", entry.shortName);
+  std::fputs(", \"longName\": ", out_);
+  if (entry.longName[0] == '\0') {
+    std::fputs("null", out_);
+  } else {
+    writeString(out_, entry.longName);
+  }
+  std::fprintf(out_, ", \"size\": %" PRId64 ", \"modified\": ", entry.size);
+  if (placed.timeKnown) {
+    const fat12::FileTime& t = placed.time;
+    std::fprintf(out_, "\"%04d-%02d-%02dT%02d:%02d:%02d\"", t.year, t.month, t.day, t.hour,
+                 t.minute, t.second);
+  } else {
+    std::fputs("null", out_);
+  }
+  std::fputs(", \"attributes\": [", out_);
+  const struct {
+    unsigned char bit;
+    const char* word;
+  } kAttributes[] = {{fat12::DirectoryEntry::kReadOnly, "read-only"},
+                     {fat12::DirectoryEntry::kHidden, "hidden"},
+                     {fat12::DirectoryEntry::kSystem, "system"},
+                     {fat12::DirectoryEntry::kArchive, "archive"}};
+  const char* separator = "";
+  for (const auto& attribute : kAttributes) {
+    if ((entry.attributes & attribute.bit) == 0) continue;
+    std::fprintf(out_, "%s\"%s\"", separator, attribute.word);
+    separator = ", ";
+  }
+  std::fprintf(out_, "], \"bytesReadable\": %" PRId64 ", \"status\": \"%s\", \"stop\": ",
+               survey.run.delivered, wordsOf(survey.status).word);
+  if (survey.run.whole()) {
+    std::fputs("null", out_);
+  } else {
+    const ProblemWords words = wordsOf(survey.run.stop);
+    std::fprintf(out_, "{\"cluster\": %d, \"code\": \"%s\", \"text\": ", survey.run.cluster,
+                 words.code);
+    writeString(out_, words.phrase);
+    std::fputc('}', out_);
+  }
+  std::fputs(", \"warnings\": [", out_);
+  separator = "";
+  if (survey.run.longerThanSize) {
+    std::fputs("{\"code\": \"chain-past-size\", \"text\": \"its chain goes on past its size\"}",
+               out_);
+    separator = ", ";
+  }
+  if (placed.sharesACluster) {
+    std::fprintf(out_,
+                 "%s{\"code\": \"cluster-shared\", \"text\": \"a cluster of it is another "
+                 "file's too\"}",
+                 separator);
+  }
+  std::fputs("], \"path\": ", out_);
+  static char path[kTreePathCapacity];
+  composeWrittenPath(placed, survey.diskLabel, path);
+  writeString(out_, path);
+  std::fputc('}', out_);
+}
+
+void JsonReport::treeEnd(const DiskSurvey&, const TreeTotals&) {
+  std::fputs(firstEntry_ ? "]}" : "\n  ]}", out_);
 }
 
 void JsonReport::writeWarnings(const Warnings& warnings) {

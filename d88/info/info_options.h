@@ -2,6 +2,8 @@
 // before or after the image; "--" ends the options.
 #pragma once
 
+#include "disk_file_system.h"
+
 namespace d88::info {
 
 struct InfoOptions {
@@ -10,6 +12,7 @@ struct InfoOptions {
   const char* directory = nullptr;
   bool asD88extract = false;  // --as-d88extract: what d88extract would make of it here
   bool flat = false;          // --flat: the paths of d88 extract --flat
+  file_systems::FileSystemChoice fileSystem;  // --file-system: every disk read as one
   bool sectors = false;   // -s, --sectors
   bool json = false;      // -j, --json
   bool rawNames = false;  // -r, --raw-names

@@ -2,7 +2,9 @@
 // The command calls beginImage, then for every disk disk, track for each present track when
 // sectors are asked for, and files, up to a disk the scan finds again, which foundAgain says
 // once; then endImage with the image's own warnings and its verdict. Of a file that is no
-// image, no disk is reported, unless for d88extract, which meets every disk.
+// image, no disk is reported, unless for d88extract, which meets every disk. A disk of a file
+// system with folders (FAT12) has treeBegin, treeEntry for each entry and folder problem, and
+// treeEnd instead of files.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +13,7 @@
 #include "disk_survey.h"
 #include "image_warnings.h"
 #include "name_text.h"
+#include "tree_survey.h"
 
 namespace d88::info {
 
@@ -37,6 +40,9 @@ class InfoReport {
   virtual void disk(const DiskSurvey& disk) = 0;
   virtual void track(const TrackSurvey& track) = 0;
   virtual void files(const DiskSurvey& disk) = 0;
+  virtual void treeBegin(const DiskSurvey& disk, const TreeDisk& tree) = 0;
+  virtual void treeEntry(const TreeEntrySurvey& entry) = 0;
+  virtual void treeEnd(const DiskSurvey& disk, const TreeTotals& totals) = 0;
   // Disks first to last are the disks firstSame to lastSame again, as the scan finds them.
   virtual void foundAgain(int32_t first, int32_t last, int32_t firstSame, int32_t lastSame) = 0;
   virtual void endImage(const Warnings& warnings, Verdict verdict) = 0;
@@ -51,6 +57,9 @@ class TextReport final : public InfoReport {
   void disk(const DiskSurvey& disk) override;
   void track(const TrackSurvey& track) override;
   void files(const DiskSurvey& disk) override;
+  void treeBegin(const DiskSurvey& disk, const TreeDisk& tree) override;
+  void treeEntry(const TreeEntrySurvey& entry) override;
+  void treeEnd(const DiskSurvey& disk, const TreeTotals& totals) override;
   void foundAgain(int32_t first, int32_t last, int32_t firstSame, int32_t lastSame) override;
   void endImage(const Warnings& warnings, Verdict verdict) override;
 
@@ -62,9 +71,11 @@ class TextReport final : public InfoReport {
   ReportFor reportFor_;
 };
 
-// The version of the JSON document: raised when a key changes its name or meaning. Version 2
+// The version of the JSON document: raised when a key changes its name or meaning. The latest
 // answers for d88 extract; version 1, as it always was, for d88extract in a folder.
-constexpr int kJsonVersion = 2;
+constexpr int kJsonVersion = 3;
+// The first version whose disks say their file system, and whose FAT12 disks list entries.
+constexpr int kJsonVersionWithFileSystems = 3;
 constexpr int kJsonVersionAsD88extract = 1;
 
 // Where the image or the folder cannot be opened, the document that says why: {"version": N,
@@ -79,6 +90,9 @@ class JsonReport final : public InfoReport {
   void disk(const DiskSurvey& disk) override;
   void track(const TrackSurvey& track) override;
   void files(const DiskSurvey& disk) override;
+  void treeBegin(const DiskSurvey& disk, const TreeDisk& tree) override;
+  void treeEntry(const TreeEntrySurvey& entry) override;
+  void treeEnd(const DiskSurvey& disk, const TreeTotals& totals) override;
   void foundAgain(int32_t first, int32_t last, int32_t firstSame, int32_t lastSame) override;
   void endImage(const Warnings& warnings, Verdict verdict) override;
 
@@ -92,6 +106,7 @@ class JsonReport final : public InfoReport {
   ReportFor reportFor_;
   bool firstDisk_ = true;
   bool firstTrack_ = true;
+  bool firstEntry_ = true;
   // The disks the scan found again, and which disks they are again; first -1 for none.
   struct FoundAgain {
     int32_t first = -1;

@@ -2,6 +2,7 @@
 #include <cinttypes>
 
 #include "console_text.h"
+#include "tree_entries.h"
 #include "info_report.h"
 #include "track_description.h"
 #include "verb_messages.h"
@@ -14,6 +15,33 @@ namespace {
 constexpr int32_t kNameColumns = 9;
 // The path column holds "disk00/" and eight single-byte characters, and a space.
 constexpr int32_t kPathColumns = 16;
+
+// A number with a comma between each three digits: 1,024.
+void withThousands(int64_t value, char (&text)[32]) {
+  char digits[24];
+  const int count = std::snprintf(digits, sizeof digits, "%" PRId64, value);
+  int32_t at = 0;
+  for (int i = 0; i < count; ++i) {
+    if (i > 0 && (count - i) % 3 == 0) text[at++] = ',';
+    text[at++] = digits[i];
+  }
+  text[at] = '\0';
+}
+
+// The attributes of an entry as four letters, each a dash where it is not set.
+void attributeLetters(const fat12::DirectoryEntry& entry, char (&text)[5]) {
+  const struct {
+    unsigned char bit;
+    char letter;
+  } kLetters[] = {{fat12::DirectoryEntry::kReadOnly, 'R'},
+                  {fat12::DirectoryEntry::kHidden, 'H'},
+                  {fat12::DirectoryEntry::kSystem, 'S'},
+                  {fat12::DirectoryEntry::kArchive, 'A'}};
+  for (int32_t k = 0; k < 4; ++k) {
+    text[k] = (entry.attributes & kLetters[k].bit) != 0 ? kLetters[k].letter : '-';
+  }
+  text[4] = '\0';
+}
 
 }  // namespace
 
@@ -188,6 +216,109 @@ void TextReport::files(const DiskSurvey& disk) {
     if (counts[k] == 0) continue;
     std::fprintf(out_, "%s%d %s", separator, counts[k], kFileStatusWords[k].word);
     separator = ", ";
+  }
+  std::fputc('\n', out_);
+}
+
+void TextReport::treeBegin(const DiskSurvey& disk, const TreeDisk& tree) {
+  for (int32_t k = 0; k < disk.absent.count; ++k) {
+    const AbsentTracks::Run& run = disk.absent.runs[k];
+    if (run.first == run.last) {
+      std::fprintf(out_, "  track %02x absent: %s\n", run.first, run.absence->phrase);
+    } else {
+      std::fprintf(out_, "  tracks %02x-%02x absent: %s\n", run.first, run.last,
+                   run.absence->phrase);
+    }
+  }
+  const fat12::Volume& volume = disk.fileSystem.volume;
+  if (!disk.fileSystem.volumeFound) {
+    std::fputs("  no FAT12 volume: its boot sector and FAT are not those of FAT12\n", out_);
+    return;
+  }
+  char bytes[32];
+  withThousands(volume.bytesPerSector, bytes);
+  std::fprintf(out_, "  file system: %s, %s-byte sectors, %d per cluster",
+               file_systems::nameOf(file_systems::FileSystem::Fat12).shown, bytes,
+               volume.sectorsPerCluster);
+  if (!volume.fromParameterBlock) std::fprintf(out_, ", media byte %02X", volume.media);
+  if (tree.label[0] != '\0') {
+    std::fputs(", label \"", out_);
+    host::putText(showName(tree.label, names_).text, out_);
+    std::fputc('"', out_);
+  }
+  std::fputc('\n', out_);
+  if (!tree.fatRead) {
+    std::fputs("  the FAT cannot be read: no file is listed\n", out_);
+    return;
+  }
+  std::fprintf(out_, "  %10s  %-19s  %-4s  NAME%s  STATUS\n", "SIZE", "MODIFIED", "ATTR",
+               reportFor_ == ReportFor::D88Extract ? "  PATH" : "");
+}
+
+void TextReport::treeEntry(const TreeEntrySurvey& survey) {
+  const TreeEntry& placed = *survey.placed;
+  const fat12::DirectoryEntry& entry = *placed.entry;
+  if (survey.folderProblem) {
+    std::fputs("  folder ", out_);
+    host::putText(shownTreePath(placed, names_), out_);
+    std::fprintf(out_, ": %s\n", wordsOf(survey.problem).phrase);
+    return;
+  }
+  char size[24] = "folder";
+  if (!entry.isDirectory()) std::snprintf(size, sizeof size, "%" PRId64, entry.size);
+  char time[24] = "-";
+  if (placed.timeKnown) {
+    const fat12::FileTime& t = placed.time;
+    std::snprintf(time, sizeof time, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day,
+                  t.hour, t.minute, t.second);
+  }
+  char attributes[5];
+  attributeLetters(entry, attributes);
+  std::fprintf(out_, "  %10s  %-19s  %s  ", size, time, attributes);
+  host::putText(shownTreePath(placed, names_), out_);
+  if (reportFor_ == ReportFor::D88Extract) {
+    static char path[kTreePathCapacity];
+    composeWrittenPath(placed, survey.diskLabel, path);
+    std::fputs("  ", out_);
+    host::putText(path, out_);
+  }
+  std::fputs("  ", out_);
+  switch (survey.status) {
+    case FileStatus::Short:
+      std::fprintf(out_, "short: %" PRId64 " of %" PRId64 " bytes", survey.run.delivered,
+                   entry.size);
+      break;
+    default:
+      std::fputs(wordsOf(survey.status).phrase, out_);
+      break;
+  }
+  if (!survey.run.whole()) {
+    std::fprintf(out_, "; at cluster %d: %s", survey.run.cluster,
+                 wordsOf(survey.run.stop).phrase);
+  }
+  if (survey.run.longerThanSize) std::fputs("; warning: its chain goes on past its size", out_);
+  if (placed.sharesACluster) std::fputs("; warning: a cluster of it is another file's too", out_);
+  std::fputc('\n', out_);
+}
+
+void TextReport::treeEnd(const DiskSurvey& disk, const TreeTotals& totals) {
+  if (!disk.fileSystem.volumeFound) return;
+  std::fprintf(out_, "  %d file%s, %d folder%s, %" PRId64 " of %" PRId64 " bytes readable",
+               totals.files, totals.files == 1 ? "" : "s", totals.folders,
+               totals.folders == 1 ? "" : "s", totals.readable, totals.bytes);
+  const char* separator = ": ";
+  if (totals.counts[static_cast<int32_t>(FileStatus::Ok)] == totals.files) {
+    if (totals.files > 0 && totals.warnings == 0) std::fputs(": all ok", out_);
+  } else {
+    for (int32_t k = 0; k < kFileStatusCount; ++k) {
+      if (totals.counts[k] == 0) continue;
+      std::fprintf(out_, "%s%d %s", separator, totals.counts[k], kFileStatusWords[k].word);
+      separator = ", ";
+    }
+  }
+  if (totals.warnings > 0) {
+    std::fprintf(out_, "%s%d warning%s", separator, totals.warnings,
+                 totals.warnings == 1 ? "" : "s");
   }
   std::fputc('\n', out_);
 }

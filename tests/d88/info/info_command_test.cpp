@@ -545,7 +545,7 @@ class InfoTest : public support::ToolRunTest, public ::testing::WithParamInterfa
   }
 
   // The document, parsed, after a check of its shape: every member the scripts may rely on,
-  // with the kind of value it must have. Version 1 judges for d88extract, version 2 for
+  // with the kind of value it must have. Version 1 judges for d88extract, version 3 for
   // d88 extract.
   JsonValue json(const Bytes& image, const std::vector<std::string>& arguments, int version = 1) {
     std::vector<std::string> withJson = arguments;
@@ -746,7 +746,7 @@ TEST_P(InfoTest, AgreesWithWhatD88extractDoes) {
 TEST_P(InfoTest, AgreesWithWhatD88ExtractWrites) {
   const InfoCase& c = GetParam();
   const Bytes image = c.image();
-  const JsonValue document = json(image, {}, 2);
+  const JsonValue document = json(image, {}, 3);
   std::map<std::string, size_t> expectedSizes;
   bool everyFileOk = true;
   for (const JsonValue& disk : document["disks"].items) {
@@ -1398,7 +1398,7 @@ TEST_F(InfoCommandLineTest, JsonSaysWhyAnImageCannotBeOpened) {
   std::string error;
   const std::optional<JsonValue> document = infoDocument(result.standardOutput, error);
   ASSERT_TRUE(document.has_value()) << error;
-  EXPECT_EQ((*document)["version"].integer(), 2);
+  EXPECT_EQ((*document)["version"].integer(), 3);
   const ProcessResult judged = runD88({"info", "--json", "--as-d88extract", "missing.d88"});
   const std::optional<JsonValue> first = infoDocument(judged.standardOutput, error);
   ASSERT_TRUE(first.has_value()) << error;
