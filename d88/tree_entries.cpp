@@ -44,6 +44,7 @@ class Placing final : public fat12::TreeVisitor {
     placed.own = entry;
     placed.entry = &placed.own;
     placed.path = &path;
+    placed.depth = path.depth;
     placed.above = path.depth > 0 ? &placed_[path.depth - 1] : nullptr;
     placed.hostFolder = folderAt_[path.depth];
     placed.wanted = writtenEntryName(entry, rawNames_, kHostRules);
@@ -52,7 +53,7 @@ class Placing final : public fat12::TreeVisitor {
     names_.take(placed.hostFolder, placed.name);
     placed.timeKnown = fat12::modificationTime(entry, placed.time);
     if (entry.isDirectory()) {
-      placed.ownFolder = nextFolder_++;
+      placed.ownFolder = names_.newFolder();
       folderAt_[path.depth + 1] = placed.ownFolder;
     } else {
       placed.sharesACluster = fat12::sharesACluster(volume_, buffers_, entry);
@@ -74,7 +75,6 @@ class Placing final : public fat12::TreeVisitor {
   TreeEntryVisitor& visitor_;
   int32_t folderAt_[fat12::kMostDepth + 1] = {};
   TreeEntry placed_[fat12::kMostDepth + 1];
-  int32_t nextFolder_ = kFirstTreeFolder;
 };
 
 }  // namespace
@@ -119,6 +119,16 @@ void composeWrittenPath(const TreeEntry& entry, const char* label,
   const auto length = static_cast<int32_t>(std::strlen(label));
   std::memcpy(path, label, static_cast<size_t>(length));
   path[appendWritten(entry, path, length)] = '\0';
+}
+
+void composeWrittenPath(const TreeEntry* folder, const char* label, const char* name,
+                        char (&path)[kTreePathCapacity]) {
+  auto at = static_cast<int32_t>(std::strlen(label));
+  std::memcpy(path, label, static_cast<size_t>(at));
+  if (folder != nullptr) at = appendWritten(*folder, path, at);
+  const auto length = static_cast<int32_t>(std::strlen(name));
+  std::memcpy(path + at, name, static_cast<size_t>(length));
+  path[at + length] = '\0';
 }
 
 ProblemWords wordsOf(fat12::ChainStop stop) {

@@ -19,19 +19,17 @@ namespace d88 {
 // name, decoded from code page 932 unless the names are kept as bytes.
 TreeName writtenEntryName(const fat12::DirectoryEntry& entry, bool rawNames, HostRules rules);
 
-// Where the run is on the folders of the host: the number of each folder, the disk's own (or
-// the run's, flat) below kFirstTreeFolder, each followed folder of a disk a new one.
-constexpr int32_t kFirstTreeFolder = 1 << 8;
-
 struct TreeEntry {
-  const fat12::FolderPath* path = nullptr;  // the folders above it on the disk
+  // The folders above it on the disk, as the walk stands at the entry: the walk moves on.
+  const fat12::FolderPath* path = nullptr;
+  int32_t depth = 0;  // how many folders it is in
   const TreeEntry* above = nullptr;         // the folder it is in; none in the root
   const fat12::DirectoryEntry* entry = nullptr;  // its own copy, below
   fat12::DirectoryEntry own;
   TreeName wanted;  // the written name without its suffix
   TreeName name;    // with it: the name in a new folder
   int32_t suffix = 1;
-  int32_t hostFolder = 0;  // the number of the folder it lands in
+  int32_t hostFolder = 0;  // the number of the folder it lands in (tree_names.h)
   int32_t ownFolder = -1;  // of a folder entry, its own
   bool timeKnown = false;  // a date that is no date sets no time
   fat12::FileTime time;
@@ -65,6 +63,9 @@ TreeDisk walkTreeEntries(image::D88Image& reader, const fat12::Volume& volume,
 // or nothing), its folders' written names before its own; a folder's ends in "/".
 constexpr int32_t kTreePathCapacity = (fat12::kMostDepth + 1) * (kTreeNameCapacity + 1) + 16;
 void composeWrittenPath(const TreeEntry& entry, const char* label,
+                        char (&path)[kTreePathCapacity]);
+// The same of a name in a folder of the tree (none: the disk's root).
+void composeWrittenPath(const TreeEntry* folder, const char* label, const char* name,
                         char (&path)[kTreePathCapacity]);
 
 // The words of a chain's stop, a folder's problem, for people and scripts.

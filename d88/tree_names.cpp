@@ -17,6 +17,7 @@ void TreeNames::clear() {
   }
   count_ = 0;
   used_ = 0;
+  nextFolder_ = kFirstFolderOfATree;
 }
 
 bool TreeNames::holds(int32_t folder, const char* name) const {

@@ -12,12 +12,18 @@
 
 namespace d88 {
 
+// The folders of a disk, or the run's one folder, are numbered below this number; the folders
+// of the trees of a run from it on.
+constexpr int32_t kFirstFolderOfATree = 1 << 8;
+
 class TreeNames {
  public:
   static constexpr int32_t kMostNames = 1 << 16;
   static constexpr int32_t kTextCapacity = 1 << 22;  // the bytes of every name held
 
   void clear();
+  // A number for a folder of a tree that no folder of this run has had.
+  int32_t newFolder() { return nextFolder_++; }
   // The suffix of the first name of wanted from suffix `from` on that no earlier entry took in
   // folder: 1 for the name itself, n for wanted_n.
   int32_t firstFreeSuffix(int32_t folder, const TreeName& wanted, int32_t from = 1) const;
@@ -40,6 +46,7 @@ class TreeNames {
   char text_[kTextCapacity] = {};
   int32_t used_ = 0;
   int32_t count_ = 0;
+  int32_t nextFolder_ = kFirstFolderOfATree;
 };
 
 }  // namespace d88

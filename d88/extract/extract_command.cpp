@@ -1,4 +1,5 @@
 #include "extract_command.h"
+#include "extraction.h"
 
 #include <bitset>
 #include <cctype>
@@ -80,26 +81,6 @@ constexpr const char* kHelp =
     "command line is wrong, the image cannot be opened or is no D88 image, the\n"
     "folder cannot be made or standard output is the image.\n";
 
-constexpr int32_t kMostPatterns = 1024;
-constexpr int32_t kPatternTextCapacity = 65536;  // all patterns as UTF-8
-constexpr int32_t kPathCapacity = 4096;
-constexpr int32_t kLookAgainAfterRaces = 3;
-constexpr const char* kNotAFolderReason = "a link or a file, not a folder, stands under its name";
-constexpr const char* kNoTemporaryNameReason = "every temporary name tried in its folder is taken";
-
-// The fixed storage one run of the verb works with beside its reader: the walk's buffers, the
-// files it has made or kept, the files it never writes, and the patterns as UTF-8, the encoding
-// of the written names they are matched against. In static storage, where its zeros cost
-// nothing: apart from the reader, whose construction is a run's own work.
-struct ExtractRun {
-  walk::WalkBuffers buffers;
-  FilesOfThisRun filesOfThisRun;
-  TakenNames namesOfThisRun;        // those the run gives, or a dry run would give
-  NewFolderPaths pathsInNewFolder;  // those every entry gets in a new folder, which patterns match
-  host::GuardedFiles guarded;
-  char patternText[kPatternTextCapacity] = {};
-  const char* patterns[kMostPatterns] = {};
-};
 
 // Converts the pattern operands; false when they do not fit or do not convert.
 bool takePatterns(const ExtractOptions& options, ExtractRun& run) {
@@ -128,15 +109,7 @@ bool looksLikeAnImage(const char* text) {
   return std::strcmp(lower, ".d88") == 0 || std::strcmp(lower, ".88d") == 0;
 }
 
-// What became of one entry.
-struct Outcome {
-  FileStatus status = FileStatus::Ok;
-  bool skipped = false;         // kept as it was without a word (--skip-existing)
-  bool replaced = false;        // a file that existed before the run was replaced (-o)
-  WrittenName name;             // the name written, with its suffix
-  int32_t suffix = 1;           // 1: none
-  const char* reason = nullptr;  // why it was kept or not written
-};
+}  // namespace
 
 // Why a file that existed before the run may not be replaced, even when asked; none when it may.
 const char* refusalToReplace(const host::GuardedFiles& guarded, const host::NameInFolder& seen) {
@@ -151,20 +124,8 @@ const char* refusalToReplace(const host::GuardedFiles& guarded, const host::Name
   }
 }
 
-// What the run does with a file that stood under a name before it: keeps it, or replaces it
-// where asked and where it may.
-Outcome meetExisting(const host::GuardedFiles& guarded, const host::NameInFolder& seen,
-                     const ExtractOptions& options, Outcome outcome) {
-  const char* refusal = refusalToReplace(guarded, seen);
-  if (options.overwrite && refusal == nullptr) {
-    outcome.replaced = true;
-    return outcome;
-  }
-  outcome.status = FileStatus::Kept;
-  outcome.skipped = options.skipExisting;
-  outcome.reason = options.overwrite ? refusal : nullptr;
-  return outcome;
-}
+namespace {
+
 
 // Writes bytes under a new name in folder (folderNumber among the run's names): the wanted name
 // with suffix `from` (1: none), or the first of its later suffixed names that no earlier entry
@@ -228,75 +189,6 @@ Outcome writeFile(ExtractRun& run, const host::Folder& folder, int32_t folderNum
   return fail(EEXIST);
 }
 
-class Extraction {
- public:
-  Extraction(image::D88Image& image, ExtractRun& run, const ExtractOptions& options)
-      : run_(run), image_(image), options_(options) {}
-
-  // Makes and opens the folder (in a dry run, opens it where it is there); false after saying
-  // why it cannot be.
-  bool openTop();
-  // Extracts a disk if it is selected; false when the disks after it are all this disk again,
-  // or when the reader of a dry run's listing has gone.
-  bool extractDisk(int32_t index);
-  // Reports patterns and disks that matched nothing, and the summary; returns the status.
-  int finish(bool outputClosedAtStart);
-
- private:
-  void extractEntry(int32_t disk, const walk::WalkedEntry& entry);
-  bool selected(int32_t disk, const WrittenName& name, const NewFolderPath& inNewFolder);
-  // The folder of a disk's files, opened when its first file is written; none after a failure,
-  // whose reason it stores. In a dry run, a folder that the run would make is closed.
-  const host::Folder* folderOf(int32_t disk, const char*& reason);
-  // The folder number of a disk among the run's taken names.
-  int32_t folderNumber(int32_t disk) const { return perDiskFolders_ ? disk : 0; }
-  // The suffix an entry's name starts at in its folder: that of its path in a whole extraction
-  // into the folder, so that an entry a pattern selects goes where it goes without patterns,
-  // or the next one no earlier entry of this run took.
-  int32_t firstSuffix(int32_t disk, const WrittenName& wanted, const NewFolderPath& inNewFolder);
-  // What the run would do with an entry's file, found without making or writing anything.
-  Outcome planFile(int32_t disk, const WrittenName& wanted, int32_t from);
-  // An entry whose disk's folder could not be made or opened, for reason.
-  Outcome notWritten(int32_t disk, const WrittenName& wanted, int32_t from, const char* reason);
-  void writeToStandardOutput(const WrittenName& name, const walk::FileRun& run, int32_t disk);
-  // The line of an entry whose wanted name is wanted.
-  void report(int32_t disk, const WrittenName& wanted, const Outcome& outcome,
-              const walk::WalkedEntry& entry, const walk::FileRun& run);
-  // A line of the listing about disks disk to lastDisk.
-  void diskLine(int32_t disk, int32_t lastDisk, const char* text);
-  // Starts a line on standard error about the image: "d88: IMAGE: ".
-  std::FILE* problem() const;
-  // The listing, on standard output: none with -q, nor with -p, whose output is the contents.
-  bool listing() const { return !options_.quiet && !options_.toStandardOutput; }
-  // Notes what became of a line of the listing: whether its reader has gone, which ends a dry
-  // run, or why it could not be written.
-  void listed();
-  void folderLabel(int32_t disk, char (&label)[kDiskFolderLabelCapacity]) const {
-    diskFolderLabel(disk, perDiskFolders_, label);
-  }
-
-  ExtractRun& run_;
-  image::D88Image& image_;
-  const ExtractOptions& options_;
-  const char* topPath_ = nullptr;  // -C as given, or defaultPath_
-  char defaultPath_[kPathCapacity] = {};
-  host::Folder top_;
-  host::Folder disk_;
-  int32_t diskOfFolder_ = -1;
-  int diskFolderError_ = 0;
-  bool perDiskFolders_ = false;
-  DisksFound disksFound_;
-  std::bitset<kMostPatterns> matched_;
-  int32_t files_ = 0;
-  int64_t bytes_ = 0;
-  int32_t notWhole_ = 0;
-  int32_t skipped_ = 0;
-  int32_t keptUnasked_ = 0;  // existing files kept without -o or -n
-  bool outputFailed_ = false;  // the contents could not all be written (-p)
-  bool outputUsed_ = false;    // something was written to standard output
-  bool readerGone_ = false;    // the reader of the listing or of the contents has gone
-  int listingError_ = 0;       // why the listing could not be written
-};
 
 // Whether the first length bytes of name are dots alone: "", ".", "..", which name no folder of
 // their own, and longer runs, which Windows takes for them.
@@ -326,6 +218,8 @@ bool defaultFolder(const char* image, char (&path)[kPathCapacity]) {
   }
   return written >= 0 && written < static_cast<int>(sizeof path);
 }
+
+}  // namespace
 
 bool Extraction::openTop() {
   perDiskFolders_ = foldersPerDisk(image_.diskCount(), options_.flat);
@@ -405,6 +299,12 @@ bool Extraction::extractDisk(int32_t index) {
     return true;
   }
   if (!chosen) return true;
+  const file_systems::DiskFileSystem fileSystem =
+      file_systems::recogniseDisk(image_, options_.fileSystem);
+  if (fileSystem.fileSystem == file_systems::FileSystem::Fat12) {
+    extractTree(index, fileSystem);
+    return !readerGone_;
+  }
   const walk::DirectoryState state = walk::walkDirectory(
       image_, run_.buffers, [&](const walk::WalkedEntry& entry) { extractEntry(index, entry); });
   if (state == walk::DirectoryState::Unreadable) {
@@ -646,7 +546,6 @@ int Extraction::finish(bool outputClosedAtStart) {
   return incomplete ? kExitIncomplete : kExitSuccess;
 }
 
-}  // namespace
 
 namespace {
 
@@ -702,6 +601,7 @@ int runExtract(int argc, char* argv[], bool outputClosedAtStart) {
   warnOfDisks(image, options.image);
   run.filesOfThisRun.clear();
   run.namesOfThisRun.clear();
+  run.treeNames.clear();
   if (options.toStandardOutput) host::useBinaryStandardOutput();
 
   Extraction extraction(image, run, options);

@@ -17,8 +17,9 @@ namespace d88::extract {
 
 class FilesOfThisRun {
  public:
-  // Every entry of every disk takes at most one name.
-  static constexpr int32_t kCapacity = kMostDisks * walk::kDirectoryEntryCount;
+  // Every entry of every disk of d88extract's file system takes at most one name; the files of
+  // FAT12 disks, up to this many in a run, one each too.
+  static constexpr int32_t kCapacity = 1 << 16;
 
   void clear() { count_ = 0; }
   // A file this run made.

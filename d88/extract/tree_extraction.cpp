@@ -1,0 +1,359 @@
+// d88 extract over a FAT12 disk: every file into the host folder of its folder on the disk, made
+// when first needed, its bytes streamed along its chain into a new file that takes its time and
+// then its name; folders made for every folder of the disk where no pattern selects.
+#include <cerrno>
+#include <cinttypes>
+#include <cstring>
+
+#include "console_text.h"
+#include "extraction.h"
+#include "name_pattern.h"
+#include "process_setup.h"
+#include "verb_messages.h"
+
+namespace d88::extract {
+
+namespace {
+
+class TreeVisit final : public TreeEntryVisitor {
+ public:
+  TreeVisit(Extraction& extraction, int32_t disk, const fat12::Volume& volume)
+      : extraction_(extraction), disk_(disk), volume_(volume) {}
+  void begin(const TreeDisk&) override {}
+  void entry(const TreeEntry& placed) override {
+    extraction_.extractTreeEntry(disk_, volume_, placed);
+  }
+  void problem(const TreeEntry& folder, fat12::FolderProblem problem) override {
+    extraction_.treeProblem(disk_, folder, problem);
+  }
+
+ private:
+  Extraction& extraction_;
+  int32_t disk_;
+  const fat12::Volume& volume_;
+};
+
+// Hands a file's bytes on to a new file; keeps the first error.
+class ToNewFile final : public fat12::ChunkSink {
+ public:
+  explicit ToNewFile(host::NewFile& file) : file_(file) {}
+  void take(const unsigned char* bytes, int32_t count) override {
+    if (error_ == 0) error_ = host::writeNewFile(file_, bytes, count);
+  }
+  int error() const { return error_; }
+
+ private:
+  host::NewFile& file_;
+  int error_ = 0;
+};
+
+// Hands a file's bytes on to standard output; keeps whether they all went.
+class ToStandardOutput final : public fat12::ChunkSink {
+ public:
+  void take(const unsigned char* bytes, int32_t count) override {
+    if (failed_) return;
+    const auto size = static_cast<size_t>(count);
+    failed_ = std::fwrite(bytes, 1, size, stdout) != size;
+  }
+  bool failed() const { return failed_; }
+
+ private:
+  bool failed_ = false;
+};
+
+class Discard final : public fat12::ChunkSink {
+ public:
+  void take(const unsigned char*, int32_t) override {}
+};
+
+host::LocalTime localTimeOf(const fat12::FileTime& time) {
+  host::LocalTime local;
+  local.year = time.year;
+  local.month = time.month;
+  local.day = time.day;
+  local.hour = time.hour;
+  local.minute = time.minute;
+  local.second = time.second;
+  return local;
+}
+
+bool unreadable(const fat12::DirectoryEntry& entry, const fat12::FileRun& run) {
+  return entry.size > 0 && run.delivered == 0 && !run.whole();
+}
+
+}  // namespace
+
+void Extraction::closeTreeFolders() {
+  for (int32_t level = 0; level <= fat12::kMostDepth; ++level) {
+    host::closeFolder(treeFolders_[level]);
+    treeFolderOf_[level] = -1;
+    treeFolderError_[level] = 0;
+  }
+}
+
+void Extraction::extractTree(int32_t disk, const file_systems::DiskFileSystem& fileSystem) {
+  closeTreeFolders();
+  if (!fileSystem.volumeFound) {
+    diskLine(disk, disk, "no FAT12 volume: its boot sector and FAT are not those of FAT12");
+    return;
+  }
+  TreeVisit visit(*this, disk, fileSystem.volume);
+  const TreeDisk tree =
+      walkTreeEntries(image_, fileSystem.volume, run_.tree, run_.treeNames, folderNumber(disk),
+                      options_.rawNames, visit);
+  if (!tree.fatRead) {
+    std::fprintf(problem(), "disk%02d: the FAT cannot be read: nothing is extracted\n", disk);
+    ++notWhole_;
+  }
+  closeTreeFolders();
+}
+
+const host::Folder* Extraction::treeFolder(int32_t disk, const TreeEntry* folder,
+                                           const char*& reason) {
+  if (folder == nullptr) return folderOf(disk, reason);
+  const int32_t level = folder->depth + 1;
+  if (treeFolderOf_[level] != folder->ownFolder) {
+    const host::Folder* parent = treeFolder(disk, folder->above, reason);
+    if (parent == nullptr) return nullptr;
+    host::closeFolder(treeFolders_[level]);
+    treeFolderOf_[level] = folder->ownFolder;
+    int error = parent->isOpen()
+                    ? host::openSubfolder(*parent, folder->name.text, treeFolders_[level],
+                                          !options_.dryRun)
+                    : ENOENT;
+    // A dry run finds no folder where the run would make one, new and empty.
+    if (options_.dryRun && error == ENOENT) error = 0;
+    treeFolderError_[level] = error;
+  }
+  const int error = treeFolderError_[level];
+  if (error == 0) return &treeFolders_[level];
+  reason = error == host::kNotAFolder ? kNotAFolderReason : std::strerror(error);
+  return nullptr;
+}
+
+bool Extraction::selectedInTree(int32_t disk, const TreeEntry& placed) {
+  if (options_.patternCount == 0) return true;
+  char label[kDiskFolderLabelCapacity];
+  folderLabel(disk, label);
+  static char planned[kTreePathCapacity];
+  static char wanted[kTreePathCapacity];
+  composeWrittenPath(placed, label, planned);
+  composeWrittenPath(placed.above, label, placed.wanted.text, wanted);
+  bool any = false;
+  for (int32_t k = 0; k < options_.patternCount; ++k) {
+    const char* pattern = run_.patterns[k];
+    // Without "/", a pattern matches the entry's own name in any folder; with one, its path
+    // from the disk's folder. The name it gets in a new folder, with its suffix, matches too.
+    const bool withFolder = std::strchr(pattern, '/') != nullptr;
+    if (!matchesPattern(pattern, withFolder ? wanted : placed.wanted.text, options_.ignoreCase) &&
+        !matchesPattern(pattern, withFolder ? planned : placed.name.text, options_.ignoreCase)) {
+      continue;
+    }
+    matched_.set(static_cast<size_t>(k));
+    any = true;
+  }
+  return any;
+}
+
+void Extraction::extractTreeEntry(int32_t disk, const fat12::Volume& volume,
+                                  const TreeEntry& placed) {
+  if (outputFailed_ || readerGone_) return;
+  const fat12::DirectoryEntry& entry = *placed.entry;
+  if (entry.isDirectory()) {
+    // Every folder of the disk is made, empty ones too, where the whole disk is extracted.
+    if (options_.patternCount > 0 || options_.toStandardOutput) return;
+    const char* reason = nullptr;
+    if (treeFolder(disk, &placed, reason) == nullptr) {
+      Outcome outcome;
+      outcome.status = FileStatus::NotWritten;
+      outcome.reason = reason;
+      reportTree(disk, placed, outcome, fat12::FileRun(), placed.name.text);
+    }
+    return;
+  }
+  if (!selectedInTree(disk, placed)) return;
+  fat12::FileRun run;
+  Outcome outcome;
+  if (options_.toStandardOutput) {
+    ToStandardOutput out;
+    run = fat12::readFile(image_, volume, run_.tree, entry, out);
+    if (run.delivered > 0) outputUsed_ = true;
+    if (out.failed() || std::fflush(stdout) != 0) {
+      outputFailed_ = true;
+      if (!host::outputReaderGone()) {
+        std::fprintf(stderr, "%s: standard output: %s\n", kProgram, std::strerror(errno));
+      }
+      return;
+    }
+    if (run.whole()) return;
+    if (unreadable(entry, run)) outcome.status = FileStatus::Unreadable;
+    reportTree(disk, placed, outcome, run, placed.name.text);
+    return;
+  }
+  const char* reason = nullptr;
+  const host::Folder* folder = treeFolder(disk, placed.above, reason);
+  if (folder == nullptr) {
+    Discard discard;
+    run = fat12::readFile(image_, volume, run_.tree, entry, discard);
+    outcome.status = unreadable(entry, run) ? FileStatus::Unreadable : FileStatus::NotWritten;
+    outcome.reason = reason;
+  } else if (options_.dryRun) {
+    Discard discard;
+    run = fat12::readFile(image_, volume, run_.tree, entry, discard);
+    outcome = unreadable(entry, run) ? Outcome() : planTreeFile(*folder, placed);
+    if (unreadable(entry, run)) outcome.status = FileStatus::Unreadable;
+  } else {
+    outcome = writeTreeFile(*folder, placed, volume, run);
+  }
+  reportTree(disk, placed, outcome, run,
+             outcome.treeName[0] != '\0' ? outcome.treeName : placed.name.text);
+}
+
+Outcome Extraction::planTreeFile(const host::Folder& folder, const TreeEntry& placed) {
+  Outcome outcome;
+  for (int32_t n = placed.suffix;; ++n) {
+    outcome.suffix = n;
+    const TreeName name = n == 1 ? placed.wanted : withSuffix(placed.wanted, n);
+    std::memcpy(outcome.treeName, name.text, static_cast<size_t>(name.length) + 1);
+    if (!folder.isOpen()) break;
+    const host::NameInFolder seen = host::lookAt(folder, name.text);
+    if (seen.exists && seen.reachesAnotherName && n <= FilesOfThisRun::kCapacity) continue;
+    if (seen.exists) outcome = meetExisting(run_.guarded, seen, options_, outcome);
+    break;
+  }
+  return outcome;
+}
+
+Outcome Extraction::writeTreeFile(const host::Folder& folder,
+                                  const TreeEntry& placed, const fat12::Volume& volume,
+                                  fat12::FileRun& run) {
+  Outcome outcome;
+  host::NewFile file;
+  const auto fail = [&](int error) {
+    host::discardNewFile(folder, file);
+    outcome.status = FileStatus::NotWritten;
+    outcome.reason =
+        error == host::kNoTemporaryName ? kNoTemporaryNameReason : std::strerror(error);
+    return outcome;
+  };
+  const int created = host::createNewFile(folder, file);
+  if (created != 0) {
+    Discard discard;
+    run = fat12::readFile(image_, volume, run_.tree, *placed.entry, discard);
+    if (unreadable(*placed.entry, run)) {
+      outcome.status = FileStatus::Unreadable;
+      return outcome;
+    }
+    outcome.status = FileStatus::NotWritten;
+    outcome.reason =
+        created == host::kNoTemporaryName ? kNoTemporaryNameReason : std::strerror(created);
+    return outcome;
+  }
+  ToNewFile sink(file);
+  run = fat12::readFile(image_, volume, run_.tree, *placed.entry, sink);
+  if (unreadable(*placed.entry, run)) {
+    host::discardNewFile(folder, file);
+    outcome.status = FileStatus::Unreadable;
+    return outcome;
+  }
+  if (sink.error() != 0) return fail(sink.error());
+  // A time the host does not take leaves the file as written, with the time of the run.
+  if (placed.timeKnown) host::setNewFileTime(file, localTimeOf(placed.time));
+  int32_t racesLeft = kLookAgainAfterRaces;
+  for (int32_t n = placed.suffix; n <= FilesOfThisRun::kCapacity + 1;) {
+    outcome.suffix = n;
+    outcome.replaced = false;
+    const TreeName name = n == 1 ? placed.wanted : withSuffix(placed.wanted, n);
+    std::memcpy(outcome.treeName, name.text, static_cast<size_t>(name.length) + 1);
+    const host::NameInFolder seen = host::lookAt(folder, name.text);
+    // A name that reaches a file of another name by its alias is that file's, and a file this
+    // run made is never replaced: both are taken.
+    if (seen.exists && (seen.reachesAnotherName ||
+                        run_.filesOfThisRun.holds(seen.identity, placed.hostFolder, name.text))) {
+      ++n;
+      continue;
+    }
+    if (seen.exists) {
+      outcome = meetExisting(run_.guarded, seen, options_, outcome);
+      if (outcome.status == FileStatus::Kept) {
+        host::discardNewFile(folder, file);
+        return outcome;
+      }
+    }
+    const int claimed = host::claimNewFile(folder, file, name.text, seen.exists);
+    if (claimed == 0) {
+      run_.filesOfThisRun.addMade(file.identity);
+      return outcome;
+    }
+    // Something took the name since it was looked at: it is looked at again.
+    if (claimed != EEXIST || racesLeft-- == 0) return fail(claimed);
+  }
+  return fail(EEXIST);
+}
+
+void Extraction::treeProblem(int32_t disk, const TreeEntry& folder, fat12::FolderProblem problem) {
+  if (outputFailed_ || readerGone_) return;
+  char label[kDiskFolderLabelCapacity];
+  folderLabel(disk, label);
+  static char path[kTreePathCapacity];
+  composeWrittenPath(folder, label, path);
+  std::FILE* out = this->problem();
+  host::putText(path, out);
+  std::fprintf(out, ": %s\n", wordsOf(problem).phrase);
+  ++notWhole_;
+}
+
+void Extraction::reportTree(int32_t disk, const TreeEntry& placed, const Outcome& outcome,
+                            const fat12::FileRun& run, const char* name) {
+  const fat12::DirectoryEntry& entry = *placed.entry;
+  const bool written = outcome.status == FileStatus::Ok;
+  FileStatus status = outcome.status;
+  // A file cut short is written too, with the bytes read.
+  if (written && !entry.isDirectory() && !run.whole()) status = FileStatus::Short;
+  if (written && !entry.isDirectory()) {
+    ++files_;
+    bytes_ += run.delivered;
+  }
+  const bool aProblem = status != FileStatus::Ok && !outcome.skipped;
+  if (outcome.skipped) ++skipped_;
+  if (aProblem) ++notWhole_;
+  if (aProblem && status == FileStatus::Kept && outcome.reason == nullptr) ++keptUnasked_;
+  const bool warned = run.longerThanSize || placed.sharesACluster;
+  if (!aProblem && !warned && !listing()) return;
+
+  char label[kDiskFolderLabelCapacity];
+  folderLabel(disk, label);
+  static char path[kTreePathCapacity];
+  composeWrittenPath(placed.above, label, name, path);
+  if (entry.isDirectory()) std::strcat(path, "/");
+  char text[kStatusTextCapacity];
+  const char* words = statusText(status, 0, 0, outcome.reason, text);
+  if (status == FileStatus::Short) {
+    std::snprintf(text, sizeof text, "short: %" PRId64 " of %" PRId64 " bytes", run.delivered,
+                  entry.size);
+    words = text;
+  } else if (status == FileStatus::Ok) {
+    std::snprintf(text, sizeof text, "%" PRId64 " byte%s%s", run.delivered,
+                  run.delivered == 1 ? "" : "s", outcome.replaced ? ", replaced" : "");
+    words = text;
+  } else if (outcome.skipped) {
+    words = "exists, skipped";
+  }
+  std::FILE* out = aProblem || warned ? problem() : stdout;
+  host::putText(path, out);
+  std::fprintf(out, aProblem || warned ? ": %s" : "  %s", words);
+  if (!run.whole()) {
+    std::fprintf(out, "; at cluster %d: %s", run.cluster, wordsOf(run.stop).phrase);
+  }
+  if (run.longerThanSize) std::fputs("; its chain goes on past its size", out);
+  if (placed.sharesACluster) std::fputs("; a cluster of it is another file's too", out);
+  if (written && outcome.suffix > 1) {
+    std::fputs(", renamed, ", out);
+    host::putText(placed.wanted.text, out);
+    std::fputs(" taken", out);
+  }
+  std::fputc('\n', out);
+  if (out == stdout) listed();
+}
+
+}  // namespace d88::extract
