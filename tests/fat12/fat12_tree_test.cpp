@@ -20,6 +20,7 @@
 #include "fat12_volume.h"
 #include "file_system_builder.h"
 #include "image_file_fixture.h"
+#include "mtools.h"
 #include "platform_probe.h"
 #include "process_runner.h"
 #include "raw_disk.h"
@@ -115,77 +116,17 @@ class SharedFiles final : public fat12::TreeVisitor {
 class Fat12TreeTest : public support::ImageFileTest {
  protected:
   void SetUp() override {
-    if (!support::kPosix || !fs::exists("/usr/bin/mformat")) {
+    if (!support::mtoolsAvailable()) {
       GTEST_SKIP() << "mtools makes the images, on POSIX systems";
     }
   }
 
-  bool mtools(const std::string& command, std::vector<std::string> arguments) {
-    support::ProcessOptions options;
-    options.environment = {{"MTOOLS_SKIP_CHECK", "1"},
-                           {"MTOOLSRC", codePage932_ ? directory / "mtoolsrc" : "/dev/null"},
-                           {"TZ", "UTC"},
-                           {"LC_ALL", "C.UTF-8"}};
-    options.workingDirectory = directory.path().string();
-    arguments.insert(arguments.begin(), command);
-    const support::ProcessResult result =
-        support::runProcess("/usr/bin/" + command, arguments, options);
-    EXPECT_EQ(result.exitStatus, 0) << command << ": " << result.standardError;
-    return result.exitStatus == 0;
-  }
-
-  void put(const std::string& name, const Bytes& bytes) {
-    ASSERT_TRUE(support::writeFile(directory / name, bytes));
-  }
-
-  // A tree mtools writes: a name in lower case, one in upper case, a long one, an empty file, a
-  // file of exactly one cluster, a file fragmented around a deleted one, three folders deep.
+  void put(const std::string& name, const Bytes& bytes) { mtools.put(name, bytes); }
   Bytes tree(const std::vector<std::string>& format, int32_t clusterBytes) {
-    const std::string raw = directory / "raw.img";
-    std::vector<std::string> arguments = {"-C", "-i", raw};
-    arguments.insert(arguments.end(), format.begin(), format.end());
-    arguments.push_back("::");
-    mtools("mformat", arguments);
-    put("hello.txt", support::pattern(10, 1));
-    put("UPPER.TXT", support::pattern(20, 2));
-    put("Long File Name.text", support::pattern(30, 3));
-    put("empty", {});
-    put("ONE.BIN", support::pattern(static_cast<size_t>(clusterBytes), 4));
-    put("gap.bin", support::pattern(static_cast<size_t>(2 * clusterBytes), 5));
-    put("after.bin", support::pattern(10, 6));
-    put("frag.bin", support::pattern(static_cast<size_t>(5 * clusterBytes + 7), 7));
-    put("deep.bin", support::pattern(3000, 8));
-    mtools("mcopy", {"-i", raw, "hello.txt", "UPPER.TXT", "Long File Name.text", "empty", "ONE.BIN",
-                     "gap.bin", "after.bin", "::"});
-    mtools("mdel", {"-i", raw, "::gap.bin"});
-    mtools("mcopy", {"-i", raw, "frag.bin", "::"});
-    mtools("mmd", {"-i", raw, "::/d1", "::/d1/Second Folder", "::/d1/Second Folder/d3"});
-    mtools("mcopy", {"-i", raw, "deep.bin", "::/d1/Second Folder/d3/"});
-    const std::string bytes = support::readWholeFile(raw);
-    return Bytes(bytes.begin(), bytes.end());
+    return mtools.tree(format, clusterBytes);
   }
-
-  // What mtools copies out of the raw image: every file by its path, with its bytes, and its
-  // modification time, which mcopy -m keeps.
   Files mtoolsFiles(const Bytes& raw, std::map<std::string, int64_t>* times = nullptr) {
-    const std::string again = directory / "again.img";
-    EXPECT_TRUE(support::writeFile(again, raw));
-    const fs::path out = directory.path() / "out";
-    fs::remove_all(out);
-    fs::create_directories(out);
-    mtools("mcopy", {"-s", "-m", "-i", again, "::*", out.string() + "/"});
-    Files files;
-    for (const auto& entry : fs::recursive_directory_iterator(out)) {
-      if (!entry.is_regular_file()) continue;
-      const std::string bytes = support::readWholeFile(entry.path());
-      const std::string name = fs::relative(entry.path(), out).generic_string();
-      files[name] = Bytes(bytes.begin(), bytes.end());
-      struct stat status;
-      if (times != nullptr && ::stat(entry.path().string().c_str(), &status) == 0) {
-        (*times)[name] = static_cast<int64_t>(status.st_mtime);
-      }
-    }
-    return files;
+    return mtools.copyOut(raw, times);
   }
 
   // The walk of the volume on the disk of the raw image, without the sector `missing` where
@@ -224,7 +165,7 @@ class Fat12TreeTest : public support::ImageFileTest {
     EXPECT_EQ(whole, referenceWhole) << what;
   }
 
-  bool codePage932_ = false;  // mtools reads names in code page 932
+  support::Mtools mtools{directory.path()};
   fat12::Volume volume;
   std::unique_ptr<fat12::TreeBuffers> buffers = std::make_unique<fat12::TreeBuffers>();
   char label[fat12::kShortNameCapacity] = {};
@@ -430,11 +371,9 @@ TEST_F(Fat12TreeTest, ADamagedChainSaysWhereAndWhyItStops) {
   EXPECT_EQ(decoded.count("\x83\x41"
                           "b.bin"),
             1u);
-  put("mtoolsrc", {'d', 'e', 'f', 'a', 'u', 'l', 't', '_', 'c', 'o', 'd',
-                   'e', 'p', 'a', 'g', 'e', '=', '9', '3', '2', '\n'});
-  codePage932_ = true;
-  EXPECT_EQ(mtoolsFiles(japanese).count(u8"データ.TXT"), 1u);
-  codePage932_ = false;
+  support::Mtools japaneseMtools(directory.path());
+  japaneseMtools.readCodePage932();
+  EXPECT_EQ(japaneseMtools.copyOut(japanese).count(u8"データ.TXT"), 1u);
 
   // A long name whose checksum is no longer its short name's, as a tool that knows no long names
   // leaves it after renaming the file: the short name holds.
