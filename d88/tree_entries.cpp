@@ -27,11 +27,7 @@ class Placing final : public fat12::TreeVisitor {
  public:
   Placing(const fat12::Volume& volume, fat12::TreeBuffers& buffers, TreeNames& names,
           int32_t diskFolder, bool rawNames, TreeEntryVisitor& visitor)
-      : volume_(volume),
-        buffers_(buffers),
-        names_(names),
-        rawNames_(rawNames),
-        visitor_(visitor) {
+      : volume_(volume), buffers_(buffers), names_(names), rawNames_(rawNames), visitor_(visitor) {
     folderAt_[0] = diskFolder;
   }
 

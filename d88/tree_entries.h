@@ -22,8 +22,8 @@ TreeName writtenEntryName(const fat12::DirectoryEntry& entry, bool rawNames, Hos
 struct TreeEntry {
   // The folders above it on the disk, as the walk stands at the entry: the walk moves on.
   const fat12::FolderPath* path = nullptr;
-  int32_t depth = 0;  // how many folders it is in
-  const TreeEntry* above = nullptr;         // the folder it is in; none in the root
+  int32_t depth = 0;                             // how many folders it is in
+  const TreeEntry* above = nullptr;              // the folder it is in; none in the root
   const fat12::DirectoryEntry* entry = nullptr;  // its own copy, below
   fat12::DirectoryEntry own;
   TreeName wanted;  // the written name without its suffix
@@ -62,8 +62,7 @@ TreeDisk walkTreeEntries(image::D88Image& reader, const fat12::Volume& volume,
 // The path an entry is written under in a new folder, after label (its disk's folder, "diskNN/",
 // or nothing), its folders' written names before its own; a folder's ends in "/".
 constexpr int32_t kTreePathCapacity = (fat12::kMostDepth + 1) * (kTreeNameCapacity + 1) + 16;
-void composeWrittenPath(const TreeEntry& entry, const char* label,
-                        char (&path)[kTreePathCapacity]);
+void composeWrittenPath(const TreeEntry& entry, const char* label, char (&path)[kTreePathCapacity]);
 // The same of a name in a folder of the tree (none: the disk's root).
 void composeWrittenPath(const TreeEntry* folder, const char* label, const char* name,
                         char (&path)[kTreePathCapacity]);

@@ -98,9 +98,8 @@ void Extraction::extractTree(int32_t disk, const file_systems::DiskFileSystem& f
     return;
   }
   TreeVisit visit(*this, disk, fileSystem.volume);
-  const TreeDisk tree =
-      walkTreeEntries(image_, fileSystem.volume, run_.tree, run_.treeNames, folderNumber(disk),
-                      options_.rawNames, visit);
+  const TreeDisk tree = walkTreeEntries(image_, fileSystem.volume, run_.tree, run_.treeNames,
+                                        folderNumber(disk), options_.rawNames, visit);
   if (!tree.fatRead) {
     std::fprintf(problem(), "disk%02d: the FAT cannot be read: nothing is extracted\n", disk);
     ++notWhole_;
@@ -117,10 +116,9 @@ const host::Folder* Extraction::treeFolder(int32_t disk, const TreeEntry* folder
     if (parent == nullptr) return nullptr;
     host::closeFolder(treeFolders_[level]);
     treeFolderOf_[level] = folder->ownFolder;
-    int error = parent->isOpen()
-                    ? host::openSubfolder(*parent, folder->name.text, treeFolders_[level],
-                                          !options_.dryRun)
-                    : ENOENT;
+    int error = parent->isOpen() ? host::openSubfolder(*parent, folder->name.text,
+                                                       treeFolders_[level], !options_.dryRun)
+                                 : ENOENT;
     // A dry run finds no folder where the run would make one, new and empty.
     if (options_.dryRun && error == ENOENT) error = 0;
     treeFolderError_[level] = error;
@@ -224,9 +222,8 @@ Outcome Extraction::planTreeFile(const host::Folder& folder, const TreeEntry& pl
   return outcome;
 }
 
-Outcome Extraction::writeTreeFile(const host::Folder& folder,
-                                  const TreeEntry& placed, const fat12::Volume& volume,
-                                  fat12::FileRun& run) {
+Outcome Extraction::writeTreeFile(const host::Folder& folder, const TreeEntry& placed,
+                                  const fat12::Volume& volume, fat12::FileRun& run) {
   Outcome outcome;
   host::NewFile file;
   const auto fail = [&](int error) {

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "disk_survey.h"
 #include "control_bytes.h"
+#include "disk_survey.h"
 #include "info_report.h"
 
 namespace d88::info {
@@ -109,15 +109,15 @@ const char* shownTreePath(const TreeEntry& entry, NameStyle style) {
   return path;
 }
 
-TreeTotals surveyTree(image::D88Image& reader, const DiskSurvey& disk,
-                      TreeSurveyBuffers& buffers, int32_t diskFolder, const char* diskLabel,
-                      bool rawNames, InfoReport& report) {
+TreeTotals surveyTree(image::D88Image& reader, const DiskSurvey& disk, TreeSurveyBuffers& buffers,
+                      int32_t diskFolder, const char* diskLabel, bool rawNames,
+                      InfoReport& report) {
   Survey survey(reader, disk, buffers.tree, diskLabel, report);
   // A volume whose FAT cannot be read shows no entries.
-  const bool walked = disk.fileSystem.volumeFound &&
-                      walkTreeEntries(reader, disk.fileSystem.volume, buffers.tree, buffers.names,
-                                      diskFolder, rawNames, survey)
-                          .fatRead;
+  const bool walked =
+      disk.fileSystem.volumeFound && walkTreeEntries(reader, disk.fileSystem.volume, buffers.tree,
+                                                     buffers.names, diskFolder, rawNames, survey)
+                                         .fatRead;
   if (!walked) report.treeBegin(disk, TreeDisk());
   const TreeTotals& totals = survey.totals();
   report.treeEnd(disk, totals);

@@ -53,8 +53,7 @@ const char* shownTreePath(const TreeEntry& entry, NameStyle style);
 
 // Surveys the volume of the current disk for report, its entries' names taken in the folder
 // diskFolder (flat: the run's, else the disk's own).
-TreeTotals surveyTree(image::D88Image& reader, const DiskSurvey& disk,
-                      TreeSurveyBuffers& buffers, int32_t diskFolder, const char* diskLabel,
-                      bool rawNames, InfoReport& report);
+TreeTotals surveyTree(image::D88Image& reader, const DiskSurvey& disk, TreeSurveyBuffers& buffers,
+                      int32_t diskFolder, const char* diskLabel, bool rawNames, InfoReport& report);
 
 }  // namespace d88::info
