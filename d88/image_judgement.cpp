@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "d88_records.h"
+#include "disk_file_system.h"
 #include "disks_found.h"
 #include "file_system_walk.h"
 #include "image_warnings.h"
@@ -31,15 +32,56 @@ void grouped(int64_t value, char (&text)[kGroupedCapacity]) {
   text[at] = '\0';
 }
 
+// Whether some file of a FAT12 volume can be written: the first sector of its first cluster can
+// be read.
+class FirstSectorRead final : public fat12::TreeVisitor {
+ public:
+  FirstSectorRead(image::D88Image& reader, const fat12::Volume& volume, fat12::TreeBuffers& buffers)
+      : reader_(reader), volume_(volume), buffers_(buffers) {}
+  void entry(const fat12::FolderPath&, const fat12::DirectoryEntry& entry) override {
+    if (readable || entry.isDirectory() || entry.size == 0) return;
+    if (entry.firstCluster < fat12::kFirstCluster ||
+        entry.firstCluster >= volume_.clusterCount() + fat12::kFirstCluster) {
+      return;
+    }
+    readable = fat12::readLogicalSector(reader_, volume_, volume_.firstSectorOf(entry.firstCluster),
+                                        buffers_.sector) == volume_.bytesPerSector;
+  }
+  void problem(const fat12::FolderPath&, const fat12::DirectoryEntry*,
+               fat12::FolderProblem) override {}
+  bool readable = false;
+
+ private:
+  image::D88Image& reader_;
+  const fat12::Volume& volume_;
+  fat12::TreeBuffers& buffers_;
+};
+
+bool anyFat12FileReadable(image::D88Image& reader, const fat12::Volume& volume,
+                          fat12::TreeBuffers& buffers) {
+  if (!fat12::readFat(reader, volume, buffers)) return false;
+  FirstSectorRead first(reader, volume, buffers);
+  char label[fat12::kShortNameCapacity];
+  fat12::walkTree(reader, volume, buffers, first, label);
+  return first.readable;
+}
+
 // Whether some file of some disk the scan found first can be written: something of its first
 // sector can be read.
-bool anyFileReadable(image::D88Image& reader, walk::WalkBuffers& buffers) {
+bool anyFileReadable(image::D88Image& reader, walk::WalkBuffers& buffers,
+                     fat12::TreeBuffers& tree) {
   DisksFound disksFound;
   bool readable = false;
   for (int32_t index = 0; index < reader.diskCount() && !readable; ++index) {
     if (!reader.selectDisk(index)) continue;
     if (disksFound.found(index, reader.currentDiskOffset()) < index) continue;
     reader.setSectorRange(walk::kFirstSector, walk::kLastSector);
+    const file_systems::DiskFileSystem fileSystem =
+        file_systems::recogniseDisk(reader, file_systems::FileSystemChoice());
+    if (fileSystem.volumeFound) {
+      readable = anyFat12FileReadable(reader, fileSystem.volume, tree);
+      continue;
+    }
     walk::walkDirectory(reader, buffers, [&](const walk::WalkedEntry& entry) {
       if (walk::firstChunkRead(entry)) readable = true;
     });
@@ -79,7 +121,8 @@ void describeFirstDisk(image::D88Image& reader, char (&text)[ImageJudgement::kTe
 
 }  // namespace
 
-ImageJudgement judgeImage(image::D88Image& reader, walk::WalkBuffers& buffers) {
+ImageJudgement judgeImage(image::D88Image& reader, walk::WalkBuffers& buffers,
+                          fat12::TreeBuffers& tree) {
   ImageJudgement judgement;
   DisksFound disksFound;
   Warnings warnings;
@@ -89,7 +132,7 @@ ImageJudgement judgeImage(image::D88Image& reader, walk::WalkBuffers& buffers) {
     warnings.clear();
     judgement.isImage = checkDisk(reader, reader.imageFileSize(), warnings);
   }
-  if (!judgement.isImage) judgement.isImage = anyFileReadable(reader, buffers);
+  if (!judgement.isImage) judgement.isImage = anyFileReadable(reader, buffers, tree);
   if (!judgement.isImage) describeFirstDisk(reader, judgement.whyNot);
   reader.selectDisk(-1);
   return judgement;

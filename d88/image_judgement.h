@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "d88_image.h"
+#include "fat12_tree.h"
 #include "walk_buffers.h"
 
 namespace d88 {
@@ -19,7 +20,9 @@ struct ImageJudgement {
   char whyNot[kTextCapacity] = {};
 };
 
-// Judges the image the reader has open, by the file the reader holds; leaves no disk current.
-ImageJudgement judgeImage(image::D88Image& reader, walk::WalkBuffers& buffers);
+// Judges the image the reader has open, by the file the reader holds, its disks read by their
+// file systems (d88extract's, or FAT12 where a disk shows it); leaves no disk current.
+ImageJudgement judgeImage(image::D88Image& reader, walk::WalkBuffers& buffers,
+                          fat12::TreeBuffers& tree);
 
 }  // namespace d88

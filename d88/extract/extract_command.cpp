@@ -591,7 +591,7 @@ int runExtract(int argc, char* argv[], bool outputClosedAtStart) {
   if (!image.open(options.image)) return openFailure(options.image, errno != 0 ? errno : EIO);
   guarded.image = image.imageIdentity();
   if (outputIsTheImage(options.image, guarded.image)) return kExitCannotStart;
-  const ImageJudgement judgement = judgeImage(image, run.buffers);
+  const ImageJudgement judgement = judgeImage(image, run.buffers, run.tree);
   if (!judgement.isImage) {
     char text[ImageJudgement::kTextCapacity + 32];
     std::snprintf(text, sizeof text, "not a D88 image: %s", judgement.whyNot);

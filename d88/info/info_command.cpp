@@ -254,7 +254,7 @@ int runInfo(int argc, char* argv[], bool outputClosedAtStart) {
   JsonReport json(stdout, reportFor);
   TextReport text(stdout, nameStyle(options), reportFor);
   InfoReport& report = options.json ? static_cast<InfoReport&>(json) : text;
-  const ImageJudgement judgement = judgeImage(image, run.buffers);
+  const ImageJudgement judgement = judgeImage(image, run.buffers, run.tree.tree);
   Warnings& imageWarnings = judgements.imageWarnings;
   imageWarnings.clear();
   report.beginImage(options.image, image.diskCount(),
