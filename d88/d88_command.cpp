@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "export_command.h"
 #include "extract_command.h"
 #include "info_command.h"
 #include "verb_messages.h"
@@ -17,6 +18,7 @@ constexpr const char* kHelp =
     "\n"
     "Verbs:\n"
     "  extract  get the files out into a folder, one folder per disk (also: x)\n"
+    "  export   write each disk's sectors as a raw image, diskNN.img\n"
     "  info     show what the disks of an image hold, and what is damaged, without\n"
     "           writing anything\n"
     "  help     show the help of a verb: d88 help VERB\n"
@@ -49,6 +51,7 @@ constexpr VerbName kVerbs[] = {
     {"info", d88::info::runInfo},
     {"extract", d88::extract::runExtract},
     {"x", d88::extract::runExtract},
+    {"export", d88::exporting::runExport},
 };
 
 Verb verbNamed(const char* name) {

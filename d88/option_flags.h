@@ -2,7 +2,9 @@
 // setting one flag of the verb's options, and the first reason a command line cannot be used.
 #pragma once
 
+#include <bitset>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "disk_file_system.h"
@@ -64,6 +66,25 @@ inline bool takesLongValue(int argc, char* argv[], int& i, const char* longName,
   if (argument[length] != '\0') return false;
   value = valueAfter(argc, argv, i, argument + length);
   return true;
+}
+
+// "0,3,12": disk indexes from 0 to 63, as --disk gives them; false where the list is none.
+template <size_t kMostDisks>
+bool parseDiskList(const char* list, std::bitset<kMostDisks>& disks) {
+  constexpr char kListSeparator = ',';
+  if (*list == '\0') return false;
+  while (true) {
+    int32_t index = 0;
+    const char* digits = list;
+    for (; *list >= '0' && *list <= '9'; ++list) {
+      index = index * 10 + (*list - '0');
+      if (index >= static_cast<int32_t>(kMostDisks)) return false;
+    }
+    if (list == digits) return false;
+    disks.set(static_cast<size_t>(index));
+    if (*list == '\0') return true;
+    if (*list++ != kListSeparator) return false;
+  }
 }
 
 constexpr const char* kFileSystemOption = "--file-system";

@@ -20,21 +20,25 @@ _d88() {
     previous=${COMP_WORDS[COMP_CWORD - 2]}=
   fi
   if ((COMP_CWORD == 1)); then
-    COMPREPLY=($(compgen -W "extract x info help -h --help -V --version" -- "$word"))
+    COMPREPLY=($(compgen -W "extract x export info help -h --help -V --version" -- "$word"))
     return
   fi
   local options
   case ${COMP_WORDS[1]} in
     extract | x)
-      options="-C --directory= --flat --disk= -o --overwrite -n --skip-existing -l --list
-        -p --stdout -q --quiet -r --raw-names -i --ignore-case -h --help -V --version"
+      options="-C --directory= --flat --disk= --file-system= -o --overwrite -n --skip-existing
+        -l --list -p --stdout -q --quiet -r --raw-names -i --ignore-case -h --help -V --version"
       ;;
-    info)
-      options="-s --sectors -j --json -r --raw-names --flat --as-d88extract -C --directory=
+    export)
+      options="-C --directory= --disk= -o --overwrite -n --skip-existing -l --list -q --quiet
         -h --help -V --version"
       ;;
+    info)
+      options="-s --sectors -j --json -r --raw-names --flat --file-system= --as-d88extract
+        -C --directory= -h --help -V --version"
+      ;;
     help)
-      ((COMP_CWORD == 2)) && COMPREPLY=($(compgen -W "extract info" -- "$word"))
+      ((COMP_CWORD == 2)) && COMPREPLY=($(compgen -W "extract export info" -- "$word"))
       return
       ;;
     *) return ;;
@@ -46,6 +50,10 @@ _d88() {
       return
       ;;
     --disk=) return ;;
+    --file-system=)
+      COMPREPLY=($(compgen -W "fat12 halftrack" -- "$word"))
+      return
+      ;;
   esac
   if [[ $word == -* ]]; then
     COMPREPLY=($(compgen -W "$options" -- "$word"))

@@ -18,6 +18,7 @@
 #include "file_system_walk.h"
 #include "files_of_this_run.h"
 #include "guarded_files.h"
+#include "image_folder.h"
 #include "image_judgement.h"
 #include "image_warnings.h"
 #include "name_pattern.h"
@@ -38,11 +39,16 @@ constexpr const char* kUsage = "Usage: d88 extract [OPTIONS] IMAGE [PATTERN...]\
 constexpr const char* kHelp =
     "Extracts the files of a D88 image into a folder: by default a new folder\n"
     "named after the image (its name without its extension), with one folder per\n"
-    "disk, disk00 to disk63, when the image holds more than one disk.\n"
+    "disk, disk00 to disk63, when the image holds more than one disk. A disk of\n"
+    "MS-DOS FAT12 is read as such, its folders made and its files given their\n"
+    "times; any other as the file system d88extract reads.\n"
     "\n"
     "  -C, --directory=DIR  extract into DIR, made with its parents when missing\n"
     "      --flat           put the files of every disk straight into the folder\n"
     "      --disk=N[,N...]  extract only these disks (0 to 63, as d88 info shows)\n"
+    "      --file-system=NAME\n"
+    "                       read every disk as this file system: fat12 (MS-DOS),\n"
+    "                       halftrack (d88extract's); by default each disk's own\n"
     "  -o, --overwrite      replace files that existed before the run\n"
     "  -n, --skip-existing  keep files that existed before the run, as no problem\n"
     "  -l, --list           show what the run would do, and create nothing\n"
@@ -57,8 +63,10 @@ constexpr const char* kHelp =
     "PATTERNs select entries by their written names, with or without the _2 a\n"
     "later entry of a name gets in a new folder: * any run of characters, ? one\n"
     "character, [...] one of a set; a PATTERN holding / matches the name as\n"
-    "listed, with its disk's folder: disk01/README. An entry selected goes to\n"
-    "the path a whole extraction gives it, and -o replaces that path alone.\n"
+    "listed, with its disk's folder and a FAT12 file's folders: disk01/README,\n"
+    "GAMES/*.BAS; without /, a FAT12 file's name in any folder. An entry\n"
+    "selected goes to the path a whole extraction gives it, and -o replaces\n"
+    "that path alone.\n"
     "\n"
     "Names are decoded from Shift_JIS (code page 932) and written as UTF-8 (on\n"
     "Windows as Unicode). A byte that does not decode, a control byte, / and %,\n"
@@ -190,35 +198,6 @@ Outcome writeFile(ExtractRun& run, const host::Folder& folder, int32_t folderNum
 }
 
 
-// Whether the first length bytes of name are dots alone: "", ".", "..", which name no folder of
-// their own, and longer runs, which Windows takes for them.
-bool onlyDots(const char* name, int32_t length) {
-  for (int32_t i = 0; i < length; ++i) {
-    if (name[i] != '.') return false;
-  }
-  return true;
-}
-
-// The folder named after the image: its file name without its extension, or with "_files"
-// after it where it has none or where the name before it is dots alone, so that the folder
-// never takes the image's own name nor means a folder that is there already. False when the
-// name does not fit.
-bool defaultFolder(const char* image, char (&path)[kPathCapacity]) {
-  const char* base = image;
-  for (const char* p = image; *p != '\0'; ++p) {
-    if (*p == '/' || (kHostRules == HostRules::Windows && (*p == '\\' || *p == ':'))) base = p + 1;
-  }
-  const char* dot = std::strrchr(base, '.');
-  const auto stem = static_cast<int32_t>(dot != nullptr ? dot - base : 0);
-  int written = 0;
-  if (dot != nullptr && dot[1] != '\0' && !onlyDots(base, stem)) {
-    written = std::snprintf(path, sizeof path, "%.*s", static_cast<int>(stem), base);
-  } else {
-    written = std::snprintf(path, sizeof path, "%s_files", *base != '\0' ? base : "image");
-  }
-  return written >= 0 && written < static_cast<int>(sizeof path);
-}
-
 }  // namespace
 
 bool Extraction::openTop() {
@@ -228,7 +207,7 @@ bool Extraction::openTop() {
   // The folder asked for is taken whole, never cut to a buffer.
   topPath_ = options_.directory;
   if (topPath_ == nullptr) {
-    if (!defaultFolder(options_.image, defaultPath_)) {
+    if (!folderNamedAfterImage(options_.image, defaultPath_)) {
       openFailure(options_.image, ENAMETOOLONG);
       return false;
     }

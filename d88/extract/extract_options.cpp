@@ -24,24 +24,6 @@ constexpr Flag<ExtractOptions> kFlags[] = {
 constexpr const char* kDirectoryOption = "--directory";
 constexpr const char* kDiskOption = "--disk";
 constexpr char kDirectoryLetter = 'C';
-constexpr char kListSeparator = ',';
-
-// "0,3,12": disk indexes from 0 to 63.
-bool parseDisks(const char* list, std::bitset<kMostDisks>& disks) {
-  if (*list == '\0') return false;
-  while (true) {
-    int32_t index = 0;
-    const char* digits = list;
-    for (; *list >= '0' && *list <= '9'; ++list) {
-      index = index * 10 + (*list - '0');
-      if (index >= kMostDisks) return false;
-    }
-    if (list == digits) return false;
-    disks.set(static_cast<size_t>(index));
-    if (*list == '\0') return true;
-    if (*list++ != kListSeparator) return false;
-  }
-}
 
 }  // namespace
 
@@ -88,7 +70,7 @@ ExtractOptions parseExtractOptions(int argc, char* argv[]) {
     if (value == nullptr) {
       refuse(options, "option needs a value", argument);
     } else if (isDisk) {
-      if (!parseDisks(value, options.disks)) refuse(options, "invalid disk list", argument);
+      if (!parseDiskList(value, options.disks)) refuse(options, "invalid disk list", argument);
     } else if (*value == '\0') {
       refuse(options, "empty folder name", argument);
     } else {

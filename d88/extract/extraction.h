@@ -17,6 +17,7 @@
 #include "file_system_walk.h"
 #include "files_of_this_run.h"
 #include "guarded_files.h"
+#include "image_folder.h"
 #include "new_folder_paths.h"
 #include "output_folder.h"
 #include "taken_names.h"
@@ -29,7 +30,6 @@ namespace d88::extract {
 
 constexpr int32_t kMostPatterns = 1024;
 constexpr int32_t kPatternTextCapacity = 65536;  // all patterns as UTF-8
-constexpr int32_t kPathCapacity = 4096;
 constexpr int32_t kLookAgainAfterRaces = 3;
 constexpr const char* kNotAFolderReason = "a link or a file, not a folder, stands under its name";
 constexpr const char* kNoTemporaryNameReason = "every temporary name tried in its folder is taken";
@@ -149,7 +149,7 @@ class Extraction {
   image::D88Image& image_;
   const ExtractOptions& options_;
   const char* topPath_ = nullptr;  // -C as given, or defaultPath_
-  char defaultPath_[kPathCapacity] = {};
+  char defaultPath_[kFolderPathCapacity] = {};
   host::Folder top_;
   host::Folder disk_;
   int32_t diskOfFolder_ = -1;

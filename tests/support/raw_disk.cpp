@@ -1,5 +1,7 @@
 #include "raw_disk.h"
 
+#include <algorithm>
+
 namespace support {
 
 namespace {
@@ -37,6 +39,7 @@ Bytes diskOfRawImage(const Bytes& raw, const RawGeometry& geometry, uint8_t medi
                                      static_cast<uint8_t>(R), N,
                                      static_cast<uint16_t>(geometry.sectorsPerTrack), data));
       }
+      if (geometry.falling) std::reverse(track.begin(), track.end());
       const int index =
           geometry.trackPerCylinder && geometry.heads == 1 ? cylinder : 2 * cylinder + head;
       disk.track(index, track);

@@ -16,6 +16,8 @@ struct RawGeometry {
   int cylinders = 80;
   // A single-sided disk whose cylinders stand at consecutive track indexes, not at every other.
   bool trackPerCylinder = false;
+  // The records of each track stored from the highest sector number down.
+  bool falling = false;
 };
 
 // The disk: every sector of the raw image as a record with its cylinder, head and number, of the

@@ -139,7 +139,7 @@ class Fat12VerbsTest : public support::ToolRunTest {
   support::Mtools mtools{raws.path()};
 };
 
-TEST_F(Fat12VerbsTest, ExtractWritesWhatMcopyCopiesOutOnEveryGeometry) {
+TEST_F(Fat12VerbsTest, ExtractWritesWhatMcopyCopiesOutAndExportGivesTheRawImageBack) {
   for (const Geometry& geometry : geometries()) {
     const Bytes raw = mtools.tree(geometry.format, geometry.clusterBytes);
     std::map<std::string, int64_t> mtoolsTimes;
@@ -161,6 +161,15 @@ TEST_F(Fat12VerbsTest, ExtractWritesWhatMcopyCopiesOutOnEveryGeometry) {
       EXPECT_EQ(written("out", &times), expected) << what;
       EXPECT_EQ(times, mtoolsTimes) << what;
       EXPECT_TRUE(fs::is_directory(work.path() / "out/d1/Second Folder/d3")) << what;
+      // The raw image exported is the one mtools made, and mtools reads it.
+      const ProcessResult exported = d88({"export", "-C", "raw", image});
+      EXPECT_EQ(exported.exitStatus, 0) << what << exported.standardError;
+      const Bytes back = contentsOf(work.path() / "raw/disk00.img");
+      EXPECT_TRUE(back == *which) << what;
+      if (which == &raw) {
+        EXPECT_EQ(mtools.copyOut(back), expected) << what;
+      }
+      fs::remove_all(work.path() / "raw");
 
       const std::optional<JsonValue> document = infoJson(image);
       ASSERT_TRUE(document) << what;
@@ -173,6 +182,38 @@ TEST_F(Fat12VerbsTest, ExtractWritesWhatMcopyCopiesOutOnEveryGeometry) {
       EXPECT_EQ(statuses(*document), expectedStatuses) << what;
     }
   }
+}
+
+// Sectors stored from the highest number down are read by their numbers; a sector missing is
+// filled in the raw image and said, and cuts the file it holds short.
+TEST_F(Fat12VerbsTest, SectorsOutOfOrderAndOneMissing) {
+  Geometry geometry = geometries()[2];  // 720 KB
+  geometry.raw.falling = true;
+  const Bytes raw = mtools.tree(geometry.format, geometry.clusterBytes);
+  const std::string image = imagePath(support::diskOfRawImage(raw, geometry.raw));
+  ASSERT_EQ(d88({"extract", "-C", "out", image}).exitStatus, 0);
+  EXPECT_EQ(written("out"), mtools.copyOut(raw));
+  ASSERT_EQ(d88({"export", "-C", "raw", image}).exitStatus, 0);
+  EXPECT_TRUE(contentsOf(work.path() / "raw/disk00.img") == raw);
+
+  // Cylinder 0, head 1, sector 6: logical sector 14 (after a reserved sector, two FATs of three
+  // and seven of the root), the first of the data area, which holds hello.txt.
+  const std::string gap = imagePath(support::diskOfRawImage(
+      raw, geometry.raw, 0x20, [](int c, int h, int R) { return !(c == 0 && h == 1 && R == 6); }));
+  const ProcessResult exported = d88({"export", "-C", "gap", gap});
+  EXPECT_EQ(exported.exitStatus, 2);
+  EXPECT_EQ(exported.standardError,
+            "d88: " + gap + ": disk00.img: cylinder 0, head 1, sector 6: missing, filled with E5\n");
+  Bytes filled = raw;
+  std::fill(filled.begin() + 14 * 512, filled.begin() + 15 * 512, 0xE5);
+  EXPECT_TRUE(contentsOf(work.path() / "gap/disk00.img") == filled);
+  const ProcessResult extracted = d88({"extract", "-C", "cut", gap});
+  EXPECT_EQ(extracted.exitStatus, 2);
+  EXPECT_NE(extracted.standardError.find("hello.txt: unreadable; at cluster 2: a sector is "
+                                         "missing or cut short\n"),
+            std::string::npos)
+      << extracted.standardError;
+  EXPECT_EQ(written("cut").count("hello.txt"), 0u);
 }
 
 TEST_F(Fat12VerbsTest, ADamagedChainIsSaidByBothVerbsAndItsBytesAreWritten) {
