@@ -1,10 +1,8 @@
 #include "mtools.h"
 
-#ifndef _WIN32
-#include <sys/stat.h>
-#endif
 
 #include "file_system_builder.h"
+#include "file_time.h"
 #include "platform_probe.h"
 #include "process_runner.h"
 
@@ -34,7 +32,7 @@ void Mtools::readCodePage932() {
 }
 
 void Mtools::put(const std::string& name, const Bytes& bytes) const {
-  writeFile(directory_ / name, bytes);
+  writeFile((directory_ / name).string(), bytes);
 }
 
 Bytes Mtools::tree(const std::vector<std::string>& format, int32_t clusterBytes) const {
@@ -76,12 +74,7 @@ Fat12Files Mtools::copyOut(const Bytes& raw, std::map<std::string, int64_t>* tim
     const std::string bytes = readWholeFile(entry.path());
     const std::string name = fs::relative(entry.path(), out).generic_string();
     files[name] = Bytes(bytes.begin(), bytes.end());
-#ifndef _WIN32
-    struct stat status;
-    if (times != nullptr && ::stat(entry.path().string().c_str(), &status) == 0) {
-      (*times)[name] = static_cast<int64_t>(status.st_mtime);
-    }
-#endif
+    if (times != nullptr) (*times)[name] = modificationSeconds(entry.path());
   }
   return files;
 }

@@ -14,6 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 using support::Bytes;
 using support::ProcessResult;
+using support::textLines;
 
 // The byte every sector (cylinder, head, R) holds in these disks.
 uint8_t byteOf(int cylinder, int head, int R) {
@@ -62,9 +63,9 @@ TEST_F(ExportTest, EachDiskIsItsSectorsInOrder) {
   EXPECT_EQ(result.exitStatus, 0) << result.standardError;
   EXPECT_EQ(result.standardError, "");
   EXPECT_EQ(result.standardOutput,
-            "disk00.img  24576 bytes: 3 cylinders, 2 heads, 8 sectors of 512 bytes\n"
-            "disk01.img  16384 bytes: 2 cylinders, 2 heads, 8 sectors of 512 bytes\n"
-            "2 raw images, 40960 bytes into out\n");
+            textLines("disk00.img  24576 bytes: 3 cylinders, 2 heads, 8 sectors of 512 bytes\n"
+                      "disk01.img  16384 bytes: 2 cylinders, 2 heads, 8 sectors of 512 bytes\n"
+                      "2 raw images, 40960 bytes into out\n"));
   EXPECT_TRUE(rawIn("out/disk00.img") == rawOf(3));
   EXPECT_TRUE(rawIn("out/disk01.img") == rawOf(2, true));
 
@@ -75,7 +76,7 @@ TEST_F(ExportTest, EachDiskIsItsSectorsInOrder) {
   EXPECT_FALSE(fs::exists(work.path() / "image/disk00.img"));
   const ProcessResult none = exportIt(image, {"--disk=5", "-C", "none"});
   EXPECT_EQ(none.exitStatus, 2);
-  EXPECT_EQ(none.standardError, "d88: " + image + ": no disk 5: the image holds 2\n");
+  EXPECT_EQ(none.standardError, textLines("d88: " + image + ": no disk 5: the image holds 2\n"));
 }
 
 TEST_F(ExportTest, WhatIsMissingIsFilledAndSaid) {
@@ -92,9 +93,9 @@ TEST_F(ExportTest, WhatIsMissingIsFilledAndSaid) {
   EXPECT_EQ(result.exitStatus, 2);
   const std::string prefix = "d88: " + image + ": disk00.img: ";
   EXPECT_EQ(result.standardError,
-            prefix + "cylinder 0, head 1, sector 3: missing, filled with E5\n" + prefix +
-                "cylinder 0, head 1, sector 5: of another size, filled with E5\n" + prefix +
-                "cylinder 1, head 0, sectors 1-8: track absent, filled with E5\n");
+            textLines(prefix + "cylinder 0, head 1, sector 3: missing, filled with E5\n" + prefix +
+                      "cylinder 0, head 1, sector 5: of another size, filled with E5\n" + prefix +
+                      "cylinder 1, head 0, sectors 1-8: track absent, filled with E5\n"));
   Bytes expected = rawOf(2);
   std::fill(expected.begin() + (8 + 2) * 512, expected.begin() + (8 + 3) * 512, 0xE5);
   std::fill(expected.begin() + (8 + 4) * 512, expected.begin() + (8 + 5) * 512, 0xE5);
@@ -122,7 +123,7 @@ TEST_F(ExportTest, AFileThereBeforeIsKeptUnlessAskedAndTheImageNeverReplaced) {
     arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
     const ProcessResult result = exportIt(image, arguments);
     EXPECT_EQ(result.exitStatus, c.status) << result.standardError;
-    EXPECT_EQ(result.standardError, c.err.empty() ? "" : "d88: " + image + ": " + c.err);
+    EXPECT_EQ(result.standardError, c.err.empty() ? "" : textLines("d88: " + image + ": " + c.err));
     EXPECT_EQ(rawIn("out/disk00.img") == rawOf(2), c.replaced);
   }
   // The image itself under the name: never replaced, -o or not.
@@ -131,7 +132,8 @@ TEST_F(ExportTest, AFileThereBeforeIsKeptUnlessAskedAndTheImageNeverReplaced) {
   const ProcessResult itself = exportIt(inside.string(), {"-o", "-C", "out"});
   EXPECT_EQ(itself.exitStatus, 2);
   EXPECT_EQ(itself.standardError,
-            "d88: " + inside.string() + ": disk00.img: exists, kept: it may not be replaced\n");
+            textLines("d88: " + inside.string() +
+                      ": disk00.img: exists, kept: it may not be replaced\n"));
   EXPECT_TRUE(rawIn("out/disk00.img") == diskOf(2).build());
   EXPECT_EQ(fs::directory_iterator(work.path() / "out")->path().filename(), "disk00.img");
 }

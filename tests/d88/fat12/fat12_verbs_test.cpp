@@ -4,10 +4,6 @@
 // system of d88extract in one image; the file system forced.
 #include <gtest/gtest.h>
 
-#ifndef _WIN32
-#include <sys/stat.h>
-#endif
-
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -15,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "fat12_cases.h"
 #include "fat12_image.h"
+#include "file_time.h"
 #include "file_system_builder.h"
 #include "json_schema.h"
 #include "json_value.h"
@@ -32,32 +30,9 @@ using support::Fat12Files;
 using support::JsonValue;
 using support::ProcessResult;
 
-struct Geometry {
-  const char* what;
-  std::vector<std::string> format;  // mformat's
-  support::RawGeometry raw;
-  int32_t clusterBytes;
-};
-
-// The geometries MS-DOS formats, as mformat makes them.
-const std::vector<Geometry>& geometries() {
-  static const std::vector<Geometry> kGeometries = {
-      {"PC-98 2HD",
-       {"-t", "77", "-h", "2", "-s", "8", "-S", "3", "-c", "1", "-r", "6", "-m", "0xfe"},
-       {1024, 8, 2, 77},
-       1024},
-      {"1.44 MB", {"-f", "1440"}, {512, 18, 2, 80}, 512},
-      {"720 KB", {"-f", "720"}, {512, 9, 2, 80}, 1024},
-      {"640 KB", {"-t", "80", "-h", "2", "-s", "8"}, {512, 8, 2, 80}, 1024},
-      {"360 KB", {"-f", "360"}, {512, 9, 2, 40}, 1024},
-      {"180 KB, single-sided", {"-f", "180"}, {512, 9, 1, 40}, 512},
-  };
-  return kGeometries;
-}
-
-const std::vector<std::string> kTreeFiles = {
-    "hello.txt", "UPPER.TXT", "Long File Name.text",         "empty", "ONE.BIN",
-    "after.bin", "frag.bin",  "d1/Second Folder/d3/deep.bin"};
+using fat12cases::Geometry;
+using fat12cases::geometries;
+using fat12cases::kTreeFiles;
 
 class Fat12VerbsTest : public support::ToolRunTest {
  protected:
@@ -81,12 +56,7 @@ class Fat12VerbsTest : public support::ToolRunTest {
       if (!entry.is_regular_file()) continue;
       const std::string name = fs::relative(entry.path(), root).generic_string();
       files[name] = contentsOf(entry.path());
-#ifndef _WIN32
-      struct stat status;
-      if (times != nullptr && ::stat(entry.path().string().c_str(), &status) == 0) {
-        (*times)[name] = static_cast<int64_t>(status.st_mtime);
-      }
-#endif
+      if (times != nullptr) (*times)[name] = support::modificationSeconds(entry.path());
     }
     return files;
   }
