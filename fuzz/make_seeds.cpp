@@ -1,6 +1,7 @@
 // Makes the seed corpus of the fuzz targets: a few small images, each showing one shape of the
 // format the targets should start from.
 //   make_seeds DIRECTORY
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -11,7 +12,10 @@
 #include "d88_builder.h"
 #include "fat12_image.h"
 #include "file_system_builder.h"
+#include "mtools.h"
 #include "overlapping_image.h"
+#include "raw_disk.h"
+#include "scratch_directory.h"
 
 namespace {
 
@@ -118,6 +122,20 @@ std::vector<std::pair<std::string, Bytes>> seeds() {
       padded.resize(image.size() + extra, 0);
       seeds.emplace_back(std::string(name) + "-and-" + std::to_string(extra), padded);
     }
+  }
+  // FAT12 disks mtools makes, where it is installed: the tests' tree on the smaller floppies, one
+  // of them without its parameter block.
+  if (support::mtoolsAvailable()) {
+    support::ScratchDirectory scratch;
+    const support::Mtools mtools(scratch.path());
+    const support::Bytes small = mtools.tree({"-f", "360"}, 1024);
+    seeds.emplace_back("fat12-mtools-360k", support::diskOfRawImage(small, {512, 9, 2, 40}));
+    support::Bytes blank = mtools.tree({"-f", "180"}, 512);
+    std::fill(blank.begin() + 11, blank.begin() + 62, 0);
+    seeds.emplace_back("fat12-mtools-180k-without-its-parameter-block",
+                       support::diskOfRawImage(blank, {512, 9, 1, 40}));
+    seeds.emplace_back("fat12-mtools-720k", support::diskOfRawImage(
+                                                mtools.tree({"-f", "720"}, 1024), {512, 9, 2, 80}));
   }
   // Each kind of image built against a reader that remembers its walks, small enough for an
   // input and large enough for the smallest limits.
