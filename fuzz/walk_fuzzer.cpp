@@ -20,11 +20,13 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "disk_file_system.h"
 #include "disk_survey.h"
 #include "extract_command.h"
 #include "fuzz_input.h"
@@ -464,12 +466,13 @@ std::string hexOf(const std::string& bytes) {
 // The path d88 info gives every file that d88 extract writes into a new folder, with its bytes
 // readable: files that are unreadable or on a disk found again write nothing.
 std::map<std::string, off_t> pathsOfReport(const std::string& directory, std::string& imagePath,
-                                           bool flat) {
+                                           bool flat, bool asD88extractReads = true) {
   char info[] = "info";
   char json[] = "--json";
   char flatPaths[] = "--flat";
   char halfTrack[] = "--file-system=halftrack";
-  std::vector<char*> argv = {info, json, halfTrack};
+  std::vector<char*> argv = {info, json};
+  if (asD88extractReads) argv.push_back(halfTrack);
   if (flat) argv.push_back(flatPaths);
   argv.push_back(imagePath.data());
   const int argc = static_cast<int>(argv.size());
@@ -486,7 +489,7 @@ std::map<std::string, off_t> pathsOfReport(const std::string& directory, std::st
   std::map<std::string, off_t> paths;
   for (const support::JsonValue& disk : (*parsed)["disks"].items) {
     for (const support::JsonValue& file : disk["files"].items) {
-      if (file["status"].text == "unreadable") continue;
+      if (file["status"].text == "unreadable" || file["kind"].text == "folder") continue;
       if (file["path"].kind != support::JsonValue::Kind::String) continue;
       if (!paths.emplace(file["path"].text, file["bytesReadable"].integer()).second) {
         fail("d88 info gives two files one path");
@@ -494,6 +497,52 @@ std::map<std::string, off_t> pathsOfReport(const std::string& directory, std::st
     }
   }
   return paths;
+}
+
+// Whether some disk of the image holds a FAT12 volume.
+bool holdsFat12(const std::string& imagePath) {
+  static image::D88Image reader;
+  bool found = false;
+  if (!reader.open(imagePath.c_str())) return false;
+  for (int32_t index = 0; index < reader.diskCount() && !found; ++index) {
+    if (!reader.selectDisk(index)) continue;
+    found = file_systems::recogniseDisk(reader, file_systems::FileSystemChoice()).volumeFound;
+  }
+  reader.open();
+  return found;
+}
+
+// Where some disk holds FAT12, d88 extract reading each disk by what it shows writes into a
+// fresh folder the paths d88 info gives, each with its bytes readable, in folders and plain
+// files alone, and nothing outside the folder.
+void checkTreeExtraction(const std::string& directory, std::string& imagePath) {
+  if (!holdsFat12(imagePath)) return;
+  const std::map<std::string, off_t> expected = pathsOfReport(directory, imagePath, false, false);
+  char extract[] = "extract";
+  char quiet[] = "-q";
+  char into[] = "-C";
+  char tree[] = "tree";
+  char* argv[] = {extract, quiet, into, tree, imagePath.data(), nullptr};
+  int status = 0;
+  capturedOutput(
+      [&] { return runInside(directory, [&] { return d88::extract::runExtract(5, argv, false); }); },
+      status);
+  if (status != 0 && status != 2) fail("d88 extract did not run to the end over FAT12");
+  namespace fs = std::filesystem;
+  const fs::path root = fs::path(directory) / tree;
+  std::map<std::string, off_t> found;
+  std::error_code error;
+  for (auto it = fs::recursive_directory_iterator(root, error); !error && it != fs::end(it);
+       it.increment(error)) {
+    if (it->is_symlink()) fail("d88 extract made a link");
+    if (it->is_directory()) continue;
+    if (!it->is_regular_file()) fail("d88 extract made something other than a plain file");
+    found[fs::relative(it->path(), root).generic_string()] =
+        static_cast<off_t>(it->file_size());
+  }
+  if (found != expected) fail("d88 extract wrote other FAT12 paths than d88 info gives");
+  fs::remove_all(root, error);
+  if (!madeEntries(directory).empty()) fail("d88 extract made something beside its folder");
 }
 
 // The JSON document of d88 info is well-formed, and says of every entry what the plain reading
@@ -766,5 +815,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (!madeEntries(directory).empty()) fail("d88 extract made something beside its folder");
   if (entriesOf(fuzz::scratchRoot()) != before) fail("d88 extract changed something");
+  if (!besideNeighbours && !limitedHere) checkTreeExtraction(directory, imagePath);
   return 0;
 }
