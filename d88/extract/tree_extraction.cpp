@@ -33,17 +33,29 @@ class TreeVisit final : public TreeEntryVisitor {
   const fat12::Volume& volume_;
 };
 
-// Hands a file's bytes on to a new file; keeps the first error.
+// Hands a file's bytes on to a new file, gathered in a buffer of the run's so that a file of
+// small sectors costs few writes; keeps the first error. flush() writes what is gathered.
 class ToNewFile final : public fat12::ChunkSink {
  public:
-  explicit ToNewFile(host::NewFile& file) : file_(file) {}
+  ToNewFile(host::NewFile& file, unsigned char* buffer, int32_t capacity)
+      : file_(file), buffer_(buffer), capacity_(capacity) {}
   void take(const unsigned char* bytes, int32_t count) override {
-    if (error_ == 0) error_ = host::writeNewFile(file_, bytes, count);
+    if (error_ != 0) return;
+    if (used_ + count > capacity_) flush();
+    std::memcpy(buffer_ + used_, bytes, static_cast<size_t>(count));
+    used_ += count;
+  }
+  void flush() {
+    if (error_ == 0 && used_ > 0) error_ = host::writeNewFile(file_, buffer_, used_);
+    used_ = 0;
   }
   int error() const { return error_; }
 
  private:
   host::NewFile& file_;
+  unsigned char* buffer_;
+  int32_t capacity_;
+  int32_t used_ = 0;
   int error_ = 0;
 };
 
@@ -246,8 +258,10 @@ Outcome Extraction::writeTreeFile(const host::Folder& folder, const TreeEntry& p
         created == host::kNoTemporaryName ? kNoTemporaryNameReason : std::strerror(created);
     return outcome;
   }
-  ToNewFile sink(file);
+  // The walk's buffer of a file's run serves a tree's files, which it never holds.
+  ToNewFile sink(file, run_.buffers.extractBuffer, walk::kExtractBufferSize);
   run = fat12::readFile(image_, volume, run_.tree, *placed.entry, sink);
+  sink.flush();
   if (unreadable(*placed.entry, run)) {
     host::discardNewFile(folder, file);
     outcome.status = FileStatus::Unreadable;
