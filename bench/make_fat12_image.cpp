@@ -30,7 +30,7 @@ constexpr int kFats = 2;
 constexpr int kSectorsPerFat = 2;
 constexpr int kRootEntries = 192;
 constexpr int kEntrySize = 32;
-constexpr int kRootSectors = kRootEntries * kEntrySize / kBytesPerSector;  // 6
+constexpr int kRootSectors = kRootEntries * kEntrySize / kBytesPerSector;      // 6
 constexpr int kFirstData = kReserved + kFats * kSectorsPerFat + kRootSectors;  // 11
 constexpr uint8_t kMedia = 0xFE;
 constexpr int kEndOfChain = 0xFFF;
@@ -75,8 +75,8 @@ Bytes formatted() {
 // Sets a FAT entry in both FATs.
 void link(Bytes& raw, int cluster, int next) {
   for (int f = 0; f < kFats; ++f) {
-    support::setFat12Entry(raw, static_cast<size_t>(kReserved + f * kSectorsPerFat) * kBytesPerSector,
-                           cluster, next);
+    support::setFat12Entry(
+        raw, static_cast<size_t>(kReserved + f * kSectorsPerFat) * kBytesPerSector, cluster, next);
   }
 }
 
@@ -89,7 +89,7 @@ void entry(Bytes& raw, size_t at, const char* name, uint8_t attributes, int clus
            uint32_t size) {
   std::memcpy(&raw[at], name, 11);
   raw[at + 11] = attributes;
-  le16(raw, at + 22, 0x6000);                        // 12:00:00
+  le16(raw, at + 22, 0x6000);                           // 12:00:00
   le16(raw, at + 24, (1994 - 1980) << 9 | 3 << 5 | 4);  // 1994-03-04
   le16(raw, at + 26, cluster);
   le32(raw, at + 28, size);
@@ -123,8 +123,8 @@ Bytes fullVolume(int disk) {
         std::memcpy(&raw[sectorOf(next)], bytes.data(), bytes.size());
         ++next;
       }
-      entry(raw, sectorOf(folder) + static_cast<size_t>(2 + j) * kEntrySize, name, kArchive,
-            first, kFileSize);
+      entry(raw, sectorOf(folder) + static_cast<size_t>(2 + j) * kEntrySize, name, kArchive, first,
+            kFileSize);
     }
   }
   return raw;

@@ -83,8 +83,7 @@ constexpr int64_t kMostRawBytes = 2 << 20;
 
 // The raw image of the volume's sectors as the plain reader reads them, by cylinder, head and
 // sector number from the parameter block; false where one of them does not read whole.
-bool rawImageOf(support::ReferenceReader& plain, const fat12::Volume& volume,
-                support::Bytes& raw) {
+bool rawImageOf(support::ReferenceReader& plain, const fat12::Volume& volume, support::Bytes& raw) {
   const int64_t bytes = volume.totalSectors * volume.bytesPerSector;
   if (bytes <= 0 || bytes > kMostRawBytes || volume.sectorsPerTrack < 1 || volume.heads < 1) {
     return false;

@@ -353,16 +353,16 @@ void Extraction::reportTree(int32_t disk, const TreeEntry& placed, const Outcome
   std::FILE* out = aProblem || warned ? problem() : stdout;
   host::putText(path, out);
   std::fprintf(out, aProblem || warned ? ": %s" : "  %s", words);
-  if (!run.whole()) {
-    std::fprintf(out, "; at cluster %d: %s", run.cluster, wordsOf(run.stop).phrase);
-  }
-  if (run.longerThanSize) std::fputs("; its chain goes on past its size", out);
-  if (placed.sharesACluster) std::fputs("; a cluster of it is another file's too", out);
   if (written && outcome.suffix > 1) {
     std::fputs(", renamed, ", out);
     host::putText(placed.wanted.text, out);
     std::fputs(" taken", out);
   }
+  if (!run.whole()) {
+    std::fprintf(out, "; at cluster %d: %s", run.cluster, wordsOf(run.stop).phrase);
+  }
+  if (run.longerThanSize) std::fputs("; its chain goes on past its size", out);
+  if (placed.sharesACluster) std::fputs("; a cluster of it is another file's too", out);
   std::fputc('\n', out);
   if (out == stdout) listed();
 }

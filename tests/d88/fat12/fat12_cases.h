@@ -35,7 +35,7 @@ inline const std::vector<Geometry>& geometries() {
 }
 
 inline const std::vector<std::string> kTreeFiles = {
-    "hello.txt", "UPPER.TXT", "Long File Name.text", "empty", "ONE.BIN",
+    "hello.txt", "UPPER.TXT", "Long File Name.text",         "empty", "ONE.BIN",
     "after.bin", "frag.bin",  "d1/Second Folder/d3/deep.bin"};
 
 }  // namespace fat12cases

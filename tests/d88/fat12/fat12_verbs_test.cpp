@@ -13,8 +13,8 @@
 
 #include "fat12_cases.h"
 #include "fat12_image.h"
-#include "file_time.h"
 #include "file_system_builder.h"
+#include "file_time.h"
 #include "json_schema.h"
 #include "json_value.h"
 #include "mtools.h"
@@ -30,8 +30,8 @@ using support::Fat12Files;
 using support::JsonValue;
 using support::ProcessResult;
 
-using fat12cases::Geometry;
 using fat12cases::geometries;
+using fat12cases::Geometry;
 using fat12cases::kTreeFiles;
 
 class Fat12VerbsTest : public support::ToolRunTest {
@@ -95,14 +95,27 @@ class Fat12VerbsTest : public support::ToolRunTest {
   static size_t fatOffset(const Geometry& geometry) {
     return static_cast<size_t>(geometry.raw.bytesPerSector);
   }
+  // FAT12 entry n of the FAT at fatAt: 12 bits, of an odd entry the high ones.
+  static int fatEntryOf(const Bytes& raw, size_t fatAt, int n) {
+    const size_t at = fatAt + static_cast<size_t>(n) * 3 / 2;
+    return n % 2 == 0 ? raw[at] | (raw[at + 1] & 0x0F) << 8 : raw[at] >> 4 | raw[at + 1] << 4;
+  }
   // Where the root directory entry of the 8.3 name (11 bytes, padded) stands in the raw image.
   static size_t rootEntryOf(const Bytes& raw, const char* name) {
-    const size_t at = 512 + 2 * 3 * 512;  // 720 KB: 1 reserved, 2 FATs of 3 sectors
-    for (size_t entry = at; entry < at + 112 * 32; entry += 32) {
+    return entryIn(raw, 512 + 2 * 3 * 512, 112, name);  // 720 KB: 1 reserved, 2 FATs of 3
+  }
+  // Where the entry stands among `count` entries from byte at; of a folder of the 720 KB tree,
+  // its one cluster of 32 entries (the data area from sector 14, clusters of 2 sectors).
+  static size_t entryIn(const Bytes& raw, size_t at, int count, const char* name) {
+    for (size_t entry = at; entry < at + static_cast<size_t>(count) * 32; entry += 32) {
       if (std::memcmp(&raw[entry], name, 11) == 0) return entry;
     }
     ADD_FAILURE() << "no entry " << name;
     return at;
+  }
+  static size_t folderOf(const Bytes& raw, size_t entry) {
+    const int cluster = raw[entry + 26] | raw[entry + 27] << 8;
+    return static_cast<size_t>(14 + (cluster - 2) * 2) * 512;
   }
 
   support::ScratchDirectory raws;
@@ -172,8 +185,9 @@ TEST_F(Fat12VerbsTest, SectorsOutOfOrderAndOneMissing) {
       raw, geometry.raw, 0x20, [](int c, int h, int R) { return !(c == 0 && h == 1 && R == 6); }));
   const ProcessResult exported = d88({"export", "-C", "gap", gap});
   EXPECT_EQ(exported.exitStatus, 2);
-  EXPECT_EQ(exported.standardError,
-            "d88: " + gap + ": disk00.img: cylinder 0, head 1, sector 6: missing, filled with E5\n");
+  EXPECT_EQ(
+      exported.standardError,
+      "d88: " + gap + ": disk00.img: cylinder 0, head 1, sector 6: missing, filled with E5\n");
   Bytes filled = raw;
   std::fill(filled.begin() + 14 * 512, filled.begin() + 15 * 512, 0xE5);
   EXPECT_TRUE(contentsOf(work.path() / "gap/disk00.img") == filled);
@@ -238,6 +252,22 @@ TEST_F(Fat12VerbsTest, ADamagedChainIsSaidByBothVerbsAndItsBytesAreWritten) {
             std::string::npos)
       << both.standardError;
   EXPECT_EQ(d88({"info", shared}).exitStatus, 2);
+
+  // after.bin made to start at frag.bin's last cluster, where both chains end: shared, and
+  // nothing else wrong, which d88 info warns of all the same.
+  Bytes last = sound;
+  int cluster = first;
+  for (int k = 0; k < 5; ++k) cluster = fatEntryOf(sound, fatOffset(geometry), cluster);
+  last[afterAt + 26] = static_cast<uint8_t>(cluster & 0xFF);
+  last[afterAt + 27] = static_cast<uint8_t>(cluster >> 8);
+  const ProcessResult warned =
+      d88({"info", imagePath(support::diskOfRawImage(last, geometry.raw))});
+  EXPECT_EQ(warned.exitStatus, 2);
+  EXPECT_NE(warned.standardOutput.find("after.bin  after.bin  ok; warning: a cluster of it is "
+                                       "another file's too\n"),
+            std::string::npos)
+      << warned.standardOutput;
+  EXPECT_NE(warned.standardOutput.find(" bytes readable: 2 warnings\n"), std::string::npos);
 }
 
 TEST_F(Fat12VerbsTest, TwoEntriesOfOneNameAndPatternsAcrossFolders) {
@@ -292,6 +322,19 @@ TEST_F(Fat12VerbsTest, TwoEntriesOfOneNameAndPatternsAcrossFolders) {
   const Bytes both =
       support::concat({support::pattern(10, 1), support::pattern(20, 2), support::pattern(10, 6)});
   EXPECT_EQ(out.standardOutput, std::string(both.begin(), both.end()));
+
+  // deep.bin twice in d3: a pattern with its folders selects both, the second as deep.bin_2.
+  Bytes twice = raw;
+  const size_t d1 = folderOf(twice, rootEntryOf(twice, "D1         "));
+  const size_t second = folderOf(twice, entryIn(twice, d1, 32, "SECOND~1   "));
+  const size_t d3 = folderOf(twice, entryIn(twice, second, 32, "D3         "));
+  const size_t deep = entryIn(twice, d3, 32, "DEEP    BIN");
+  std::memcpy(&twice[deep + 32], &twice[deep], 32);
+  const std::string twiceImage = imagePath(support::diskOfRawImage(twice, geometry.raw));
+  const ProcessResult deeper = d88({"extract", "-C", "twice", twiceImage, "*/d3/deep.bin"});
+  EXPECT_EQ(deeper.exitStatus, 0) << deeper.standardError;
+  EXPECT_EQ(written("twice").size(), 2u);
+  EXPECT_EQ(written("twice").count("d1/Second Folder/d3/deep.bin_2"), 1u);
 }
 
 TEST_F(Fat12VerbsTest, FolderTimesAndNamesAsMtoolsReadsThem) {
