@@ -85,12 +85,14 @@ class OneFile final : public web::FileSink {
 extern "C" {
 
 // Writes d88 info --json of the image at path to standard output, for the script to read;
-// returns its exit status.
+// returns its exit status. The page lists and zips the files of d88extract's file system, and
+// reads every disk as that one.
 EMSCRIPTEN_KEEPALIVE int d88Info(const char* path) {
   char info[] = "info";
   char json[] = "--json";
-  char* argv[] = {info, json, const_cast<char*>(path), nullptr};
-  const int status = d88::info::runInfo(3, argv, false);
+  char fileSystem[] = "--file-system=halftrack";
+  char* argv[] = {info, json, fileSystem, const_cast<char*>(path), nullptr};
+  const int status = d88::info::runInfo(4, argv, false);
   std::fflush(stdout);
   return status;
 }
