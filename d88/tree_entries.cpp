@@ -6,96 +6,63 @@ namespace d88 {
 
 namespace {
 
-// Counts the clusters each file's chain passes, before any file is met.
-class ChainCount final : public fat12::TreeVisitor {
+// Gives every entry the face lists its names and folders, for the visitor.
+class Placing final : public file_systems::EntryVisitor {
  public:
-  ChainCount(const fat12::Volume& volume, fat12::TreeBuffers& buffers)
-      : volume_(volume), buffers_(buffers) {}
-  void entry(const fat12::FolderPath&, const fat12::DirectoryEntry& entry) override {
-    if (!entry.isDirectory()) fat12::countChainUses(volume_, buffers_, entry);
-  }
-  void problem(const fat12::FolderPath&, const fat12::DirectoryEntry*,
-               fat12::FolderProblem) override {}
-
- private:
-  const fat12::Volume& volume_;
-  fat12::TreeBuffers& buffers_;
-};
-
-// Gives every entry its names and folders, for the visitor.
-class Placing final : public fat12::TreeVisitor {
- public:
-  Placing(const fat12::Volume& volume, fat12::TreeBuffers& buffers, TreeNames& names,
-          int32_t diskFolder, bool rawNames, TreeEntryVisitor& visitor)
-      : volume_(volume), buffers_(buffers), names_(names), rawNames_(rawNames), visitor_(visitor) {
+  Placing(TreeNames& names, int32_t diskFolder, bool rawNames, TreeEntryVisitor& visitor)
+      : names_(names), rawNames_(rawNames), visitor_(visitor) {
     folderAt_[0] = diskFolder;
   }
 
-  void entry(const fat12::FolderPath& path, const fat12::DirectoryEntry& entry) override {
-    TreeEntry& placed = placed_[path.depth];
-    placed.suffix = 1;
-    placed.ownFolder = -1;
-    placed.sharesACluster = false;
-    // The walk reuses its entry; each depth keeps its own, which the entries below it name.
-    placed.own = entry;
-    placed.entry = &placed.own;
-    placed.path = &path;
-    placed.depth = path.depth;
-    placed.above = path.depth > 0 ? &placed_[path.depth - 1] : nullptr;
-    placed.hostFolder = folderAt_[path.depth];
+  void begin(const file_systems::ListedDisk& disk) override { visitor_.begin(disk); }
+
+  void entry(const file_systems::DiskEntry& entry) override {
+    TreeEntry& placed = placed_[entry.depth];
+    placed.entry = &entry;
+    placed.depth = entry.depth;
+    placed.above = entry.depth > 0 ? &placed_[entry.depth - 1] : nullptr;
+    placed.hostFolder = folderAt_[entry.depth];
     placed.wanted = writtenEntryName(entry, rawNames_, kHostRules);
     placed.suffix = names_.firstFreeSuffix(placed.hostFolder, placed.wanted);
     placed.name = placed.suffix == 1 ? placed.wanted : withSuffix(placed.wanted, placed.suffix);
     names_.take(placed.hostFolder, placed.name);
-    placed.timeKnown = fat12::modificationTime(entry, placed.time);
-    if (entry.isDirectory()) {
+    placed.ownFolder = -1;
+    if (entry.isFolder) {
       placed.ownFolder = names_.newFolder();
-      folderAt_[path.depth + 1] = placed.ownFolder;
-    } else {
-      placed.sharesACluster = fat12::sharesACluster(volume_, buffers_, entry);
+      folderAt_[entry.depth + 1] = placed.ownFolder;
     }
     visitor_.entry(placed);
   }
 
-  void problem(const fat12::FolderPath& path, const fat12::DirectoryEntry*,
-               fat12::FolderProblem problem) override {
-    // The folder is the last entry met at its depth.
-    visitor_.problem(placed_[path.depth], problem);
+  void problem(const file_systems::DiskEntry& folder, fat12::FolderProblem problem) override {
+    visitor_.problem(placed_[folder.depth], problem);
   }
 
  private:
-  const fat12::Volume& volume_;
-  fat12::TreeBuffers& buffers_;
   TreeNames& names_;
   bool rawNames_;
   TreeEntryVisitor& visitor_;
-  int32_t folderAt_[fat12::kMostDepth + 1] = {};
+  int32_t folderAt_[fat12::kMostDepth + 2] = {};
   TreeEntry placed_[fat12::kMostDepth + 1];
 };
 
 }  // namespace
 
-TreeName writtenEntryName(const fat12::DirectoryEntry& entry, bool rawNames, HostRules rules) {
+TreeName writtenEntryName(const file_systems::DiskEntry& entry, bool rawNames, HostRules rules) {
   if (entry.longName[0] != '\0') {
     const TreeName name = writtenLongName(entry.longName, rules);
     if (name.length > 0) return name;
   }
-  return writtenShortName(entry.shortName, rawNames, rules);
+  return writtenShortName(entry.name, rawNames, rules);
 }
 
-TreeDisk walkTreeEntries(image::D88Image& reader, const fat12::Volume& volume,
-                         fat12::TreeBuffers& buffers, TreeNames& names, int32_t diskFolder,
-                         bool rawNames, TreeEntryVisitor& visitor) {
-  TreeDisk disk;
-  disk.fatRead = fat12::readFat(reader, volume, buffers);
-  if (!disk.fatRead) return disk;
-  fat12::clearChainUses(buffers);
-  ChainCount count(volume, buffers);
-  walkTree(reader, volume, buffers, count, disk.label);
-  visitor.begin(disk);
-  Placing placing(volume, buffers, names, diskFolder, rawNames, visitor);
-  walkTree(reader, volume, buffers, placing, disk.label);
-  return disk;
+file_systems::ListedDisk walkTreeEntries(image::D88Image& reader,
+                                         const file_systems::DiskFileSystem& fileSystem,
+                                         file_systems::DiskBuffers buffers, TreeNames& names,
+                                         int32_t diskFolder, bool rawNames,
+                                         TreeEntryVisitor& visitor) {
+  Placing placing(names, diskFolder, rawNames, visitor);
+  return file_systems::listEntries(reader, fileSystem, buffers, placing);
 }
 
 namespace {
@@ -104,7 +71,7 @@ int32_t appendWritten(const TreeEntry& entry, char* path, int32_t at) {
   if (entry.above != nullptr) at = appendWritten(*entry.above, path, at);
   std::memcpy(path + at, entry.name.text, static_cast<size_t>(entry.name.length));
   at += entry.name.length;
-  if (entry.entry->isDirectory()) path[at++] = '/';
+  if (entry.entry->isFolder) path[at++] = '/';
   return at;
 }
 

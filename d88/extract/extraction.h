@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "d88_image.h"
+#include "disk_entries.h"
 #include "disk_file_system.h"
 #include "disks_found.h"
 #include "extract_options.h"
@@ -41,6 +42,7 @@ constexpr const char* kNoTemporaryNameReason = "every temporary name tried in it
 struct ExtractRun {
   walk::WalkBuffers buffers;
   fat12::TreeBuffers tree;          // of a FAT12 disk
+  file_systems::ListedEntries entries;  // the entries the face lists
   TreeNames treeNames;              // the names a FAT12 disk's entries take in their folders
   FilesOfThisRun filesOfThisRun;
   TakenNames namesOfThisRun;        // those the run gives, or a dry run would give
@@ -97,7 +99,8 @@ class Extraction {
 
   // A FAT12 disk (tree_extraction.cpp): its volume's entries, a folder before what it holds.
   void extractTree(int32_t disk, const file_systems::DiskFileSystem& fileSystem);
-  void extractTreeEntry(int32_t disk, const fat12::Volume& volume, const TreeEntry& placed);
+  void extractTreeEntry(int32_t disk, const file_systems::DiskFileSystem& fileSystem,
+                        const TreeEntry& placed);
   void treeProblem(int32_t disk, const TreeEntry& folder, fat12::FolderProblem problem);
 
  private:
@@ -139,11 +142,14 @@ class Extraction {
   bool selectedInTree(int32_t disk, const TreeEntry& placed);
   // What the run writes of a file of the tree, or would write.
   Outcome writeTreeFile(const host::Folder& folder, const TreeEntry& placed,
-                        const fat12::Volume& volume, fat12::FileRun& run);
+                        const file_systems::DiskFileSystem& fileSystem, fat12::FileRun& run);
   Outcome planTreeFile(const host::Folder& folder, const TreeEntry& placed);
   void reportTree(int32_t disk, const TreeEntry& placed, const Outcome& outcome,
                   const fat12::FileRun& run, const char* name);
   void closeTreeFolders();
+  file_systems::DiskBuffers diskBuffers() {
+    return {run_.buffers, run_.tree, run_.entries};
+  }
 
   ExtractRun& run_;
   image::D88Image& image_;

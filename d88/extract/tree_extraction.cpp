@@ -17,11 +17,11 @@ namespace {
 
 class TreeVisit final : public TreeEntryVisitor {
  public:
-  TreeVisit(Extraction& extraction, int32_t disk, const fat12::Volume& volume)
-      : extraction_(extraction), disk_(disk), volume_(volume) {}
-  void begin(const TreeDisk&) override {}
+  TreeVisit(Extraction& extraction, int32_t disk, const file_systems::DiskFileSystem& fileSystem)
+      : extraction_(extraction), disk_(disk), fileSystem_(fileSystem) {}
+  void begin(const file_systems::ListedDisk&) override {}
   void entry(const TreeEntry& placed) override {
-    extraction_.extractTreeEntry(disk_, volume_, placed);
+    extraction_.extractTreeEntry(disk_, fileSystem_, placed);
   }
   void problem(const TreeEntry& folder, fat12::FolderProblem problem) override {
     extraction_.treeProblem(disk_, folder, problem);
@@ -30,12 +30,12 @@ class TreeVisit final : public TreeEntryVisitor {
  private:
   Extraction& extraction_;
   int32_t disk_;
-  const fat12::Volume& volume_;
+  const file_systems::DiskFileSystem& fileSystem_;
 };
 
 // Hands a file's bytes on to a new file, gathered in a buffer of the run's so that a file of
 // small sectors costs few writes; keeps the first error. flush() writes what is gathered.
-class ToNewFile final : public fat12::ChunkSink {
+class ToNewFile final : public file_systems::ByteSink {
  public:
   ToNewFile(host::NewFile& file, unsigned char* buffer, int32_t capacity)
       : file_(file), buffer_(buffer), capacity_(capacity) {}
@@ -60,7 +60,7 @@ class ToNewFile final : public fat12::ChunkSink {
 };
 
 // Hands a file's bytes on to standard output; keeps whether they all went.
-class ToStandardOutput final : public fat12::ChunkSink {
+class ToStandardOutput final : public file_systems::ByteSink {
  public:
   void take(const unsigned char* bytes, int32_t count) override {
     if (failed_) return;
@@ -73,7 +73,7 @@ class ToStandardOutput final : public fat12::ChunkSink {
   bool failed_ = false;
 };
 
-class Discard final : public fat12::ChunkSink {
+class Discard final : public file_systems::ByteSink {
  public:
   void take(const unsigned char*, int32_t) override {}
 };
@@ -89,7 +89,7 @@ host::LocalTime localTimeOf(const fat12::FileTime& time) {
   return local;
 }
 
-bool unreadable(const fat12::DirectoryEntry& entry, const fat12::FileRun& run) {
+bool unreadable(const file_systems::DiskEntry& entry, const fat12::FileRun& run) {
   return entry.size > 0 && run.delivered == 0 && !run.whole();
 }
 
@@ -109,10 +109,11 @@ void Extraction::extractTree(int32_t disk, const file_systems::DiskFileSystem& f
     diskLine(disk, disk, "no FAT12 volume: its boot sector and FAT are not those of FAT12");
     return;
   }
-  TreeVisit visit(*this, disk, fileSystem.volume);
-  const TreeDisk tree = walkTreeEntries(image_, fileSystem.volume, run_.tree, run_.treeNames,
-                                        folderNumber(disk), options_.rawNames, visit);
-  if (!tree.fatRead) {
+  TreeVisit visit(*this, disk, fileSystem);
+  const file_systems::ListedDisk listed =
+      walkTreeEntries(image_, fileSystem, diskBuffers(), run_.treeNames, folderNumber(disk),
+                      options_.rawNames, visit);
+  if (!listed.read) {
     std::fprintf(problem(), "disk%02d: the FAT cannot be read: nothing is extracted\n", disk);
     ++notWhole_;
   }
@@ -165,11 +166,11 @@ bool Extraction::selectedInTree(int32_t disk, const TreeEntry& placed) {
   return any;
 }
 
-void Extraction::extractTreeEntry(int32_t disk, const fat12::Volume& volume,
+void Extraction::extractTreeEntry(int32_t disk, const file_systems::DiskFileSystem& fileSystem,
                                   const TreeEntry& placed) {
   if (outputFailed_ || readerGone_) return;
-  const fat12::DirectoryEntry& entry = *placed.entry;
-  if (entry.isDirectory()) {
+  const file_systems::DiskEntry& entry = *placed.entry;
+  if (entry.isFolder) {
     // Every folder of the disk is made, empty ones too, where the whole disk is extracted.
     if (options_.patternCount > 0 || options_.toStandardOutput) return;
     const char* reason = nullptr;
@@ -186,7 +187,7 @@ void Extraction::extractTreeEntry(int32_t disk, const fat12::Volume& volume,
   Outcome outcome;
   if (options_.toStandardOutput) {
     ToStandardOutput out;
-    run = fat12::readFile(image_, volume, run_.tree, entry, out);
+    run = file_systems::readEntry(image_, fileSystem, diskBuffers(), entry, out).chain;
     if (run.delivered > 0) outputUsed_ = true;
     if (out.failed() || std::fflush(stdout) != 0) {
       outputFailed_ = true;
@@ -204,16 +205,16 @@ void Extraction::extractTreeEntry(int32_t disk, const fat12::Volume& volume,
   const host::Folder* folder = treeFolder(disk, placed.above, reason);
   if (folder == nullptr) {
     Discard discard;
-    run = fat12::readFile(image_, volume, run_.tree, entry, discard);
+    run = file_systems::readEntry(image_, fileSystem, diskBuffers(), entry, discard).chain;
     outcome.status = unreadable(entry, run) ? FileStatus::Unreadable : FileStatus::NotWritten;
     outcome.reason = reason;
   } else if (options_.dryRun) {
     Discard discard;
-    run = fat12::readFile(image_, volume, run_.tree, entry, discard);
+    run = file_systems::readEntry(image_, fileSystem, diskBuffers(), entry, discard).chain;
     outcome = unreadable(entry, run) ? Outcome() : planTreeFile(*folder, placed);
     if (unreadable(entry, run)) outcome.status = FileStatus::Unreadable;
   } else {
-    outcome = writeTreeFile(*folder, placed, volume, run);
+    outcome = writeTreeFile(*folder, placed, fileSystem, run);
   }
   reportTree(disk, placed, outcome, run,
              outcome.treeName[0] != '\0' ? outcome.treeName : placed.name.text);
@@ -235,7 +236,8 @@ Outcome Extraction::planTreeFile(const host::Folder& folder, const TreeEntry& pl
 }
 
 Outcome Extraction::writeTreeFile(const host::Folder& folder, const TreeEntry& placed,
-                                  const fat12::Volume& volume, fat12::FileRun& run) {
+                                  const file_systems::DiskFileSystem& fileSystem,
+                                  fat12::FileRun& run) {
   Outcome outcome;
   host::NewFile file;
   const auto fail = [&](int error) {
@@ -248,7 +250,7 @@ Outcome Extraction::writeTreeFile(const host::Folder& folder, const TreeEntry& p
   const int created = host::createNewFile(folder, file);
   if (created != 0) {
     Discard discard;
-    run = fat12::readFile(image_, volume, run_.tree, *placed.entry, discard);
+    run = file_systems::readEntry(image_, fileSystem, diskBuffers(), *placed.entry, discard).chain;
     if (unreadable(*placed.entry, run)) {
       outcome.status = FileStatus::Unreadable;
       return outcome;
@@ -260,7 +262,7 @@ Outcome Extraction::writeTreeFile(const host::Folder& folder, const TreeEntry& p
   }
   // The walk's buffer of a file's run serves a tree's files, which it never holds.
   ToNewFile sink(file, run_.buffers.extractBuffer, walk::kExtractBufferSize);
-  run = fat12::readFile(image_, volume, run_.tree, *placed.entry, sink);
+  run = file_systems::readEntry(image_, fileSystem, diskBuffers(), *placed.entry, sink).chain;
   sink.flush();
   if (unreadable(*placed.entry, run)) {
     host::discardNewFile(folder, file);
@@ -269,7 +271,7 @@ Outcome Extraction::writeTreeFile(const host::Folder& folder, const TreeEntry& p
   }
   if (sink.error() != 0) return fail(sink.error());
   // A time the host does not take leaves the file as written, with the time of the run.
-  if (placed.timeKnown) host::setNewFileTime(file, localTimeOf(placed.time));
+  if (placed.entry->timeKnown) host::setNewFileTime(file, localTimeOf(placed.entry->time));
   int32_t racesLeft = kLookAgainAfterRaces;
   for (int32_t n = placed.suffix; n <= FilesOfThisRun::kCapacity + 1;) {
     outcome.suffix = n;
@@ -316,12 +318,12 @@ void Extraction::treeProblem(int32_t disk, const TreeEntry& folder, fat12::Folde
 
 void Extraction::reportTree(int32_t disk, const TreeEntry& placed, const Outcome& outcome,
                             const fat12::FileRun& run, const char* name) {
-  const fat12::DirectoryEntry& entry = *placed.entry;
+  const file_systems::DiskEntry& entry = *placed.entry;
   const bool written = outcome.status == FileStatus::Ok;
   FileStatus status = outcome.status;
   // A file cut short is written too, with the bytes read.
-  if (written && !entry.isDirectory() && !run.whole()) status = FileStatus::Short;
-  if (written && !entry.isDirectory()) {
+  if (written && !entry.isFolder && !run.whole()) status = FileStatus::Short;
+  if (written && !entry.isFolder) {
     ++files_;
     bytes_ += run.delivered;
   }
@@ -329,14 +331,14 @@ void Extraction::reportTree(int32_t disk, const TreeEntry& placed, const Outcome
   if (outcome.skipped) ++skipped_;
   if (aProblem) ++notWhole_;
   if (aProblem && status == FileStatus::Kept && outcome.reason == nullptr) ++keptUnasked_;
-  const bool warned = run.longerThanSize || placed.sharesACluster;
+  const bool warned = run.longerThanSize || placed.entry->sharesACluster;
   if (!aProblem && !warned && !listing()) return;
 
   char label[kDiskFolderLabelCapacity];
   folderLabel(disk, label);
   static char path[kTreePathCapacity];
   composeWrittenPath(placed.above, label, name, path);
-  if (entry.isDirectory()) std::strcat(path, "/");
+  if (entry.isFolder) std::strcat(path, "/");
   char text[kStatusTextCapacity];
   const char* words = statusText(status, 0, 0, outcome.reason, text);
   if (status == FileStatus::Short) {
@@ -362,7 +364,7 @@ void Extraction::reportTree(int32_t disk, const TreeEntry& placed, const Outcome
     std::fprintf(out, "; at cluster %d: %s", run.cluster, wordsOf(run.stop).phrase);
   }
   if (run.longerThanSize) std::fputs("; its chain goes on past its size", out);
-  if (placed.sharesACluster) std::fputs("; a cluster of it is another file's too", out);
+  if (placed.entry->sharesACluster) std::fputs("; a cluster of it is another file's too", out);
   std::fputc('\n', out);
   if (out == stdout) listed();
 }

@@ -190,7 +190,8 @@ ImageTotals reportDisks(image::D88Image& image, InfoRun& run, InfoJudgements& ju
       const bool perDisk = foldersPerDisk(image.diskCount(), options.flat);
       char label[kDiskFolderLabelCapacity];
       diskFolderLabel(index, perDisk, label);
-      const TreeTotals treeTotals = surveyTree(image, diskSurvey, run.tree, perDisk ? index : 0,
+      const TreeTotals treeTotals = surveyTree(image, diskSurvey, run.buffers, run.tree,
+                                               perDisk ? index : 0,
                                                label, options.rawNames, report);
       totals.diskWarnings += treeTotals.warnings;
       if (treeTotals.anyFileNotWhole) totals.anyFileNotWhole = true;

@@ -247,7 +247,7 @@ void JsonReport::files(const DiskSurvey& disk) {
   std::fputs(disk.fileCount == 0 ? "]}" : "\n  ]}", out_);
 }
 
-void JsonReport::treeBegin(const DiskSurvey& disk, const TreeDisk& tree) {
+void JsonReport::treeBegin(const DiskSurvey& disk, const file_systems::ListedDisk& tree) {
   std::fputs(firstTrack_ ? "]" : "\n  ]", out_);
   std::fputs(", \"absentTracks\": [", out_);
   for (int32_t k = 0; k < disk.absent.count; ++k) {
@@ -265,7 +265,7 @@ void JsonReport::treeBegin(const DiskSurvey& disk, const TreeDisk& tree) {
                  ", \"bytesPerSector\": %d, \"sectorsPerCluster\": %d, \"mediaByte\": %d, "
                  "\"parameterBlock\": %s, \"fatRead\": %s, \"label\": ",
                  volume.bytesPerSector, volume.sectorsPerCluster, volume.media,
-                 volume.fromParameterBlock ? "true" : "false", tree.fatRead ? "true" : "false");
+                 volume.fromParameterBlock ? "true" : "false", tree.read ? "true" : "false");
     if (tree.label[0] == '\0') {
       std::fputs("null", out_);
     } else {
@@ -273,13 +273,13 @@ void JsonReport::treeBegin(const DiskSurvey& disk, const TreeDisk& tree) {
     }
   }
   std::fprintf(out_, "}, \"directory\": \"%s\", \"files\": [",
-               tree.fatRead ? "ok" : "unreadable");
+               tree.read ? "ok" : "unreadable");
   firstEntry_ = true;
 }
 
 void JsonReport::treeEntry(const TreeEntrySurvey& survey) {
   const TreeEntry& placed = *survey.placed;
-  const fat12::DirectoryEntry& entry = *placed.entry;
+  const file_systems::DiskEntry& entry = *placed.entry;
   std::fputs(firstEntry_ ? "\n    {" : ",\n    {", out_);
   firstEntry_ = false;
   if (survey.folderProblem) {
@@ -291,10 +291,10 @@ void JsonReport::treeEntry(const TreeEntrySurvey& survey) {
     std::fputc('}', out_);
     return;
   }
-  std::fprintf(out_, "\"kind\": \"%s\", \"name\": ", entry.isDirectory() ? "folder" : "file");
+  std::fprintf(out_, "\"kind\": \"%s\", \"name\": ", entry.isFolder ? "folder" : "file");
   writeString(out_, shownTreePath(placed, NameStyle::Json));
   std::fputs(", ", out_);
-  writeName(out_, "shortName", entry.shortName);
+  writeName(out_, "shortName", entry.name);
   std::fputs(", \"longName\": ", out_);
   if (entry.longName[0] == '\0') {
     std::fputs("null", out_);
@@ -302,8 +302,8 @@ void JsonReport::treeEntry(const TreeEntrySurvey& survey) {
     writeString(out_, entry.longName);
   }
   std::fprintf(out_, ", \"size\": %" PRId64 ", \"modified\": ", entry.size);
-  if (placed.timeKnown) {
-    const fat12::FileTime& t = placed.time;
+  if (entry.timeKnown) {
+    const fat12::FileTime& t = entry.time;
     std::fprintf(out_, "\"%04d-%02d-%02dT%02d:%02d:%02d\"", t.year, t.month, t.day, t.hour,
                  t.minute, t.second);
   } else {
@@ -341,7 +341,7 @@ void JsonReport::treeEntry(const TreeEntrySurvey& survey) {
                out_);
     separator = ", ";
   }
-  if (placed.sharesACluster) {
+  if (entry.sharesACluster) {
     std::fprintf(out_,
                  "%s{\"code\": \"cluster-shared\", \"text\": \"a cluster of it is another "
                  "file's too\"}",

@@ -40,7 +40,7 @@ class InfoReport {
   virtual void disk(const DiskSurvey& disk) = 0;
   virtual void track(const TrackSurvey& track) = 0;
   virtual void files(const DiskSurvey& disk) = 0;
-  virtual void treeBegin(const DiskSurvey& disk, const TreeDisk& tree) = 0;
+  virtual void treeBegin(const DiskSurvey& disk, const file_systems::ListedDisk& tree) = 0;
   virtual void treeEntry(const TreeEntrySurvey& entry) = 0;
   virtual void treeEnd(const DiskSurvey& disk, const TreeTotals& totals) = 0;
   // Disks first to last are the disks firstSame to lastSame again, as the scan finds them.
@@ -57,7 +57,7 @@ class TextReport final : public InfoReport {
   void disk(const DiskSurvey& disk) override;
   void track(const TrackSurvey& track) override;
   void files(const DiskSurvey& disk) override;
-  void treeBegin(const DiskSurvey& disk, const TreeDisk& tree) override;
+  void treeBegin(const DiskSurvey& disk, const file_systems::ListedDisk& tree) override;
   void treeEntry(const TreeEntrySurvey& entry) override;
   void treeEnd(const DiskSurvey& disk, const TreeTotals& totals) override;
   void foundAgain(int32_t first, int32_t last, int32_t firstSame, int32_t lastSame) override;
@@ -90,7 +90,7 @@ class JsonReport final : public InfoReport {
   void disk(const DiskSurvey& disk) override;
   void track(const TrackSurvey& track) override;
   void files(const DiskSurvey& disk) override;
-  void treeBegin(const DiskSurvey& disk, const TreeDisk& tree) override;
+  void treeBegin(const DiskSurvey& disk, const file_systems::ListedDisk& tree) override;
   void treeEntry(const TreeEntrySurvey& entry) override;
   void treeEnd(const DiskSurvey& disk, const TreeTotals& totals) override;
   void foundAgain(int32_t first, int32_t last, int32_t firstSame, int32_t lastSame) override;

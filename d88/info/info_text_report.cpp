@@ -29,7 +29,7 @@ void withThousands(int64_t value, char (&text)[32]) {
 }
 
 // The attributes of an entry as four letters, each a dash where it is not set.
-void attributeLetters(const fat12::DirectoryEntry& entry, char (&text)[5]) {
+void attributeLetters(const file_systems::DiskEntry& entry, char (&text)[5]) {
   const struct {
     unsigned char bit;
     char letter;
@@ -220,7 +220,7 @@ void TextReport::files(const DiskSurvey& disk) {
   std::fputc('\n', out_);
 }
 
-void TextReport::treeBegin(const DiskSurvey& disk, const TreeDisk& tree) {
+void TextReport::treeBegin(const DiskSurvey& disk, const file_systems::ListedDisk& tree) {
   for (int32_t k = 0; k < disk.absent.count; ++k) {
     const AbsentTracks::Run& run = disk.absent.runs[k];
     if (run.first == run.last) {
@@ -247,7 +247,7 @@ void TextReport::treeBegin(const DiskSurvey& disk, const TreeDisk& tree) {
     std::fputc('"', out_);
   }
   std::fputc('\n', out_);
-  if (!tree.fatRead) {
+  if (!tree.read) {
     std::fputs("  the FAT cannot be read: no file is listed\n", out_);
     return;
   }
@@ -257,7 +257,7 @@ void TextReport::treeBegin(const DiskSurvey& disk, const TreeDisk& tree) {
 
 void TextReport::treeEntry(const TreeEntrySurvey& survey) {
   const TreeEntry& placed = *survey.placed;
-  const fat12::DirectoryEntry& entry = *placed.entry;
+  const file_systems::DiskEntry& entry = *placed.entry;
   if (survey.folderProblem) {
     std::fputs("  folder ", out_);
     host::putText(shownTreePath(placed, names_), out_);
@@ -265,10 +265,10 @@ void TextReport::treeEntry(const TreeEntrySurvey& survey) {
     return;
   }
   char size[24] = "folder";
-  if (!entry.isDirectory()) std::snprintf(size, sizeof size, "%" PRId64, entry.size);
+  if (!entry.isFolder) std::snprintf(size, sizeof size, "%" PRId64, entry.size);
   char time[24] = "-";
-  if (placed.timeKnown) {
-    const fat12::FileTime& t = placed.time;
+  if (entry.timeKnown) {
+    const fat12::FileTime& t = entry.time;
     std::snprintf(time, sizeof time, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day,
                   t.hour, t.minute, t.second);
   }
@@ -297,7 +297,7 @@ void TextReport::treeEntry(const TreeEntrySurvey& survey) {
                  wordsOf(survey.run.stop).phrase);
   }
   if (survey.run.longerThanSize) std::fputs("; warning: its chain goes on past its size", out_);
-  if (placed.sharesACluster) std::fputs("; warning: a cluster of it is another file's too", out_);
+  if (entry.sharesACluster) std::fputs("; warning: a cluster of it is another file's too", out_);
   std::fputc('\n', out_);
 }
 

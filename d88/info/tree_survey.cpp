@@ -12,42 +12,39 @@ namespace d88::info {
 namespace {
 
 // Takes a file's bytes and keeps none: d88 info only learns how its chain reads.
-class Discard final : public fat12::ChunkSink {
+class Discard final : public file_systems::ByteSink {
  public:
   void take(const unsigned char*, int32_t) override {}
 };
 
 class Survey final : public TreeEntryVisitor {
  public:
-  Survey(image::D88Image& reader, const DiskSurvey& disk, fat12::TreeBuffers& buffers,
+  Survey(image::D88Image& reader, const DiskSurvey& disk, file_systems::DiskBuffers buffers,
          const char* diskLabel, InfoReport& report)
-      : reader_(reader),
-        disk_(disk),
-        volume_(disk.fileSystem.volume),
-        buffers_(buffers),
-        report_(report) {
+      : reader_(reader), disk_(disk), buffers_(buffers), report_(report) {
     survey_.diskLabel = diskLabel;
   }
 
-  void begin(const TreeDisk& tree) override { report_.treeBegin(disk_, tree); }
+  void begin(const file_systems::ListedDisk& listed) override { report_.treeBegin(disk_, listed); }
 
   void entry(const TreeEntry& placed) override {
     survey_.placed = &placed;
     survey_.folderProblem = false;
     survey_.run = fat12::FileRun();
     survey_.status = FileStatus::Ok;
-    const fat12::DirectoryEntry& entry = *placed.entry;
-    if (entry.isDirectory()) {
+    const file_systems::DiskEntry& entry = *placed.entry;
+    if (entry.isFolder) {
       ++totals_.folders;
     } else {
       Discard discard;
-      survey_.run = fat12::readFile(reader_, volume_, buffers_, entry, discard);
+      survey_.run =
+          file_systems::readEntry(reader_, disk_.fileSystem, buffers_, entry, discard).chain;
       if (!survey_.run.whole()) {
         survey_.status = survey_.run.delivered == 0 ? FileStatus::Unreadable : FileStatus::Short;
         totals_.anyFileNotWhole = true;
       }
       if (survey_.run.longerThanSize) ++totals_.warnings;
-      if (placed.sharesACluster) ++totals_.warnings;
+      if (entry.sharesACluster) ++totals_.warnings;
       ++totals_.files;
       totals_.bytes += entry.size;
       totals_.readable += survey_.run.delivered;
@@ -72,8 +69,7 @@ class Survey final : public TreeEntryVisitor {
  private:
   image::D88Image& reader_;
   const DiskSurvey& disk_;
-  const fat12::Volume& volume_;
-  fat12::TreeBuffers& buffers_;
+  file_systems::DiskBuffers buffers_;
   InfoReport& report_;
   TreeEntrySurvey survey_;
   TreeTotals totals_;
@@ -81,9 +77,9 @@ class Survey final : public TreeEntryVisitor {
 
 int32_t appendShown(const TreeEntry& placed, NameStyle style, char* path, int32_t at) {
   if (placed.above != nullptr) at = appendShown(*placed.above, style, path, at);
-  const fat12::DirectoryEntry& entry = *placed.entry;
+  const file_systems::DiskEntry& entry = *placed.entry;
   if (entry.longName[0] == '\0') {
-    const ShownName shown = showName(entry.shortName, style);
+    const ShownName shown = showName(entry.name, style);
     const auto length = static_cast<int32_t>(std::strlen(shown.text));
     std::memcpy(path + at, shown.text, static_cast<size_t>(length));
     at += length;
@@ -97,7 +93,7 @@ int32_t appendShown(const TreeEntry& placed, NameStyle style, char* path, int32_
       }
     }
   }
-  if (entry.isDirectory()) path[at++] = '/';
+  if (entry.isFolder) path[at++] = '/';
   return at;
 }
 
@@ -109,16 +105,16 @@ const char* shownTreePath(const TreeEntry& entry, NameStyle style) {
   return path;
 }
 
-TreeTotals surveyTree(image::D88Image& reader, const DiskSurvey& disk, TreeSurveyBuffers& buffers,
-                      int32_t diskFolder, const char* diskLabel, bool rawNames,
-                      InfoReport& report) {
-  Survey survey(reader, disk, buffers.tree, diskLabel, report);
+TreeTotals surveyTree(image::D88Image& reader, const DiskSurvey& disk, walk::WalkBuffers& walk,
+                      TreeSurveyBuffers& buffers, int32_t diskFolder, const char* diskLabel,
+                      bool rawNames, InfoReport& report) {
+  const file_systems::DiskBuffers diskBuffers{walk, buffers.tree, buffers.entries};
+  Survey survey(reader, disk, diskBuffers, diskLabel, report);
   // A volume whose FAT cannot be read shows no entries.
-  const bool walked =
-      disk.fileSystem.volumeFound && walkTreeEntries(reader, disk.fileSystem.volume, buffers.tree,
-                                                     buffers.names, diskFolder, rawNames, survey)
-                                         .fatRead;
-  if (!walked) report.treeBegin(disk, TreeDisk());
+  const bool walked = walkTreeEntries(reader, disk.fileSystem, diskBuffers, buffers.names,
+                                      diskFolder, rawNames, survey)
+                          .read;
+  if (!walked) report.treeBegin(disk, file_systems::ListedDisk());
   const TreeTotals& totals = survey.totals();
   report.treeEnd(disk, totals);
   return totals;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "d88_image.h"
+#include "disk_entries.h"
 #include "disk_file_system.h"
 #include "fat12_file.h"
 #include "fat12_tree.h"
@@ -42,6 +43,7 @@ struct TreeTotals {
 // The storage a survey of such disks works with, in the run's static storage.
 struct TreeSurveyBuffers {
   fat12::TreeBuffers tree;
+  file_systems::ListedEntries entries;
   TreeNames names;
 };
 
@@ -53,7 +55,8 @@ const char* shownTreePath(const TreeEntry& entry, NameStyle style);
 
 // Surveys the volume of the current disk for report, its entries' names taken in the folder
 // diskFolder (flat: the run's, else the disk's own).
-TreeTotals surveyTree(image::D88Image& reader, const DiskSurvey& disk, TreeSurveyBuffers& buffers,
-                      int32_t diskFolder, const char* diskLabel, bool rawNames, InfoReport& report);
+TreeTotals surveyTree(image::D88Image& reader, const DiskSurvey& disk, walk::WalkBuffers& walk,
+                      TreeSurveyBuffers& buffers, int32_t diskFolder, const char* diskLabel,
+                      bool rawNames, InfoReport& report);
 
 }  // namespace d88::info
