@@ -34,8 +34,8 @@ class Placing final : public file_systems::EntryVisitor {
     visitor_.entry(placed);
   }
 
-  void problem(const file_systems::DiskEntry& folder, fat12::FolderProblem problem) override {
-    visitor_.problem(placed_[folder.depth], problem);
+  void problem(const file_systems::DiskEntry* folder, fat12::FolderProblem problem) override {
+    visitor_.problem(folder == nullptr ? nullptr : &placed_[folder->depth], problem);
   }
 
  private:

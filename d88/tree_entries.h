@@ -37,8 +37,8 @@ class TreeEntryVisitor {
   // Once the disk is known to list, before its first entry.
   virtual void begin(const file_systems::ListedDisk& disk) = 0;
   virtual void entry(const TreeEntry& entry) = 0;
-  // A folder not followed, or not read to its end; entry is the folder's own.
-  virtual void problem(const TreeEntry& folder, fat12::FolderProblem problem) = 0;
+  // A folder not followed, or not read to its end; none for the root folder.
+  virtual void problem(const TreeEntry* folder, fat12::FolderProblem problem) = 0;
 };
 
 // Lists the disk's entries through the face for the visitor, their names taken in names (which

@@ -46,10 +46,10 @@ class Fat12Entries final : public fat12::TreeVisitor {
     visitor_.entry(listed);
   }
 
-  void problem(const fat12::FolderPath& path, const fat12::DirectoryEntry*,
+  void problem(const fat12::FolderPath& path, const fat12::DirectoryEntry* folder,
                fat12::FolderProblem problem) override {
-    // The folder is the last entry met at its depth.
-    visitor_.problem(atDepth_[path.depth], problem);
+    // The folder is the last entry met at its depth; none is the root.
+    visitor_.problem(folder == nullptr ? nullptr : &atDepth_[path.depth], problem);
   }
 
  private:

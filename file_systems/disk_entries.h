@@ -49,8 +49,8 @@ class EntryVisitor {
   // Once the disk is known to list, before its first entry.
   virtual void begin(const ListedDisk& disk) = 0;
   virtual void entry(const DiskEntry& entry) = 0;
-  // A folder not followed, or not read to its end.
-  virtual void problem(const DiskEntry& folder, FolderProblem problem) = 0;
+  // A folder not followed, or not read to its end; none for the root folder.
+  virtual void problem(const DiskEntry* folder, FolderProblem problem) = 0;
 };
 
 // The entries a listing hands on, one at each depth of folders, which the entries below name as

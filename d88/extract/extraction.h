@@ -101,7 +101,7 @@ class Extraction {
   void extractTree(int32_t disk, const file_systems::DiskFileSystem& fileSystem);
   void extractTreeEntry(int32_t disk, const file_systems::DiskFileSystem& fileSystem,
                         const TreeEntry& placed);
-  void treeProblem(int32_t disk, const TreeEntry& folder, fat12::FolderProblem problem);
+  void treeProblem(int32_t disk, const TreeEntry* folder, fat12::FolderProblem problem);
 
  private:
   void extractEntry(int32_t disk, const walk::WalkedEntry& entry);

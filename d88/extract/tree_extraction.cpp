@@ -23,7 +23,7 @@ class TreeVisit final : public TreeEntryVisitor {
   void entry(const TreeEntry& placed) override {
     extraction_.extractTreeEntry(disk_, fileSystem_, placed);
   }
-  void problem(const TreeEntry& folder, fat12::FolderProblem problem) override {
+  void problem(const TreeEntry* folder, fat12::FolderProblem problem) override {
     extraction_.treeProblem(disk_, folder, problem);
   }
 
@@ -304,12 +304,18 @@ Outcome Extraction::writeTreeFile(const host::Folder& folder, const TreeEntry& p
   return fail(EEXIST);
 }
 
-void Extraction::treeProblem(int32_t disk, const TreeEntry& folder, fat12::FolderProblem problem) {
+void Extraction::treeProblem(int32_t disk, const TreeEntry* folder, fat12::FolderProblem problem) {
   if (outputFailed_ || readerGone_) return;
   char label[kDiskFolderLabelCapacity];
   folderLabel(disk, label);
   static char path[kTreePathCapacity];
-  composeWrittenPath(folder, label, path);
+  // The root folder is the disk's folder, or "/" where the disk has none of its own.
+  if (folder != nullptr) {
+    composeWrittenPath(*folder, label, path);
+  } else {
+    std::memcpy(path, label, sizeof label);
+    if (path[0] == '\0') std::strcpy(path, "/");
+  }
   std::FILE* out = this->problem();
   host::putText(path, out);
   std::fprintf(out, ": %s\n", wordsOf(problem).phrase);

@@ -278,19 +278,19 @@ void JsonReport::treeBegin(const DiskSurvey& disk, const file_systems::ListedDis
 }
 
 void JsonReport::treeEntry(const TreeEntrySurvey& survey) {
-  const TreeEntry& placed = *survey.placed;
-  const file_systems::DiskEntry& entry = *placed.entry;
   std::fputs(firstEntry_ ? "\n    {" : ",\n    {", out_);
   firstEntry_ = false;
   if (survey.folderProblem) {
     std::fputs("\"kind\": \"folder-problem\", \"name\": ", out_);
-    writeString(out_, shownTreePath(placed, NameStyle::Json));
+    writeString(out_, shownFolderPath(survey.placed, NameStyle::Json));
     const ProblemWords words = wordsOf(survey.problem);
     std::fprintf(out_, ", \"code\": \"%s\", \"text\": ", words.code);
     writeString(out_, words.phrase);
     std::fputc('}', out_);
     return;
   }
+  const TreeEntry& placed = *survey.placed;
+  const file_systems::DiskEntry& entry = *placed.entry;
   std::fprintf(out_, "\"kind\": \"%s\", \"name\": ", entry.isFolder ? "folder" : "file");
   writeString(out_, shownTreePath(placed, NameStyle::Json));
   std::fputs(", ", out_);

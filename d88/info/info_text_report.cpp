@@ -256,14 +256,14 @@ void TextReport::treeBegin(const DiskSurvey& disk, const file_systems::ListedDis
 }
 
 void TextReport::treeEntry(const TreeEntrySurvey& survey) {
-  const TreeEntry& placed = *survey.placed;
-  const file_systems::DiskEntry& entry = *placed.entry;
   if (survey.folderProblem) {
     std::fputs("  folder ", out_);
-    host::putText(shownTreePath(placed, names_), out_);
+    host::putText(shownFolderPath(survey.placed, names_), out_);
     std::fprintf(out_, ": %s\n", wordsOf(survey.problem).phrase);
     return;
   }
+  const TreeEntry& placed = *survey.placed;
+  const file_systems::DiskEntry& entry = *placed.entry;
   char size[24] = "folder";
   if (!entry.isFolder) std::snprintf(size, sizeof size, "%" PRId64, entry.size);
   char time[24] = "-";

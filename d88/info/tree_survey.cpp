@@ -53,8 +53,8 @@ class Survey final : public TreeEntryVisitor {
     report_.treeEntry(survey_);
   }
 
-  void problem(const TreeEntry& folder, fat12::FolderProblem problem) override {
-    survey_.placed = &folder;
+  void problem(const TreeEntry* folder, fat12::FolderProblem problem) override {
+    survey_.placed = folder;
     survey_.folderProblem = true;
     survey_.problem = problem;
     survey_.status = FileStatus::Ok;
@@ -103,6 +103,10 @@ const char* shownTreePath(const TreeEntry& entry, NameStyle style) {
   static char path[kShownTreePathCapacity];
   path[appendShown(entry, style, path, 0)] = '\0';
   return path;
+}
+
+const char* shownFolderPath(const TreeEntry* folder, NameStyle style) {
+  return folder == nullptr ? "/" : shownTreePath(*folder, style);
 }
 
 TreeTotals surveyTree(image::D88Image& reader, const DiskSurvey& disk, walk::WalkBuffers& walk,

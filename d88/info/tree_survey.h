@@ -21,7 +21,7 @@ class InfoReport;
 struct DiskSurvey;
 
 struct TreeEntrySurvey {
-  const TreeEntry* placed = nullptr;
+  const TreeEntry* placed = nullptr;  // none for a problem of the root folder
   const char* diskLabel = "";  // "diskNN/" where the disks have folders of their own
   FileStatus status = FileStatus::Ok;
   fat12::FileRun run;  // of a file
@@ -52,6 +52,8 @@ struct TreeSurveyBuffers {
 // as showName shows them in style.
 constexpr int32_t kShownTreePathCapacity = (fat12::kMostDepth + 1) * 4 * fat12::kLongNameCapacity;
 const char* shownTreePath(const TreeEntry& entry, NameStyle style);
+// The same of a folder, "/" for the root folder (none).
+const char* shownFolderPath(const TreeEntry* folder, NameStyle style);
 
 // Surveys the volume of the current disk for report, its entries' names taken in the folder
 // diskFolder (flat: the run's, else the disk's own).

@@ -13,6 +13,7 @@
 #include "fat12_image.h"
 #include "file_system_builder.h"
 #include "image_file_fixture.h"
+#include "raw_disk.h"
 
 namespace {
 
@@ -49,12 +50,15 @@ class Collect final : public file_systems::EntryVisitor, public file_systems::By
     }
     entries.push_back(listed);
   }
-  void problem(const file_systems::DiskEntry&, file_systems::FolderProblem) override {}
+  void problem(const file_systems::DiskEntry* folder, file_systems::FolderProblem) override {
+    problems.push_back(folder == nullptr ? "/" : nameOf(*folder));
+  }
   void take(const unsigned char* bytes, int32_t count) override {
     bytes_.insert(bytes_.end(), bytes, bytes + count);
   }
 
   std::vector<Listed> entries;
+  std::vector<std::string> problems;  // the folders', "/" for the root
   std::string label;
 
  private:
@@ -99,6 +103,14 @@ TEST_F(DiskEntriesTest, AFat12VolumeIsListedWithItsFolders) {
   EXPECT_EQ(found->entries[2].bytes, (Bytes{'n', 'o', 't', 'e', '\n'}));
   // Forced to the other file system, it holds no directory of it.
   EXPECT_TRUE(list({true, FileSystem::HalfTrack})->entries.empty());
+  // Its root folder's first sector missing (logical sector 7, after a reserved sector and two
+  // FATs of three): the root is said to be cut short, as no folder of its own.
+  openImage(
+      support::diskOfRawImage(support::smallFat12RawImage(), {512, 9, 2, 80}, 0x20,
+                              [](int c, int h, int R) { return !(c == 0 && h == 0 && R == 8); }));
+  const std::unique_ptr<Collect> cut = list();
+  EXPECT_TRUE(cut->entries.empty());
+  EXPECT_EQ(cut->problems, std::vector<std::string>{"/"});
 }
 
 TEST_F(DiskEntriesTest, TheOtherFileSystemIsListedAsItsWalkReadsIt) {

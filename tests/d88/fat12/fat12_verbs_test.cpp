@@ -253,6 +253,20 @@ TEST_F(Fat12VerbsTest, ADamagedChainIsSaidByBothVerbsAndItsBytesAreWritten) {
       << both.standardError;
   EXPECT_EQ(d88({"info", shared}).exitStatus, 2);
 
+  // The root folder's first sector missing (cylinder 0, head 0, sector 8: logical sector 7):
+  // nothing is listed and both verbs say so.
+  const std::string cut = imagePath(support::diskOfRawImage(
+      sound, geometry.raw, 0x20, [](int c, int h, int R) { return !(c == 0 && h == 0 && R == 8); }));
+  const ProcessResult cutInfo = d88({"info", cut});
+  EXPECT_EQ(cutInfo.exitStatus, 2);
+  EXPECT_NE(cutInfo.standardOutput.find("  folder /: cut short: only the entries read\n"),
+            std::string::npos)
+      << cutInfo.standardOutput;
+  ASSERT_TRUE(infoJson(cut));
+  const ProcessResult cutExtract = d88({"extract", "-C", "cut", cut});
+  EXPECT_EQ(cutExtract.exitStatus, 2);
+  EXPECT_EQ(cutExtract.standardError, "d88: " + cut + ": /: cut short: only the entries read\n");
+
   // after.bin made to start at frag.bin's last cluster, where both chains end: shared, and
   // nothing else wrong, which d88 info warns of all the same.
   Bytes last = sound;
