@@ -12,6 +12,7 @@
 
 #include "d88_image.h"
 #include "file_system_walk.h"
+#include "plain_runs.h"
 #include "reference_reader.h"
 
 namespace {
@@ -21,29 +22,14 @@ constexpr int64_t kPlainBudget = 400'000'000;  // records, about a second
 // The records the plain walks examine for the same runs, or -1 past the budget.
 int64_t plainExamined(const std::vector<uint8_t>& bytes) {
   support::ReferenceReader plain(bytes);
-  std::vector<unsigned char> buffer(walk::kExtractBufferSize);
-  for (int32_t d = 0; d < plain.diskCount(); ++d) {
-    plain.selectDisk(d);
-    plain.setSectorRange(walk::kFirstSector, walk::kLastSector);
-    unsigned char directory[walk::kDirectorySize] = {};
-    plain.readSectors(walk::kDirectoryTrack, walk::kDirectoryTrack / 2, walk::kDirectoryTrack % 2,
-                      walk::kDirectoryFirstSector, walk::kSectorSizeCode, directory,
-                      sizeof directory);
-    for (int32_t j = 0; j < walk::kDirectoryEntryCount; ++j) {
-      const walk::DirectoryEntry entry =
-          walk::decodeDirectoryEntry(directory + j * walk::DirectoryEntry::kSize);
-      if (entry.fileName[0] == walk::DirectoryEntry::kEndOfDirectory) break;
-      const walk::ClusterLocation start = walk::locateCluster(entry.startCluster);
-      unsigned char first[walk::kSectorSize] = {};
-      plain.readSectors(start.trackIndex, start.C, start.H, start.R, walk::kSectorSizeCode, first,
-                        sizeof first);
-      const int32_t size = walk::decodeFileHeader(first).fileSize;
-      plain.readSectors(start.trackIndex, start.C, start.H, start.R, walk::kSectorSizeCode,
-                        buffer.data(), walk::FileHeader::kSize + size);
-      if (plain.examinedSoFar() > kPlainBudget) return -1;
-    }
-  }
-  return plain.examinedSoFar();
+  bool over = false;
+  bench::plainRuns(
+      plain, [](const unsigned char*, int32_t) {},
+      [&] {
+        over = plain.examinedSoFar() > kPlainBudget;
+        return !over;
+      });
+  return over ? -1 : plain.examinedSoFar();
 }
 
 }  // namespace
