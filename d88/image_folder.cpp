@@ -1,8 +1,10 @@
 #include "image_folder.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include "verb_messages.h"
 #include "written_name.h"
 
 namespace d88 {
@@ -34,6 +36,29 @@ bool folderNamedAfterImage(const char* image, char (&path)[kFolderPathCapacity])
     written = std::snprintf(path, sizeof path, "%s_files", *base != '\0' ? base : "image");
   }
   return written >= 0 && written < static_cast<int>(sizeof path);
+}
+
+bool openRunFolder(const char* image, const char* asked, bool dryRun,
+                   char (&named)[kFolderPathCapacity], const char*& path, host::Folder& folder) {
+  path = asked;
+  if (path == nullptr) {
+    if (!folderNamedAfterImage(image, named)) {
+      openFailure(image, ENAMETOOLONG);
+      return false;
+    }
+    path = named;
+  }
+  int error = 0;
+  if (dryRun) {
+    error = host::openFolder(path, folder);
+    if (error == ENOENT) error = 0;
+  } else {
+    error = host::makeFolderPath(path);
+    if (error == 0) error = host::openFolder(path, folder);
+  }
+  if (error == 0) return true;
+  openFailure(path, error);
+  return false;
 }
 
 }  // namespace d88

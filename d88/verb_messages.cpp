@@ -37,10 +37,15 @@ int openFailure(const char* path, int error) {
   return kExitCannotStart;
 }
 
-void complain(const char* path, const char* text) {
+std::FILE* startComplaint(const char* path) {
   std::fprintf(stderr, "%s: ", kProgram);
   putShown(path, stderr);
-  std::fprintf(stderr, ": %s\n", text);
+  std::fputs(": ", stderr);
+  return stderr;
+}
+
+void complain(const char* path, const char* text) {
+  std::fprintf(startComplaint(path), "%s\n", text);
 }
 
 bool outputIsTheImage(const char* path, const platform::FileIdentity& image) {

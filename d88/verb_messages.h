@@ -26,6 +26,8 @@ int openFailure(const char* path, int error);
 
 // "d88: PATH: TEXT", the path shown with putShown.
 void complain(const char* path, const char* text);
+// Starts such a line, "d88: PATH: ", on standard error, and returns the stream for the rest.
+std::FILE* startComplaint(const char* path);
 
 // Whether standard output is the image at path, whose file a verb must never write into (as
 // `d88 extract -p IMAGE >> IMAGE` would): says so.

@@ -115,33 +115,11 @@ class Export {
   int32_t problems_ = 0;
 };
 
-std::FILE* Export::problem() const {
-  std::fprintf(stderr, "%s: ", kProgram);
-  putShown(options_.image, stderr);
-  std::fputs(": ", stderr);
-  return stderr;
-}
+std::FILE* Export::problem() const { return startComplaint(options_.image); }
 
 bool Export::openTop() {
-  topPath_ = options_.directory;
-  if (topPath_ == nullptr) {
-    if (!folderNamedAfterImage(options_.image, defaultPath_)) {
-      openFailure(options_.image, ENAMETOOLONG);
-      return false;
-    }
-    topPath_ = defaultPath_;
-  }
-  if (options_.dryRun) {
-    const int error = host::openFolder(topPath_, top_);
-    if (error == 0 || error == ENOENT) return true;
-    openFailure(topPath_, error);
-    return false;
-  }
-  int error = host::makeFolderPath(topPath_);
-  if (error == 0) error = host::openFolder(topPath_, top_);
-  if (error == 0) return true;
-  openFailure(topPath_, error);
-  return false;
+  return openRunFolder(options_.image, options_.directory, options_.dryRun, defaultPath_, topPath_,
+                       top_);
 }
 
 void Export::sayFilled(const char* name, int32_t cylinder, int32_t head, int32_t first,

@@ -204,35 +204,11 @@ bool Extraction::openTop() {
   perDiskFolders_ = foldersPerDisk(image_.diskCount(), options_.flat);
   run_.pathsInNewFolder.start(image_.diskCount(), options_.flat);
   if (options_.toStandardOutput) return true;
-  // The folder asked for is taken whole, never cut to a buffer.
-  topPath_ = options_.directory;
-  if (topPath_ == nullptr) {
-    if (!folderNamedAfterImage(options_.image, defaultPath_)) {
-      openFailure(options_.image, ENAMETOOLONG);
-      return false;
-    }
-    topPath_ = defaultPath_;
-  }
-  if (options_.dryRun) {
-    // A folder that is not there yet would be made, and empty.
-    const int error = host::openFolder(topPath_, top_);
-    if (error == 0 || error == ENOENT) return true;
-    openFailure(topPath_, error);
-    return false;
-  }
-  int error = host::makeFolderPath(topPath_);
-  if (error == 0) error = host::openFolder(topPath_, top_);
-  if (error == 0) return true;
-  openFailure(topPath_, error);
-  return false;
+  return openRunFolder(options_.image, options_.directory, options_.dryRun, defaultPath_,
+                       topPath_, top_);
 }
 
-std::FILE* Extraction::problem() const {
-  std::fprintf(stderr, "%s: ", kProgram);
-  putShown(options_.image, stderr);
-  std::fputs(": ", stderr);
-  return stderr;
-}
+std::FILE* Extraction::problem() const { return startComplaint(options_.image); }
 
 void Extraction::listed() {
   outputUsed_ = true;
