@@ -193,7 +193,7 @@ void JsonReport::track(const TrackSurvey& track) {
   std::fputs("]}", out_);
 }
 
-void JsonReport::files(const DiskSurvey& disk) {
+void JsonReport::endTracks(const DiskSurvey& disk) {
   std::fputs(firstTrack_ ? "]" : "\n  ]", out_);
   std::fputs(", \"absentTracks\": [", out_);
   for (int32_t k = 0; k < disk.absent.count; ++k) {
@@ -202,6 +202,10 @@ void JsonReport::files(const DiskSurvey& disk) {
                  run.first, run.last, run.absence->code);
   }
   std::fputc(']', out_);
+}
+
+void JsonReport::files(const DiskSurvey& disk) {
+  endTracks(disk);
   if (version() >= kJsonVersionWithFileSystems) {
     std::fprintf(out_, ", \"fileSystem\": {\"name\": \"%s\"}",
                  file_systems::nameOf(file_systems::FileSystem::HalfTrack).option);
@@ -248,14 +252,7 @@ void JsonReport::files(const DiskSurvey& disk) {
 }
 
 void JsonReport::treeBegin(const DiskSurvey& disk, const file_systems::ListedDisk& tree) {
-  std::fputs(firstTrack_ ? "]" : "\n  ]", out_);
-  std::fputs(", \"absentTracks\": [", out_);
-  for (int32_t k = 0; k < disk.absent.count; ++k) {
-    const AbsentTracks::Run& run = disk.absent.runs[k];
-    std::fprintf(out_, "%s{\"first\": %d, \"last\": %d, \"code\": \"%s\"}", k == 0 ? "" : ", ",
-                 run.first, run.last, run.absence->code);
-  }
-  std::fputc(']', out_);
+  endTracks(disk);
   const fat12::Volume& volume = disk.fileSystem.volume;
   std::fprintf(out_, ", \"fileSystem\": {\"name\": \"%s\", \"volumeFound\": %s",
                file_systems::nameOf(file_systems::FileSystem::Fat12).option,

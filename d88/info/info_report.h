@@ -65,6 +65,8 @@ class TextReport final : public InfoReport {
 
  private:
   void writeWarnings(const Warnings& warnings, const char* indent);
+  // The disk's absent tracks, in runs of one reason.
+  void writeAbsentTracks(const DiskSurvey& disk);
 
   std::FILE* out_;
   NameStyle names_;
@@ -98,6 +100,8 @@ class JsonReport final : public InfoReport {
 
  private:
   void writeWarnings(const Warnings& warnings);
+  // Ends the disk's tracks and gives its absent tracks.
+  void endTracks(const DiskSurvey& disk);
   int version() const {
     return reportFor_ == ReportFor::D88Extract ? kJsonVersion : kJsonVersionAsD88extract;
   }

@@ -119,7 +119,7 @@ void TextReport::track(const TrackSurvey& track) {
   std::fputc('\n', out_);
 }
 
-void TextReport::files(const DiskSurvey& disk) {
+void TextReport::writeAbsentTracks(const DiskSurvey& disk) {
   for (int32_t k = 0; k < disk.absent.count; ++k) {
     const AbsentTracks::Run& run = disk.absent.runs[k];
     if (run.first == run.last) {
@@ -129,6 +129,10 @@ void TextReport::files(const DiskSurvey& disk) {
                    run.absence->phrase);
     }
   }
+}
+
+void TextReport::files(const DiskSurvey& disk) {
+  writeAbsentTracks(disk);
   if (disk.directory == walk::DirectoryState::Unreadable) {
     std::fputs("  no directory: blank or another file system\n", out_);
     return;
@@ -221,15 +225,7 @@ void TextReport::files(const DiskSurvey& disk) {
 }
 
 void TextReport::treeBegin(const DiskSurvey& disk, const file_systems::ListedDisk& tree) {
-  for (int32_t k = 0; k < disk.absent.count; ++k) {
-    const AbsentTracks::Run& run = disk.absent.runs[k];
-    if (run.first == run.last) {
-      std::fprintf(out_, "  track %02x absent: %s\n", run.first, run.absence->phrase);
-    } else {
-      std::fprintf(out_, "  tracks %02x-%02x absent: %s\n", run.first, run.last,
-                   run.absence->phrase);
-    }
-  }
+  writeAbsentTracks(disk);
   const fat12::Volume& volume = disk.fileSystem.volume;
   if (!disk.fileSystem.volumeFound) {
     std::fputs("  no FAT12 volume: its boot sector and FAT are not those of FAT12\n", out_);
