@@ -62,7 +62,7 @@ constexpr int32_t kStatusTextCapacity = 96;
 
 // The phrase of a status as a line shows it: "short: 763 of 2000 bytes" with the content bytes
 // read and the file's size, "not written: " with reason, the phrase alone otherwise.
-const char* statusText(FileStatus status, int32_t bytesRead, int32_t size, const char* reason,
+const char* statusText(FileStatus status, int64_t bytesRead, int64_t size, const char* reason,
                        char (&text)[kStatusTextCapacity]);
 
 }  // namespace d88

@@ -396,44 +396,60 @@ void Extraction::writeToStandardOutput(const WrittenName& name, const walk::File
   std::fputs(")\n", stderr);
 }
 
-void Extraction::report(int32_t disk, const WrittenName& wanted, const Outcome& outcome,
-                        const walk::WalkedEntry& entry, const walk::FileRun& run) {
+FileStatus Extraction::tally(const Outcome& outcome, bool cutShort, int64_t bytesWritten,
+                             bool& aProblem) {
   const bool written = outcome.status == FileStatus::Ok;
-  FileStatus status = outcome.status;
   // A file cut short is written too, with the bytes read.
-  if (written && walk::readOutcomeOf(run) == walk::ReadOutcome::Short) status = FileStatus::Short;
+  const FileStatus status = written && cutShort ? FileStatus::Short : outcome.status;
   if (written) {
     ++files_;
-    bytes_ += run.contents;
+    bytes_ += bytesWritten;
   }
   // A file -n skips is no problem; every other file not written whole is one.
-  const bool aProblem = status != FileStatus::Ok && !outcome.skipped;
+  aProblem = status != FileStatus::Ok && !outcome.skipped;
   if (outcome.skipped) ++skipped_;
   if (aProblem) ++notWhole_;
   // Kept because it existed before the run, where nothing was asked: the summary says how to ask.
   if (aProblem && status == FileStatus::Kept && outcome.reason == nullptr) ++keptUnasked_;
+  return status;
+}
+
+const char* Extraction::lineWords(FileStatus status, const Outcome& outcome, int64_t bytesRead,
+                                  int64_t size, char (&text)[kStatusTextCapacity]) {
+  if (status == FileStatus::Ok) {
+    std::snprintf(text, sizeof text, "%" PRId64 " byte%s%s", bytesRead, bytesRead == 1 ? "" : "s",
+                  outcome.replaced ? ", replaced" : "");
+    return text;
+  }
+  if (outcome.skipped) return "exists, skipped";
+  return statusText(status, bytesRead, size, outcome.reason, text);
+}
+
+void Extraction::putRenamed(std::FILE* out, FileStatus status, const Outcome& outcome,
+                            const char* wanted) {
+  const bool written = status == FileStatus::Ok || status == FileStatus::Short;
+  if (!written || outcome.suffix <= 1) return;
+  std::fputs(", renamed, ", out);
+  host::putText(wanted, out);
+  std::fputs(" taken", out);
+}
+
+void Extraction::report(int32_t disk, const WrittenName& wanted, const Outcome& outcome,
+                        const walk::WalkedEntry& entry, const walk::FileRun& run) {
+  bool aProblem = false;
+  const FileStatus status =
+      tally(outcome, walk::readOutcomeOf(run) == walk::ReadOutcome::Short, run.contents, aProblem);
   if (!aProblem && !listing()) return;
 
   char label[kDiskFolderLabelCapacity];
   folderLabel(disk, label);
   char text[kStatusTextCapacity];
-  const char* words = statusText(status, run.contents, entry.header.fileSize, outcome.reason, text);
-  if (status == FileStatus::Ok) {
-    std::snprintf(text, sizeof text, "%d byte%s%s", run.contents, run.contents == 1 ? "" : "s",
-                  outcome.replaced ? ", replaced" : "");
-    words = text;
-  } else if (outcome.skipped) {
-    words = "exists, skipped";
-  }
   std::FILE* out = aProblem ? problem() : stdout;
   std::fputs(label, out);
   host::putText(outcome.name.text, out);
-  std::fprintf(out, aProblem ? ": %s" : "  %s", words);
-  if (written && outcome.suffix > 1) {
-    std::fputs(", renamed, ", out);
-    host::putText(wanted.text, out);
-    std::fputs(" taken", out);
-  }
+  std::fprintf(out, aProblem ? ": %s" : "  %s",
+               lineWords(status, outcome, run.contents, entry.header.fileSize, text));
+  putRenamed(out, status, outcome, wanted.text);
   std::fputc('\n', out);
   if (out == stdout) listed();
 }

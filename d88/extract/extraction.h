@@ -120,6 +120,15 @@ class Extraction {
   // An entry whose disk's folder could not be made or opened, for reason.
   Outcome notWritten(int32_t disk, const WrittenName& wanted, int32_t from, const char* reason);
   void writeToStandardOutput(const WrittenName& name, const walk::FileRun& run, int32_t disk);
+  // Counts an entry in the run's totals: its status as its line says it (short where a file
+  // written was cut short), and whether it is a problem, whose line goes to standard error.
+  FileStatus tally(const Outcome& outcome, bool cutShort, int64_t bytesWritten, bool& aProblem);
+  // The words of an entry's line after its path, for the status tally gives.
+  static const char* lineWords(FileStatus status, const Outcome& outcome, int64_t bytesRead,
+                               int64_t size, char (&text)[kStatusTextCapacity]);
+  // ", renamed, WANTED taken" after the line of a file written under a suffixed name.
+  static void putRenamed(std::FILE* out, FileStatus status, const Outcome& outcome,
+                         const char* wanted);
   // The line of an entry whose wanted name is wanted.
   void report(int32_t disk, const WrittenName& wanted, const Outcome& outcome,
               const walk::WalkedEntry& entry, const walk::FileRun& run);

@@ -325,19 +325,9 @@ void Extraction::treeProblem(int32_t disk, const TreeEntry* folder, fat12::Folde
 void Extraction::reportTree(int32_t disk, const TreeEntry& placed, const Outcome& outcome,
                             const fat12::FileRun& run, const char* name) {
   const file_systems::DiskEntry& entry = *placed.entry;
-  const bool written = outcome.status == FileStatus::Ok;
-  FileStatus status = outcome.status;
-  // A file cut short is written too, with the bytes read.
-  if (written && !entry.isFolder && !run.whole()) status = FileStatus::Short;
-  if (written && !entry.isFolder) {
-    ++files_;
-    bytes_ += run.delivered;
-  }
-  const bool aProblem = status != FileStatus::Ok && !outcome.skipped;
-  if (outcome.skipped) ++skipped_;
-  if (aProblem) ++notWhole_;
-  if (aProblem && status == FileStatus::Kept && outcome.reason == nullptr) ++keptUnasked_;
-  const bool warned = run.longerThanSize || placed.entry->sharesACluster;
+  bool aProblem = false;
+  const FileStatus status = tally(outcome, !run.whole(), run.delivered, aProblem);
+  const bool warned = run.longerThanSize || entry.sharesACluster;
   if (!aProblem && !warned && !listing()) return;
 
   char label[kDiskFolderLabelCapacity];
@@ -346,31 +336,16 @@ void Extraction::reportTree(int32_t disk, const TreeEntry& placed, const Outcome
   composeWrittenPath(placed.above, label, name, path);
   if (entry.isFolder) std::strcat(path, "/");
   char text[kStatusTextCapacity];
-  const char* words = statusText(status, 0, 0, outcome.reason, text);
-  if (status == FileStatus::Short) {
-    std::snprintf(text, sizeof text, "short: %" PRId64 " of %" PRId64 " bytes", run.delivered,
-                  entry.size);
-    words = text;
-  } else if (status == FileStatus::Ok) {
-    std::snprintf(text, sizeof text, "%" PRId64 " byte%s%s", run.delivered,
-                  run.delivered == 1 ? "" : "s", outcome.replaced ? ", replaced" : "");
-    words = text;
-  } else if (outcome.skipped) {
-    words = "exists, skipped";
-  }
   std::FILE* out = aProblem || warned ? problem() : stdout;
   host::putText(path, out);
-  std::fprintf(out, aProblem || warned ? ": %s" : "  %s", words);
-  if (written && outcome.suffix > 1) {
-    std::fputs(", renamed, ", out);
-    host::putText(placed.wanted.text, out);
-    std::fputs(" taken", out);
-  }
+  std::fprintf(out, aProblem || warned ? ": %s" : "  %s",
+               lineWords(status, outcome, run.delivered, entry.size, text));
+  putRenamed(out, status, outcome, placed.wanted.text);
   if (!run.whole()) {
     std::fprintf(out, "; at cluster %d: %s", run.cluster, wordsOf(run.stop).phrase);
   }
   if (run.longerThanSize) std::fputs("; its chain goes on past its size", out);
-  if (placed.entry->sharesACluster) std::fputs("; a cluster of it is another file's too", out);
+  if (entry.sharesACluster) std::fputs("; a cluster of it is another file's too", out);
   std::fputc('\n', out);
   if (out == stdout) listed();
 }
