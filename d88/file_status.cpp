@@ -9,7 +9,8 @@ const char* statusText(FileStatus status, int64_t bytesRead, int64_t size, const
                        char (&text)[kStatusTextCapacity]) {
   const char* phrase = wordsOf(status).phrase;
   if (status == FileStatus::Short) {
-    std::snprintf(text, sizeof text, "%s: %" PRId64 " of %" PRId64 " bytes", phrase, bytesRead, size);
+    std::snprintf(text, sizeof text, "%s: %" PRId64 " of %" PRId64 " bytes", phrase, bytesRead,
+                  size);
     return text;
   }
   if (reason != nullptr) {
