@@ -85,6 +85,12 @@ class ByteSink {
   virtual void take(const unsigned char* bytes, int32_t count) = 0;
 };
 
+// Takes the bytes and keeps none: for a read that only learns how an entry reads.
+class DiscardBytes final : public ByteSink {
+ public:
+  void take(const unsigned char*, int32_t) override {}
+};
+
 // Lists the entries of the current disk, as the file system it holds keeps them.
 ListedDisk listEntries(image::D88Image& reader, const DiskFileSystem& fileSystem,
                        DiskBuffers buffers, EntryVisitor& visitor);

@@ -153,6 +153,11 @@ class Extraction {
   Outcome writeTreeFile(const host::Folder& folder, const TreeEntry& placed,
                         const file_systems::DiskFileSystem& fileSystem, fat12::FileRun& run);
   Outcome planTreeFile(const host::Folder& folder, const TreeEntry& placed);
+  // Reads an entry's bytes into sink, its chain's reading into run; true where nothing of it
+  // can be read.
+  bool readTreeFile(const file_systems::DiskFileSystem& fileSystem,
+                    const file_systems::DiskEntry& entry, file_systems::ByteSink& sink,
+                    fat12::FileRun& run);
   void reportTree(int32_t disk, const TreeEntry& placed, const Outcome& outcome,
                   const fat12::FileRun& run, const char* name);
   void closeTreeFolders();

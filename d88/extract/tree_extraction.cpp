@@ -73,11 +73,6 @@ class ToStandardOutput final : public file_systems::ByteSink {
   bool failed_ = false;
 };
 
-class Discard final : public file_systems::ByteSink {
- public:
-  void take(const unsigned char*, int32_t) override {}
-};
-
 host::LocalTime localTimeOf(const fat12::FileTime& time) {
   host::LocalTime local;
   local.year = time.year;
@@ -87,10 +82,6 @@ host::LocalTime localTimeOf(const fat12::FileTime& time) {
   local.minute = time.minute;
   local.second = time.second;
   return local;
-}
-
-bool unreadable(const file_systems::DiskEntry& entry, const fat12::FileRun& run) {
-  return entry.size > 0 && run.delivered == 0 && !run.whole();
 }
 
 }  // namespace
@@ -187,7 +178,7 @@ void Extraction::extractTreeEntry(int32_t disk, const file_systems::DiskFileSyst
   Outcome outcome;
   if (options_.toStandardOutput) {
     ToStandardOutput out;
-    run = file_systems::readEntry(image_, fileSystem, diskBuffers(), entry, out).chain;
+    const bool unreadable = readTreeFile(fileSystem, entry, out, run);
     if (run.delivered > 0) outputUsed_ = true;
     if (out.failed() || std::fflush(stdout) != 0) {
       outputFailed_ = true;
@@ -197,27 +188,37 @@ void Extraction::extractTreeEntry(int32_t disk, const file_systems::DiskFileSyst
       return;
     }
     if (run.whole()) return;
-    if (unreadable(entry, run)) outcome.status = FileStatus::Unreadable;
+    if (unreadable) outcome.status = FileStatus::Unreadable;
     reportTree(disk, placed, outcome, run, placed.name.text);
     return;
   }
   const char* reason = nullptr;
   const host::Folder* folder = treeFolder(disk, placed.above, reason);
-  if (folder == nullptr) {
-    Discard discard;
-    run = file_systems::readEntry(image_, fileSystem, diskBuffers(), entry, discard).chain;
-    outcome.status = unreadable(entry, run) ? FileStatus::Unreadable : FileStatus::NotWritten;
-    outcome.reason = reason;
-  } else if (options_.dryRun) {
-    Discard discard;
-    run = file_systems::readEntry(image_, fileSystem, diskBuffers(), entry, discard).chain;
-    outcome = unreadable(entry, run) ? Outcome() : planTreeFile(*folder, placed);
-    if (unreadable(entry, run)) outcome.status = FileStatus::Unreadable;
+  if (folder == nullptr || options_.dryRun) {
+    // Read only to learn how it reads.
+    file_systems::DiscardBytes discard;
+    if (readTreeFile(fileSystem, entry, discard, run)) {
+      outcome.status = FileStatus::Unreadable;
+    } else if (folder == nullptr) {
+      outcome.status = FileStatus::NotWritten;
+      outcome.reason = reason;
+    } else {
+      outcome = planTreeFile(*folder, placed);
+    }
   } else {
     outcome = writeTreeFile(*folder, placed, fileSystem, run);
   }
   reportTree(disk, placed, outcome, run,
              outcome.treeName[0] != '\0' ? outcome.treeName : placed.name.text);
+}
+
+bool Extraction::readTreeFile(const file_systems::DiskFileSystem& fileSystem,
+                              const file_systems::DiskEntry& entry, file_systems::ByteSink& sink,
+                              fat12::FileRun& run) {
+  const file_systems::EntryRun read =
+      file_systems::readEntry(image_, fileSystem, diskBuffers(), entry, sink);
+  run = read.chain;
+  return read.reading == file_systems::Reading::Unreadable;
 }
 
 Outcome Extraction::planTreeFile(const host::Folder& folder, const TreeEntry& placed) {
@@ -249,9 +250,8 @@ Outcome Extraction::writeTreeFile(const host::Folder& folder, const TreeEntry& p
   };
   const int created = host::createNewFile(folder, file);
   if (created != 0) {
-    Discard discard;
-    run = file_systems::readEntry(image_, fileSystem, diskBuffers(), *placed.entry, discard).chain;
-    if (unreadable(*placed.entry, run)) {
+    file_systems::DiscardBytes discard;
+    if (readTreeFile(fileSystem, *placed.entry, discard, run)) {
       outcome.status = FileStatus::Unreadable;
       return outcome;
     }
@@ -262,9 +262,9 @@ Outcome Extraction::writeTreeFile(const host::Folder& folder, const TreeEntry& p
   }
   // The walk's buffer of a file's run serves a tree's files, which it never holds.
   ToNewFile sink(file, run_.buffers.extractBuffer, walk::kExtractBufferSize);
-  run = file_systems::readEntry(image_, fileSystem, diskBuffers(), *placed.entry, sink).chain;
+  const bool unreadable = readTreeFile(fileSystem, *placed.entry, sink, run);
   sink.flush();
-  if (unreadable(*placed.entry, run)) {
+  if (unreadable) {
     host::discardNewFile(folder, file);
     outcome.status = FileStatus::Unreadable;
     return outcome;

@@ -11,12 +11,6 @@ namespace d88::info {
 
 namespace {
 
-// Takes a file's bytes and keeps none: d88 info only learns how its chain reads.
-class Discard final : public file_systems::ByteSink {
- public:
-  void take(const unsigned char*, int32_t) override {}
-};
-
 class Survey final : public TreeEntryVisitor {
  public:
   Survey(image::D88Image& reader, const DiskSurvey& disk, file_systems::DiskBuffers buffers,
@@ -36,11 +30,14 @@ class Survey final : public TreeEntryVisitor {
     if (entry.isFolder) {
       ++totals_.folders;
     } else {
-      Discard discard;
-      survey_.run =
-          file_systems::readEntry(reader_, disk_.fileSystem, buffers_, entry, discard).chain;
-      if (!survey_.run.whole()) {
-        survey_.status = survey_.run.delivered == 0 ? FileStatus::Unreadable : FileStatus::Short;
+      // d88 info learns only how the file reads.
+      file_systems::DiscardBytes discard;
+      const file_systems::EntryRun read =
+          file_systems::readEntry(reader_, disk_.fileSystem, buffers_, entry, discard);
+      survey_.run = read.chain;
+      if (read.reading != file_systems::Reading::Whole) {
+        survey_.status = read.reading == file_systems::Reading::Unreadable ? FileStatus::Unreadable
+                                                                           : FileStatus::Short;
         totals_.anyFileNotWhole = true;
       }
       if (survey_.run.longerThanSize) ++totals_.warnings;
