@@ -89,14 +89,40 @@ bool parseDiskList(const char* list, std::bitset<kMostDisks>& disks) {
 
 constexpr const char* kFileSystemOption = "--file-system";
 
-// Takes the value of --file-system into choice; false where it names no file system.
-inline bool chooseFileSystem(const char* value, file_systems::FileSystemChoice& choice) {
+// Takes the value of --file-system into options.fileSystem, or refuses one that names no file
+// system.
+template <typename Options>
+void takeFileSystem(Options& options, const char* value, const char* argument) {
   const file_systems::FileSystemName* name =
       value == nullptr ? nullptr : file_systems::fileSystemNamed(value);
-  if (name == nullptr) return false;
-  choice.forced = true;
-  choice.fileSystem = name->fileSystem;
-  return true;
+  if (name == nullptr) {
+    refuse(options, "unknown file system, not fat12 or halftrack", argument);
+    return;
+  }
+  options.fileSystem.forced = true;
+  options.fileSystem.fileSystem = name->fileSystem;
+}
+
+// Takes the value of --disk into options.disks, or refuses it.
+template <typename Options>
+void takeDiskList(Options& options, const char* value, const char* argument) {
+  if (value == nullptr) {
+    refuse(options, "option needs a value", argument);
+  } else if (!parseDiskList(value, options.disks)) {
+    refuse(options, "invalid disk list", argument);
+  }
+}
+
+// Takes the value of -C, --directory into options.directory, or refuses none or an empty one.
+template <typename Options>
+void takeFolder(Options& options, const char* value, const char* argument) {
+  if (value == nullptr) {
+    refuse(options, "option needs a value", argument);
+  } else if (*value == '\0') {
+    refuse(options, "empty folder name", argument);
+  } else {
+    options.directory = value;
+  }
 }
 
 }  // namespace d88

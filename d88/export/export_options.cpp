@@ -21,16 +21,6 @@ constexpr const char* kDirectoryOption = "--directory";
 constexpr const char* kDiskOption = "--disk";
 constexpr char kDirectoryLetter = 'C';
 
-void setDirectory(ExportOptions& options, const char* value, const char* argument) {
-  if (value == nullptr) {
-    refuse(options, "option needs a value", argument);
-  } else if (*value == '\0') {
-    refuse(options, "empty folder name", argument);
-  } else {
-    options.directory = value;
-  }
-}
-
 }  // namespace
 
 ExportOptions parseExportOptions(int argc, char* argv[]) {
@@ -48,20 +38,16 @@ ExportOptions parseExportOptions(int argc, char* argv[]) {
     if (std::strcmp(argument, "--") == 0) {
       optionsEnded = true;
     } else if (takesLongValue(argc, argv, i, kDirectoryOption, value)) {
-      setDirectory(options, value, argument);
+      takeFolder(options, value, argument);
     } else if (takesLongValue(argc, argv, i, kDiskOption, value)) {
-      if (value == nullptr) {
-        refuse(options, "option needs a value", argument);
-      } else if (!parseDiskList(value, options.disks)) {
-        refuse(options, "invalid disk list", argument);
-      }
+      takeDiskList(options, value, argument);
     } else if (argument[1] == '-') {
       if (!setLongFlag(options, kFlags, argument)) refuse(options, "unknown option", argument);
     } else {
       // Short options may stand together (-oq); -C takes the rest, or the next argument.
       for (const char* letter = argument + 1; *letter != '\0'; ++letter) {
         if (*letter == kDirectoryLetter) {
-          setDirectory(options, valueAfter(argc, argv, i, letter + 1), argument);
+          takeFolder(options, valueAfter(argc, argv, i, letter + 1), argument);
           break;
         }
         if (!setShortFlag(options, kFlags, *letter)) refuse(options, "unknown option", argument);

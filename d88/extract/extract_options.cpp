@@ -44,9 +44,7 @@ ExtractOptions parseExtractOptions(int argc, char* argv[]) {
     }
     const char* value = nullptr;
     if (takesLongValue(argc, argv, i, kFileSystemOption, value)) {
-      if (!chooseFileSystem(value, options.fileSystem)) {
-        refuse(options, "unknown file system, not fat12 or halftrack", argument);
-      }
+      takeFileSystem(options, value, argument);
       continue;
     }
     bool isDirectory = takesLongValue(argc, argv, i, kDirectoryOption, value);
@@ -67,14 +65,10 @@ ExtractOptions parseExtractOptions(int argc, char* argv[]) {
       }
       if (!isDirectory) continue;
     }
-    if (value == nullptr) {
-      refuse(options, "option needs a value", argument);
-    } else if (isDisk) {
-      if (!parseDiskList(value, options.disks)) refuse(options, "invalid disk list", argument);
-    } else if (*value == '\0') {
-      refuse(options, "empty folder name", argument);
+    if (isDisk) {
+      takeDiskList(options, value, argument);
     } else {
-      options.directory = value;
+      takeFolder(options, value, argument);
     }
   }
   if (options.help || options.version) return options;

@@ -48,9 +48,7 @@ InfoOptions parseInfoOptions(int argc, char* argv[]) {
     } else if (takesLongValue(argc, argv, i, kDirectoryOption, value)) {
       setDirectory(options, value, argument);
     } else if (takesLongValue(argc, argv, i, kFileSystemOption, value)) {
-      if (!chooseFileSystem(value, options.fileSystem)) {
-        refuse(options, "unknown file system, not fat12 or halftrack", argument);
-      }
+      takeFileSystem(options, value, argument);
     } else if (argument[1] == '-') {
       if (!setLongFlag(options, kFlags, argument)) refuse(options, "unknown option", argument);
     } else {
