@@ -2,7 +2,6 @@
 
 
 #include "file_system_builder.h"
-#include "file_time.h"
 #include "platform_probe.h"
 #include "process_runner.h"
 
@@ -68,15 +67,7 @@ Fat12Files Mtools::copyOut(const Bytes& raw, std::map<std::string, int64_t>* tim
   fs::remove_all(out);
   fs::create_directories(out);
   run("mcopy", {"-s", "-m", "-i", again, "::*", out.string() + "/"});
-  Fat12Files files;
-  for (const auto& entry : fs::recursive_directory_iterator(out)) {
-    if (!entry.is_regular_file()) continue;
-    const std::string bytes = readWholeFile(entry.path());
-    const std::string name = fs::relative(entry.path(), out).generic_string();
-    files[name] = Bytes(bytes.begin(), bytes.end());
-    if (times != nullptr) (*times)[name] = modificationSeconds(entry.path());
-  }
-  return files;
+  return filesUnder(out, times);
 }
 
 }  // namespace support

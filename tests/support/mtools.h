@@ -10,13 +10,14 @@
 #include <vector>
 
 #include "d88_builder.h"
+#include "files_under.h"
 
 namespace support {
 
 // Whether mtools can be run here: on POSIX systems, where it is installed.
 bool mtoolsAvailable();
 
-using Fat12Files = std::map<std::string, Bytes>;
+using Fat12Files = FilesByPath;
 
 class Mtools {
  public:

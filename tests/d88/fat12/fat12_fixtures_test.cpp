@@ -10,7 +10,7 @@
 #include <string>
 
 #include "fat12_cases.h"
-#include "file_time.h"
+#include "files_under.h"
 #include "tool_run_fixture.h"
 
 namespace {
@@ -18,7 +18,6 @@ namespace {
 namespace fs = std::filesystem;
 using support::Bytes;
 using support::ProcessResult;
-using Files = std::map<std::string, Bytes>;
 
 const fs::path kFixtures = fs::u8path(support::nativePath(FAT12_FIXTURES_PATH));
 
@@ -27,24 +26,12 @@ class Fat12FixturesTest : public support::ToolRunTest {
   void SetUp() override {
     if (!fs::exists(kFixtures)) GTEST_SKIP() << "no fixtures: windows/run-tests makes them";
   }
-
-  static Files filesUnder(const fs::path& root, std::map<std::string, int64_t>* times = nullptr) {
-    Files files;
-    if (!fs::exists(root)) return files;
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-      if (!entry.is_regular_file()) continue;
-      const std::string name = fs::relative(entry.path(), root).generic_u8string();
-      files[name] = contentsOf(entry.path());
-      if (times != nullptr) (*times)[name] = support::modificationSeconds(entry.path());
-    }
-    return files;
-  }
 };
 
 TEST_F(Fat12FixturesTest, ExtractWritesWhatMcopyCopiedOutAndExportTheRawImage) {
   for (const fat12cases::Geometry& geometry : fat12cases::geometries()) {
     const std::string key = geometry.key;
-    const Files expected = filesUnder(kFixtures / key);
+    const support::FilesByPath expected = support::filesUnder(kFixtures / key);
     ASSERT_EQ(expected.size(), fat12cases::kTreeFiles.size()) << key;
     std::map<std::string, int64_t> expectedTimes;
     std::ifstream timesFile(kFixtures / (key + ".times"), std::ios::binary);
@@ -61,7 +48,7 @@ TEST_F(Fat12FixturesTest, ExtractWritesWhatMcopyCopiedOutAndExportTheRawImage) {
       const ProcessResult result = runD88({"extract", "-C", out, image}, options);
       EXPECT_EQ(result.exitStatus, 0) << key << variant << result.standardError;
       std::map<std::string, int64_t> times;
-      EXPECT_EQ(filesUnder(work.path() / out, &times), expected) << key << variant;
+      EXPECT_EQ(support::filesUnder(work.path() / out, &times), expected) << key << variant;
       EXPECT_EQ(times, expectedTimes) << key << variant;
     }
     const std::string raw = key + ".raw";

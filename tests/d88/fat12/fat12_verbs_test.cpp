@@ -14,7 +14,6 @@
 #include "fat12_cases.h"
 #include "fat12_image.h"
 #include "file_system_builder.h"
-#include "file_time.h"
 #include "json_schema.h"
 #include "json_value.h"
 #include "mtools.h"
@@ -49,16 +48,7 @@ class Fat12VerbsTest : public support::ToolRunTest {
 
   // Every file under folder of the working directory, with its bytes, and its time.
   Fat12Files written(const std::string& folder, std::map<std::string, int64_t>* times = nullptr) {
-    Fat12Files files;
-    const fs::path root = work.path() / folder;
-    if (!fs::exists(root)) return files;
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-      if (!entry.is_regular_file()) continue;
-      const std::string name = fs::relative(entry.path(), root).generic_string();
-      files[name] = contentsOf(entry.path());
-      if (times != nullptr) (*times)[name] = support::modificationSeconds(entry.path());
-    }
-    return files;
+    return support::filesUnder(work.path() / folder, times);
   }
 
   std::optional<JsonValue> infoJson(const std::string& image, std::vector<std::string> more = {}) {
