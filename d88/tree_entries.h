@@ -41,6 +41,10 @@ class TreeEntryVisitor {
   virtual void problem(const TreeEntry* folder, fat12::FolderProblem problem) = 0;
 };
 
+// What both verbs say of a disk read as FAT12 that holds no FAT12 volume.
+constexpr const char* kNoFat12Volume =
+    "no FAT12 volume: its boot sector and FAT are not those of FAT12";
+
 // Lists the disk's entries through the face for the visitor, their names taken in names (which
 // the caller clears for a run) under the disk's folder number diskFolder.
 file_systems::ListedDisk walkTreeEntries(image::D88Image& reader,

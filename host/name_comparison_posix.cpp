@@ -4,18 +4,10 @@
 
 namespace host {
 
-namespace {
-
-// FNV-1a, 32 bits.
-constexpr uint32_t kHashStart = 2166136261u;
-constexpr uint32_t kHashPrime = 16777619u;
-
-}  // namespace
-
 uint32_t nameHash(const char* name) {
-  uint32_t hash = kHashStart;
+  uint32_t hash = kNameHashStart;
   for (const char* c = name; *c != '\0'; ++c) {
-    hash = (hash ^ static_cast<unsigned char>(*c)) * kHashPrime;
+    hash = (hash ^ static_cast<unsigned char>(*c)) * kNameHashPrime;
   }
   return hash;
 }

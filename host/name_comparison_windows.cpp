@@ -6,23 +6,15 @@
 
 namespace host {
 
-namespace {
-
-// FNV-1a, 32 bits.
-constexpr uint32_t kHashStart = 2166136261u;
-constexpr uint32_t kHashPrime = 16777619u;
-
-}  // namespace
-
 uint32_t nameHash(const char* name) {
-  uint32_t hash = kHashStart;
+  uint32_t hash = kNameHashStart;
   for (const char* c = name; *c != '\0'; ++c) {
     // Letters fold, and some letters beyond ASCII fold to ASCII ones: only the bytes that are
     // ASCII and no letter count.
     const auto byte = static_cast<unsigned char>(*c);
     const bool letter = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z');
     if (byte >= 0x80 || letter) continue;
-    hash = (hash ^ byte) * kHashPrime;
+    hash = (hash ^ byte) * kNameHashPrime;
   }
   return hash;
 }

@@ -97,7 +97,7 @@ void Extraction::closeTreeFolders() {
 void Extraction::extractTree(int32_t disk, const file_systems::DiskFileSystem& fileSystem) {
   closeTreeFolders();
   if (!fileSystem.volumeFound) {
-    diskLine(disk, disk, "no FAT12 volume: its boot sector and FAT are not those of FAT12");
+    diskLine(disk, disk, kNoFat12Volume);
     return;
   }
   TreeVisit visit(*this, disk, fileSystem);

@@ -228,7 +228,7 @@ void TextReport::treeBegin(const DiskSurvey& disk, const file_systems::ListedDis
   writeAbsentTracks(disk);
   const fat12::Volume& volume = disk.fileSystem.volume;
   if (!disk.fileSystem.volumeFound) {
-    std::fputs("  no FAT12 volume: its boot sector and FAT are not those of FAT12\n", out_);
+    std::fprintf(out_, "  %s\n", kNoFat12Volume);
     return;
   }
   char bytes[32];
