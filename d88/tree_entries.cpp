@@ -49,11 +49,11 @@ class Placing final : public file_systems::EntryVisitor {
 }  // namespace
 
 TreeName writtenEntryName(const file_systems::DiskEntry& entry, bool rawNames, HostRules rules) {
-  if (entry.longName[0] != '\0') {
-    const TreeName name = writtenLongName(entry.longName, rules);
+  if (entry.longName()[0] != '\0') {
+    const TreeName name = writtenLongName(entry.longName(), rules);
     if (name.length > 0) return name;
   }
-  return writtenShortName(entry.name, rawNames, rules);
+  return writtenShortName(entry.name(), rawNames, rules);
 }
 
 file_systems::ListedDisk walkTreeEntries(image::D88Image& reader,

@@ -1,7 +1,5 @@
 #include "disk_entries.h"
 
-#include <cstring>
-
 namespace file_systems {
 
 namespace {
@@ -36,8 +34,7 @@ class Fat12Entries final : public fat12::TreeVisitor {
     listed.folder = path.depth > 0 ? &atDepth_[path.depth - 1] : nullptr;
     listed.depth = path.depth;
     listed.isFolder = entry.isDirectory();
-    std::memcpy(listed.name, entry.shortName, sizeof listed.name);
-    std::memcpy(listed.longName, entry.longName, sizeof listed.longName);
+    listed.fileSystem = FileSystem::Fat12;
     listed.sizeKnown = true;
     listed.size = entry.size;
     listed.timeKnown = fat12::modificationTime(entry, listed.time);
@@ -95,7 +92,6 @@ ListedDisk listHalfTrack(image::D88Image& reader, walk::WalkBuffers& buffers, Di
   for (int32_t j = 0; j < directory.entries; ++j) {
     listed = DiskEntry();
     listed.halfTrack = walk::readEntry(reader, buffers, j);
-    std::memcpy(listed.name, listed.halfTrack.hostName, sizeof listed.halfTrack.hostName);
     listed.sizeKnown = listed.halfTrack.firstSectorBytes > 0;
     listed.size = listed.halfTrack.header.fileSize;
     visitor.entry(listed);

@@ -19,12 +19,10 @@ using EntryTime = fat12::FileTime;
 using FolderProblem = fat12::FolderProblem;
 
 struct DiskEntry {
-  const DiskEntry* folder = nullptr;  // the folder it is in; none in the root
-  int32_t depth = 0;                  // how many folders it is in
+  const DiskEntry* folder = nullptr;              // the folder it is in; none in the root
+  int32_t depth = 0;                              // how many folders it is in
+  FileSystem fileSystem = FileSystem::HalfTrack;  // whose entry it is
   bool isFolder = false;
-  // Its name as the disk stores it, in code page 932: NAME.EXT, or d88extract's host name.
-  char name[fat12::kShortNameCapacity] = {};
-  char longName[fat12::kLongNameCapacity] = {};  // UTF-8, where the file system keeps one
   bool sizeKnown = false;  // d88extract's file system keeps the size in the file's first sector
   int64_t size = 0;
   bool timeKnown = false;  // a date that is no date is none
@@ -34,6 +32,13 @@ struct DiskEntry {
   // The entry as its own file system knows it: one of these.
   fat12::DirectoryEntry fat12;
   walk::WalkedEntry halfTrack;
+
+  // Its name as the disk stores it, in code page 932: NAME.EXT, or d88extract's host name.
+  const char* name() const {
+    return fileSystem == FileSystem::Fat12 ? fat12.shortName : halfTrack.hostName;
+  }
+  // Its long name in UTF-8, where the file system keeps one; else empty.
+  const char* longName() const { return fileSystem == FileSystem::Fat12 ? fat12.longName : ""; }
 };
 
 // How the entries of a disk were found.

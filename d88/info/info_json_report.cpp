@@ -291,12 +291,12 @@ void JsonReport::treeEntry(const TreeEntrySurvey& survey) {
   std::fprintf(out_, "\"kind\": \"%s\", \"name\": ", entry.isFolder ? "folder" : "file");
   writeString(out_, shownTreePath(placed, NameStyle::Json));
   std::fputs(", ", out_);
-  writeName(out_, "shortName", entry.name);
+  writeName(out_, "shortName", entry.name());
   std::fputs(", \"longName\": ", out_);
-  if (entry.longName[0] == '\0') {
+  if (entry.longName()[0] == '\0') {
     std::fputs("null", out_);
   } else {
-    writeString(out_, entry.longName);
+    writeString(out_, entry.longName());
   }
   std::fprintf(out_, ", \"size\": %" PRId64 ", \"modified\": ", entry.size);
   if (entry.timeKnown) {

@@ -75,13 +75,13 @@ class Survey final : public TreeEntryVisitor {
 int32_t appendShown(const TreeEntry& placed, NameStyle style, char* path, int32_t at) {
   if (placed.above != nullptr) at = appendShown(*placed.above, style, path, at);
   const file_systems::DiskEntry& entry = *placed.entry;
-  if (entry.longName[0] == '\0') {
-    const ShownName shown = showName(entry.name, style);
+  if (entry.longName()[0] == '\0') {
+    const ShownName shown = showName(entry.name(), style);
     const auto length = static_cast<int32_t>(std::strlen(shown.text));
     std::memcpy(path + at, shown.text, static_cast<size_t>(length));
     at += length;
   } else {
-    for (const char* c = entry.longName; *c != '\0'; ++c) {
+    for (const char* c = entry.longName(); *c != '\0'; ++c) {
       const auto byte = static_cast<unsigned char>(*c);
       if (style != NameStyle::Json && host::isControlByte(byte)) {
         at += std::snprintf(path + at, 5, "\\x%02X", byte);

@@ -63,7 +63,7 @@ class Collect final : public file_systems::EntryVisitor, public file_systems::By
 
  private:
   static std::string nameOf(const file_systems::DiskEntry& entry) {
-    return entry.longName[0] != '\0' ? entry.longName : entry.name;
+    return entry.longName()[0] != '\0' ? entry.longName() : entry.name();
   }
   image::D88Image& reader_;
   const file_systems::DiskFileSystem& fileSystem_;
