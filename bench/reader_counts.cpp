@@ -57,9 +57,9 @@ int main(int argc, char* argv[]) {
   std::printf("searches %" PRId64 " (answered again %" PRId64 "), examined %" PRId64
               " (decoded %" PRId64
               ", segments entered %" PRId64 ", lookups %" PRId64 ", starts over %" PRId64
-              "), steps %" PRId64 ", bytes read %" PRId64 "; plain walks ",
+              ", layings %" PRId64 " of %" PRId64 " records), steps %" PRId64 ", bytes read %" PRId64 "; plain walks ",
               c.searches, c.answersReused, c.recordsExamined, c.headersDecoded, c.segmentsEntered, c.lookups,
-              c.startsOver, c.steps(), c.bytesRead);
+              c.startsOver, c.relays, c.recordsRelaid, c.steps(), c.bytesRead);
   if (plain < 0) {
     std::printf("over %" PRId64 "\n", kPlainBudget);
   } else {

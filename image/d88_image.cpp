@@ -47,19 +47,10 @@ bool D88Image::open(const char* path) {
     if (!file.seek(offset)) break;
     diskOffsets[foundDisks] = static_cast<int32_t>(offset);
     if (file.read(header, D88DiskHeader::kSize) < D88DiskHeader::kSize) break;
-    noteTrackStarts(decodeDiskHeader(header), offset);
     offset += readLe32(header + D88DiskHeader::kDiskSizeOffset);
     ++foundDisks;
   }
-  chains.sealStarts();
   return true;
-}
-
-void D88Image::noteTrackStarts(const D88DiskHeader& header, int64_t offset) {
-  for (const int32_t entry : header.trackTable) {
-    const int64_t position = trackPosition(offset, header.diskSize, entry);
-    if (position != kTrackAbsent) chains.addStart(position);
-  }
 }
 
 void D88Image::clearCurrentDisk() {

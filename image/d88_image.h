@@ -168,8 +168,6 @@ class D88Image {
   int64_t trackPosition(int32_t trackIndex) const;
   // Where the track table entry of the disk at offset, of that size, leads, or kTrackAbsent.
   static int64_t trackPosition(int64_t offset, int32_t size, int32_t entry);
-  // Notes where the tracks of the disk whose header lies at offset start.
-  void noteTrackStarts(const D88DiskHeader& header, int64_t offset);
   // Reads the sector header at file position `at`; false when the file cannot deliver all 16
   // bytes.
   bool sectorHeader(int64_t at, D88SectorHeader& header) {

@@ -17,7 +17,7 @@ class OrderedPairs {
   static constexpr int32_t kBlockEntries = 256;
   static constexpr int32_t kLeastBlockEntries = 4;
   // Pairs held at most between two clears: as many as the pool of chains holds records.
-  static constexpr int32_t kCapacity = 5 << 15;
+  static constexpr int32_t kCapacity = 5 << 17;
 
   OrderedPairs() = default;
   OrderedPairs(const OrderedPairs&) = delete;
@@ -32,6 +32,28 @@ class OrderedPairs {
   // Adds a pair not yet held, with a value of at least 0. The caller adds at most kCapacity
   // pairs between two clears.
   void add(uint32_t key, int32_t value);
+  // Calls visit(key, value) for every pair, in order.
+  template <typename Visit>
+  void forEach(Visit visit) const {
+    for (int32_t slot = 0; slot < blocksInUse_; ++slot) {
+      const Entry* first = block(slot);
+      for (const Entry* at = first; at != first + filled_[slot]; ++at) {
+        visit(static_cast<uint32_t>(*at >> 32), static_cast<int32_t>(*at & 0xFFFFFFFFu));
+      }
+    }
+  }
+  // Gives every pair the value remap(value), a value of at least 0, in place: for pairs whose
+  // keys differ, whose order the values never decide.
+  template <typename Remap>
+  void remapValues(Remap remap) {
+    for (int32_t slot = 0; slot < blocksInUse_; ++slot) {
+      Entry* first = block(slot);
+      for (Entry* at = first; at != first + filled_[slot]; ++at) {
+        *at = entryOf(static_cast<uint32_t>(*at >> 32), remap(static_cast<int32_t>(*at & 0xFFFFFFFFu)));
+      }
+      lowest_[slot] = first[0];
+    }
+  }
   // Forgets every pair at once, whatever it held.
   void clear() {
     blocksInUse_ = 0;

@@ -15,7 +15,7 @@ namespace image {
 class RangeMinimum {
  public:
   static constexpr int32_t kNone = -1;
-  static constexpr int32_t kLeaves = 1 << 18;  // places 0 to kLeaves - 1
+  static constexpr int32_t kLeaves = 1 << 20;  // places 0 to kLeaves - 1
   static_assert(kLeaves >= OrderedPairs::kCapacity);
 
   RangeMinimum() = default;
@@ -68,7 +68,7 @@ class RangeMinimum {
   }
 
  private:
-  static constexpr int32_t kLevels = 19;
+  static constexpr int32_t kLevels = 21;
   // The first place under node, which holds a value at most threshold, that does.
   int32_t firstIn(int32_t node, int32_t threshold) const {
     while (node < kLeaves) {

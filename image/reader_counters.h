@@ -18,20 +18,21 @@ struct ReaderCounters {
   int64_t recordsExamined = 0;
   // Records listing walks took.
   int64_t recordsListed = 0;
-  // Headers read from the file and decoded: each record once, unless the pool started over.
+  // Headers read from the file and decoded: each record once, unless the pool started over, and
+  // those of them met beyond a full pool, decoded and not kept.
   int64_t headersDecoded = 0;
+  int64_t recordsBeyond = 0;
   // Lookups in the ordered indexes and the trees of minimums, and additions to the position
   // index: each at most a climb and a descent of 18 levels, or two binary searches. And records
   // taken into the ID index and the trees, once each, where a walk first looks their segment up.
   int64_t lookups = 0;
   int64_t recordsIndexed = 0;
-  // Segments of the pool a walk went on into from another one, and the pool's starts over, with
-  // the lookups each made to take the landings of the track starts on, and the landings that
-  // searches took.
+  // Segments of the pool a walk went on into from another one, the pool's starts over, and its
+  // layings along heavy paths with the records they moved.
   int64_t segmentsEntered = 0;
   int64_t startsOver = 0;
-  int64_t landingLookups = 0;
-  int64_t landingsTaken = 0;
+  int64_t relays = 0;
+  int64_t recordsRelaid = 0;
   // Bytes the stream read from the file.
   int64_t bytesRead = 0;
 
@@ -43,12 +44,13 @@ struct ReaderCounters {
     d.recordsExamined = recordsExamined - before.recordsExamined;
     d.recordsListed = recordsListed - before.recordsListed;
     d.headersDecoded = headersDecoded - before.headersDecoded;
+    d.recordsBeyond = recordsBeyond - before.recordsBeyond;
     d.lookups = lookups - before.lookups;
     d.recordsIndexed = recordsIndexed - before.recordsIndexed;
     d.segmentsEntered = segmentsEntered - before.segmentsEntered;
     d.startsOver = startsOver - before.startsOver;
-    d.landingLookups = landingLookups - before.landingLookups;
-    d.landingsTaken = landingsTaken - before.landingsTaken;
+    d.relays = relays - before.relays;
+    d.recordsRelaid = recordsRelaid - before.recordsRelaid;
     d.bytesRead = bytesRead - before.bytesRead;
     return d;
   }
@@ -57,9 +59,11 @@ struct ReaderCounters {
   // steps as the levels it may climb and descend.
   static constexpr int64_t kLookupSteps = 36;
   static constexpr int64_t kIndexingSteps = 3 * kLookupSteps;
+  // A record laid out again is walked a few times and moved once.
+  static constexpr int64_t kRelaySteps = 8;
   int64_t steps() const {
-    return headersDecoded + recordsListed + kLookupSteps * (lookups + landingLookups) +
-           kIndexingSteps * recordsIndexed;
+    return headersDecoded + recordsListed + kLookupSteps * lookups +
+           kIndexingSteps * recordsIndexed + kRelaySteps * recordsRelaid;
   }
 };
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <climits>
 
-
 namespace image {
 
 void RecordChains::limit(int32_t records, int32_t blockEntries, bool listingIndexes) {
@@ -16,17 +15,16 @@ void RecordChains::limit(int32_t records, int32_t blockEntries, bool listingInde
   clear();
 }
 
-void RecordChains::clear() {
-  empty();
-  startCount_ = 0;
-  startsOver_ = false;
-}
+void RecordChains::clear() { empty(); }
 
 void RecordChains::empty() {
   size_ = 0;
   indexed_ = 0;
   highestHeld_ = -1;
   segmentCount_ = 0;
+  laidOut_ = 0;
+  hopsSinceRelay_ = 0;
+  takenBeyond_ = 0;
   ++generation_;
   byPosition_.clear();
   byId_.clear();
@@ -34,75 +32,82 @@ void RecordChains::empty() {
   byTrack_.clear();
 }
 
-void RecordChains::addStart(int64_t position) {
-  if (startCount_ < kMostStarts) starts_[startCount_++] = position;
-}
-
-void RecordChains::sealStarts() {
-  std::sort(starts_, starts_ + startCount_);
-  startCount_ = static_cast<int32_t>(std::unique(starts_, starts_ + startCount_) - starts_);
-  for (int32_t k = 0; k < startCount_; ++k) landings_[k] = Landing{starts_[k], 0, INT32_MAX, false};
-}
-
-bool RecordChains::usualKey(uint32_t id) {
-  const SectorId key = unpackId(id);
-  return key.C < D88DiskHeader::kTrackCount / 2 && key.H <= 1 && key.N <= kLargestUsualSizeCode;
-}
-
-const RecordChains::Landing* RecordChains::landingOf(int64_t position) const {
-  const int64_t* at = startFrom(position);
-  if (at == starts_ + startCount_ || *at != position) return nullptr;
-  const Landing& landing = landings_[at - starts_];
-  return landing.examined > 0 || landing.ended ? &landing : nullptr;
-}
-
-void RecordChains::landFurther(Landing& landing) {
-  if (landing.ended) return;
-  int32_t place = heldAt(landing.position, counted_.landingLookups);
-  if (place == kNone) return;
-  int32_t segment = segmentOf(place);
-  for (int32_t entered = 0; entered < kMostSegmentsLandedOver; ++entered) {
-    counted_.landingLookups += 4;
+void RecordChains::relay() {
+  const int32_t n = size_;
+  // Each record's parent: the next place of its segment, or where the segment leads.
+  for (int32_t segment = 0; segment < segmentCount_; ++segment) {
     const int32_t end = segmentEnd(segment);
-    indexUpTo(end);
-    const int32_t threshold = landing.examined - place + 1;
-    const int32_t usual = unusual_.firstAtMost(place, end, 0);
-    const int32_t stop = ends_.firstAtMost(place, end, threshold);
-    if (stop != kNone && (usual == kNone || stop < usual)) {
-      landing.examined += stop - place + 1;
-      landing.ended = true;
-      return;
+    for (int32_t place = firsts_[segment]; place < end; ++place) {
+      parents_[place] = place + 1 < end ? place + 1 : leads_[segment];
     }
-    // The records passed here, the kth of the walk from the start at place q, leave it count(q)
-    // - k more: the value the tree holds, less the threshold.
-    const int32_t passed = usual != kNone ? usual : end;
-    const int64_t least = int64_t{ends_.minimum(place, passed)} - threshold;
-    landing.slack = static_cast<int32_t>(std::min<int64_t>(landing.slack, least));
-    landing.examined += passed - place;
-    if (usual != kNone) {
-      landing.position = records_[usual].position;
-      return;
-    }
-    const int32_t lead = leads_[segment];
-    if (lead == kFileEnds) {
-      landing.ended = true;
-      return;
-    }
-    if (lead == kNotLearnt) {
-      landing.position = records_[end - 1].next();
-      return;
-    }
-    place = lead;
-    segment = segmentOf(place);
   }
-  landing.position = records_[place].position;
-}
-
-void RecordChains::startOver() {
-  for (int32_t k = 0; k < startCount_; ++k) landFurther(landings_[k]);
-  startsOver_ = true;
-  empty();
-  ++counted_.startsOver;
+  // The records of each subtree, children before parents: a successor lies later in the file.
+  std::fill(sizes_, sizes_ + n, 1);
+  std::fill(heavy_, heavy_ + n, kNone);
+  byPosition_.forEach([this](uint32_t, int32_t place) {
+    if (parents_[place] >= 0) sizes_[parents_[place]] += sizes_[place];
+  });
+  byPosition_.forEach([this](uint32_t, int32_t place) {
+    const int32_t parent = parents_[place];
+    if (parent >= 0 && (heavy_[parent] == kNone || sizes_[place] > sizes_[heavy_[parent]])) {
+      heavy_[parent] = place;
+    }
+  });
+  // Each heavy path, from the record whose parent took another child down to its deepest one,
+  // becomes a segment, laid from the deepest record up. sizes_ takes the new places; the old
+  // place of each new segment's top waits in leadSegments_ until every place is known.
+  int32_t laid = 0;
+  segmentCount_ = 0;
+  byPosition_.forEach([this, &laid](uint32_t, int32_t top) {
+    const int32_t parent = parents_[top];
+    if (parent >= 0 && heavy_[parent] == top) return;
+    int32_t length = 0;
+    for (int32_t place = top; place != kNone; place = heavy_[place]) ++length;
+    int32_t at = laid + length;
+    for (int32_t place = top; place != kNone; place = heavy_[place]) sizes_[place] = --at;
+    firsts_[segmentCount_] = laid;
+    leadSegments_[segmentCount_++] = top;
+    laid += length;
+  });
+  for (int32_t segment = 0; segment < segmentCount_; ++segment) {
+    const int32_t lead = parents_[leadSegments_[segment]];
+    leads_[segment] = lead >= 0 ? sizes_[lead] : lead;
+  }
+  for (int32_t segment = 0; segment < segmentCount_; ++segment) {
+    if (leads_[segment] >= 0) leadSegments_[segment] = segmentOf(leads_[segment]);
+  }
+  // Every record moves to its new place, along the cycles of the moves; heavy_ marks those moved.
+  std::fill(heavy_, heavy_ + n, 0);
+  for (int32_t first = 0; first < n; ++first) {
+    if (heavy_[first] != 0) continue;
+    Record carried = records_[first];
+    int32_t from = first;
+    do {
+      const int32_t to = sizes_[from];
+      std::swap(carried, records_[to]);
+      heavy_[from] = 1;
+      from = to;
+    } while (from != first);
+  }
+  byPosition_.remapValues([this](int32_t place) { return sizes_[place]; });
+  // The indexes by ID and of the listings take every record again at its place.
+  indexed_ = 0;
+  byId_.clear();
+  if (listingIndexes_) {
+    byListEnd_.clear();
+    byTrack_.clear();
+    for (int32_t segment = 0; segment < segmentCount_; ++segment) {
+      const int32_t end = segmentEnd(segment);
+      for (int32_t place = firsts_[segment]; place < end; ++place) {
+        noteForListings(place, place == firsts_[segment]);
+      }
+    }
+  }
+  laidOut_ = n;
+  hopsSinceRelay_ = 0;
+  ++generation_;  // cursors find their records again by position
+  ++counted_.relays;
+  counted_.recordsRelaid += n;
 }
 
 int32_t RecordChains::segmentOf(int32_t place) const {
@@ -115,7 +120,6 @@ void RecordChains::indexUpTo(int32_t end) {
     const Record& record = records_[indexed_];
     byId_.add(idOrder(record.id), indexed_);
     ends_.set(indexed_, record.sectorCount == 0 ? kEndsAnyWalk : record.sectorCount - indexed_);
-    unusual_.set(indexed_, usualKey(record.id) ? 0 : 1);
     counted_.recordsIndexed += 1;
   }
 }
@@ -148,6 +152,7 @@ int32_t RecordChains::placeOf(int64_t position, int32_t from, int32_t& segment,
     ++counted_.lookups;
     ++counted_.segmentsEntered;
     segment = segmentOf(held);
+    hop(segment, 1);
     if (from != kNone) lead(from, held, segment);
     return held;
   }
@@ -163,8 +168,16 @@ int32_t RecordChains::placeOf(int64_t position, int32_t from, int32_t& segment,
 int32_t RecordChains::add(int32_t position, const D88SectorHeader& header, int32_t from,
                           int32_t& segment) {
   if (size_ == capacity_) {
-    // Full: it starts over, and the walk goes on from here as from a track's first record.
-    startOver();
+    if (takenBeyond_ < capacity_ / kBeyondPerRecordHeld) {
+      beyond_ = Record{position, packId(header.id), static_cast<uint16_t>(header.sectorCount),
+                       static_cast<uint16_t>(header.dataSize)};
+      ++takenBeyond_;
+      ++counted_.recordsBeyond;
+      return kBeyond;
+    }
+    // It starts over, and the walk goes on from here as from a track's first record.
+    empty();
+    ++counted_.startsOver;
     from = kNone;
   }
   const int32_t place = size_++;
@@ -198,6 +211,7 @@ int32_t RecordChains::following(int32_t place, int32_t& segment, ImageStream& fi
   if (lead != kNotLearnt) {
     ++counted_.segmentsEntered;
     segment = leadSegments_[segment];
+    hop(segment, 1);
     return lead;
   }
   const int32_t from = segment;
@@ -205,32 +219,35 @@ int32_t RecordChains::following(int32_t place, int32_t& segment, ImageStream& fi
 }
 
 RecordChains::Found RecordChains::find(int64_t start, uint32_t id, ImageStream& file) {
+  relayWhereDue();
   ++counted_.searches;
   Found result;
   int32_t examined = 0;  // records examined before the one at place
-  int64_t from = start;
-  // Landings serve usual keys, and there are none before the pool first started over.
-  const bool landings = startsOver_ && usualKey(id);
-  if (const Landing* landing = landings ? landingOf(start) : nullptr) {
-    ++counted_.landingsTaken;
-    examined = landing->examined;
-    from = landing->position;
-    if (landing->ended) {
-      counted_.recordsExamined += examined;
-      return result;
-    }
-  }
-  int64_t nextStart = landings ? from : INT64_MAX;  // where landsAt looks next
   int32_t segment = kNone;
-  int32_t place = placeOf(from, kNone, segment, file);
+  int32_t place = placeOf(start, kNone, segment, file);
   while (place != kNone) {
+    if (place == kBeyond) {
+      // Beyond a full pool the walk takes one record at a time, as the plain walk does.
+      const Record record = beyond_;
+      ++examined;
+      if (record.sectorCount != 0 && record.id == id) {
+        result.found = true;
+        result.headerPosition = record.position;
+        result.dataSize = record.dataSize;
+        break;
+      }
+      if (record.sectorCount <= examined) break;
+      place = placeOf(record.next(), kNone, segment, file);
+      continue;
+    }
     const int32_t end = segmentEnd(segment);
     int32_t stop = kNone;
     int32_t match = kNone;
     if (end - place <= kRecordsRead) {
       // A few records, as at the front of a walk that meets records for the first time, or a
       // short segment: read as they stand, in fewer steps than a lookup takes.
-      for (int32_t q = place; q < end; ++q) {
+      int32_t q = place;
+      for (; q < end; ++q) {
         const Record& record = records_[q];
         // A count of 0 ends the walk before its record is matched; any other is matched first.
         if (record.sectorCount != 0 && record.id == id) {
@@ -242,6 +259,7 @@ RecordChains::Found RecordChains::find(int64_t start, uint32_t id, ImageStream& 
           break;
         }
       }
+      hop(segment, std::min(q, end - 1) - place + 1);
     } else {
       counted_.lookups += 2;
       indexUpTo(end);
@@ -261,34 +279,10 @@ RecordChains::Found RecordChains::find(int64_t start, uint32_t id, ImageStream& 
       break;
     }
     examined += end - place;
-    if (leads_[segment] == kNotLearnt) {
-      // The walk meets the record after the segment anew: where it is a track start whose
-      // landing serves, it goes on there.
-      int64_t next = records_[end - 1].next();
-      if (landsAt(next, examined, nextStart)) {
-        place = placeOf(next, kNone, segment, file);
-        continue;
-      }
-    }
     place = following(end - 1, segment, file);
   }
   counted_.recordsExamined += examined;
   return result;
-}
-
-bool RecordChains::landsAt(int64_t& position, int32_t& examined, int64_t& nextStart) {
-  if (position < nextStart) return false;
-  ++counted_.landingLookups;
-  const int64_t* at = startFrom(position);
-  const int64_t* after = at != starts_ + startCount_ && *at == position ? at + 1 : at;
-  nextStart = after != starts_ + startCount_ ? *after : INT64_MAX;
-  if (at == after) return false;
-  const Landing& landing = landings_[at - starts_];
-  if (landing.examined == 0 || landing.ended || examined >= landing.slack) return false;
-  ++counted_.landingsTaken;
-  examined += landing.examined;
-  position = landing.position;
-  return true;
 }
 
 bool RecordChains::take(Cursor& cursor, ImageStream& file, D88SectorHeader& header,
@@ -301,11 +295,11 @@ bool RecordChains::take(Cursor& cursor, ImageStream& file, D88SectorHeader& head
   }
   if (place == kNone) return false;
   ++counted_.recordsListed;
-  const Record& record = records_[place];
+  const Record& record = place == kBeyond ? beyond_ : records_[place];
   header = record.header();
   position = record.position;
   cursor.next_ = record.next();
-  cursor.place_ = place;
+  cursor.place_ = place == kBeyond ? kNone : place;
   cursor.generation_ = generation_;
   return true;
 }

@@ -28,13 +28,25 @@
 // anything the image chooses beyond the order of the keys: every lookup costs at most a climb
 // and a descent of 18 levels, or two binary searches.
 //
-// A full pool starts over empty: a walk goes on from where it stood as from a new start, so no
-// walk decodes a record twice. What the pool knew of the walks from every track start survives
-// it as the start's landing: a place (X, e) on the walk from the start such that the e records
-// before X hold no usual key (a cylinder and head some track has, a size code of 128 to 1,024
-// bytes) and none ends a walk from the start. A search for a usual key from the start goes on
-// at once from X with e records examined, so that walks that reach more records than the pool
-// holds decode again only what lies beyond the records no search of theirs would match.
+// Walks that pass through many segments, as walks from many starts that merge one after another
+// do, are made cheap by laying the pool out again: once the walks have entered segments met since
+// the last laying, or read their records one by one, eight times as often as the pool holds
+// records, the pool is laid out along its heavy paths. Every record's successor lies later in the
+// file, so the records form a forest, each walk a path toward a root; each record's heavy child is
+// the child whose subtree holds the most records, and each heavy path, from its deepest record up
+// to the record whose parent takes another child as heavy, becomes one segment. A path from any
+// record to its root then changes segments only where it leaves a child for a parent whose subtree
+// is at least twice as large: a walk enters at most log2 n + 1 segments laid so, n the records
+// held. A laying costs a few steps a record, paid for by the eight entries and reads a record
+// that made it due.
+//
+// A full pool takes no more records: a walk goes on past what it holds record by record, as the
+// plain walk does, each record decoded where it is met and not kept, and comes back to the pool
+// where it reaches a record held. Once walks have taken an eighth as many records beyond it as it holds, the
+// pool starts over empty, so that the records the walks now go along take the place of those they
+// left; the walk that finds it so goes on from where it stood as from a new start. Every record
+// decoded is a record a walk examines, so the searches of a command decode no more records than
+// the plain walks examine.
 #pragma once
 
 #include <algorithm>
@@ -53,6 +65,8 @@ namespace image {
 class RecordChains {
  public:
   static constexpr int32_t kNone = -1;
+  // The place of a record met beyond a full pool, held in beyond_ until the next one is met.
+  static constexpr int32_t kBeyond = -3;
   static constexpr int32_t kCapacity = OrderedPairs::kCapacity;
   // The fewest records a pool may be limited to.
   static constexpr int32_t kLeastCapacity = 2;
@@ -65,12 +79,8 @@ class RecordChains {
   // clamped to what the storage allows, and keeps also what surveys of listing walks need where
   // `listingIndexes`; empties the pool. Tests shrink both limits.
   void limit(int32_t records, int32_t blockEntries, bool listingIndexes);
-  // Forgets every record and every track start: for another file.
+  // Forgets every record: for another file.
   void clear();
-  // Notes where a track of a disk starts; then sealStarts() once every start is noted.
-  static constexpr int32_t kMostStarts = 64 * D88DiskHeader::kTrackCount;  // every track of 64 disks
-  void addStart(int64_t position);
-  void sealStarts();
 
   // What a search from a track's first record found.
   struct Found {
@@ -115,41 +125,21 @@ class RecordChains {
   const ReaderCounters& counters() const { return counted_; }
 
  private:
-  // Whether a packed ID holds a key some track of a disk has: a cylinder and head of its index
-  // (0 to 81, 0 or 1), and a size code of 128 to 1,024 bytes. Landings serve these.
-  static bool usualKey(uint32_t id);
-  static constexpr uint32_t kLargestUsualSizeCode = 3;
-
-  // What the pool knew of the walk from a track start when it started over: the walk examines
-  // `examined` records before the one at `position`, none of a usual key, and none ends it, and a
-  // walk that arrives at the start with fewer than `slack` records behind it passes them all;
-  // or it ends after `examined` records, none of a usual key.
-  struct Landing {
-    int64_t position;
-    int32_t examined;
-    int32_t slack;
-    bool ended;
-  };
-  // The landing of the track start at position, where the pool started over since the walk from
-  // there was met; none otherwise.
-  const Landing* landingOf(int64_t position) const;
-  // Where position stands among the sorted track starts: the first start not below it.
-  const int64_t* startFrom(int64_t position) const {
-    return std::lower_bound(starts_, starts_ + startCount_, position);
-  }
-  // Whether a walk of a usual key that decodes the record at position anew, with `examined`
-  // records behind it, lands there: then position and examined are where it goes on. `nextStart`
-  // is the walk's own: the least track start not below the positions it met, found anew only
-  // once the walk reaches it.
-  bool landsAt(int64_t& position, int32_t& examined, int64_t& nextStart);
-  // Takes the landing on as far as the pool knows the walk, through at most
-  // kMostSegmentsLandedOver segments.
-  static constexpr int32_t kMostSegmentsLandedOver = 8;
-  void landFurther(Landing& landing);
-  // Empties the pool, keeping first what it knew of the walks from every track start.
-  void startOver();
-  // Empties the pool and its indexes.
+  // Empties the pool and its indexes: where it is full, or for another file.
   void empty();
+  // Lays the pool out again along its heavy paths, each one segment, and takes every record into
+  // the indexes again at its new place.
+  void relay();
+  // Lays the pool out again where the walks have earned it, before a search or a listing.
+  static constexpr int64_t kHopsPerRelaidRecord = 8;
+  void relayWhereDue() {
+    if (hopsSinceRelay_ > kHopsPerRelaidRecord * size_ && size_ > laidOut_) relay();
+  }
+  // Counts a segment entered or a record read one by one, where it lies in a segment met since
+  // the last laying.
+  void hop(int32_t segment, int64_t steps) {
+    if (firsts_[segment] >= laidOut_) hopsSinceRelay_ += steps;
+  }
 
   // A record as the walks use it: its header's position and the fields a search reads.
   struct Record {
@@ -176,13 +166,15 @@ class RecordChains {
 
   // The place of the record at position, which a walk reaches from the last record of segment
   // `from` (or from nowhere, kNone: a track's first record): the one held there, or the header
-  // read from the file, decoded and added. kNone where the file cannot deliver it. `segment` becomes the place's.
+  // read from the file, decoded and added, or kBeyond where a full pool does not take it. kNone
+  // where the file cannot deliver it. `segment` becomes the place's.
   int32_t placeOf(int64_t position, int32_t from, int32_t& segment, ImageStream& file);
   // The place of the record held at position; kNone where none is. A lookup it makes counts in
   // `lookups`.
   int32_t heldAt(int64_t position, int64_t& lookups);
   // Adds the record to the pool, reached from the last record of segment `from` or from nowhere,
-  // and returns its place; `segment` becomes its segment. A full pool starts over first.
+  // and returns its place; `segment` becomes its segment. A full pool starts over first where the
+  // walks have taken as many records beyond it as it holds, and takes none otherwise: kBeyond.
   int32_t add(int32_t position, const D88SectorHeader& header, int32_t from, int32_t& segment);
   // The place after place in a walk along segment, or where the segment leads, learning it where
   // it is not learnt yet; kNone where the file ends.
@@ -213,6 +205,7 @@ class RecordChains {
   // before it, not yet given to the survey.
   struct ListingWalk;
   void surveyRange(ListingWalk& walk, int32_t from, int32_t last);
+  void surveyOne(ListingWalk& walk, const Record& record);
   void runsOf(ListingWalk& walk, int32_t from, int32_t last);
   // Notes the record at place, just added, in the listing indexes; first: of a new segment.
   void noteForListings(int32_t place, bool first);
@@ -242,9 +235,18 @@ class RecordChains {
   OrderedPairs byPosition_;  // (position, place)
   OrderedPairs byId_;        // (packed ID, place)
   RangeMinimum ends_;        // count - place by place
-  RangeMinimum unusual_;     // 0 where the record holds a usual key, 1 elsewhere
-  // The listing indexes, kept only where asked: the records by count - place + kCapacity (a count
-  // of 0 left out), so that where a listing ends is one lookup; by cylinder and head; by place,
+  // The places below it were laid out along heavy paths by the last laying; the walks' entries
+  // and reads one by one in segments since.
+  int32_t laidOut_ = 0;
+  int64_t hopsSinceRelay_ = 0;
+  // The record met last beyond a full pool, and the records taken beyond it since it filled: the
+  // pool starts over once they reach an eighth of what it holds.
+  static constexpr int32_t kBeyondPerRecordHeld = 1;
+  Record beyond_ = {};
+  int64_t takenBeyond_ = 0;
+  // The listing indexes, kept only where asked: the records by place - count + kMostListed (a
+  // count of 0 left out), so that where a listing ends is one lookup, rising along the records of
+  // an ordinary track as they are added; by cylinder and head; by place,
   // whether a run of consecutive sector numbers starts there, and whether a group of runs alike
   // does (known once its run is whole); and the least and greatest count of each 64 places.
   bool listingIndexes_ = false;
@@ -258,11 +260,6 @@ class RecordChains {
   int32_t lastRunStart_ = kNone;  // of the last segment: where its last run starts,
   int32_t runBeforeIt_ = kNone;   // and the one before
 
-  // The track starts of the file, sorted, each with its landing.
-  int32_t startCount_ = 0;
-  bool startsOver_ = false;  // since the file was opened: only then have starts landings
-  int64_t starts_[kMostStarts];
-  Landing landings_[kMostStarts];
   ReaderCounters counted_;
   // Segments tile the pool in order: segment k holds places firsts_[k] up to the next one's
   // first, and leads where leads_[k] says, a place of segment leadSegments_[k]. Every segment
@@ -272,6 +269,11 @@ class RecordChains {
   int32_t leads_[kCapacity];
   int32_t leadSegments_[kCapacity];
   Record records_[kCapacity];
+  // What a laying works in: each record's parent (a place, or where its segment leads), the
+  // records in its subtree and then its new place, and its heavy child and then whether it moved.
+  int32_t parents_[kCapacity];
+  int32_t sizes_[kCapacity];
+  int32_t heavy_[kCapacity];
 };
 
 }  // namespace image

@@ -64,7 +64,7 @@ void RecordChains::noteForListings(int32_t place, bool first) {
   const Record& record = records_[place];
   byTrack_.add(cylinderAndHead(record.id), place);
   if (record.sectorCount != 0) {
-    byListEnd_.add(static_cast<uint32_t>(record.sectorCount - place + kCapacity), place);
+    byListEnd_.add(static_cast<uint32_t>(place - record.sectorCount + kMostListed), place);
   }
   counted_.lookups += 2;
   const int32_t word = place / 64;
@@ -172,6 +172,29 @@ void RecordChains::runsOf(ListingWalk& walk, int32_t from, int32_t last) {
   walk.runLast = records_[last].id;
 }
 
+void RecordChains::surveyOne(ListingWalk& walk, const Record& record) {
+  ListingTotals& totals = walk.totals;
+  const int32_t count = record.sectorCount;
+  totals.lowestCount = totals.records == 0 ? count : std::min(totals.lowestCount, count);
+  totals.highestCount = totals.records == 0 ? count : std::max(totals.highestCount, count);
+  ++totals.records;
+  totals.lastCount = count;
+  const D88SectorHeader header = record.header();
+  if (walk.wantsLeading) walk.wantsLeading = walk.survey.leading(header);
+  if (cylinderAndHead(record.id) == walk.ownKey) {
+    walk.survey.own(header);
+    ++totals.ownRecords;
+  }
+  if (!walk.wantsGroups) return;
+  if (walk.inRun && continues(walk.runLast, record.id)) {
+    walk.runLast = record.id;
+    return;
+  }
+  walk.endRun();
+  walk.inRun = true;
+  walk.runFirst = walk.runLast = record.id;
+}
+
 void RecordChains::surveyRange(ListingWalk& walk, int32_t from, int32_t last) {
   ListingTotals& totals = walk.totals;
   auto less = [](int32_t a, int32_t b) { return std::min(a, b); };
@@ -211,13 +234,22 @@ ListingTotals RecordChains::surveyListing(int64_t start, uint8_t C, uint8_t H,
   int32_t segment = kNone;
   int32_t place = placeOf(start, kNone, segment, file);
   while (place != kNone) {
+    if (place == kBeyond) {
+      // Beyond a full pool the walk takes one record at a time.
+      const Record record = beyond_;
+      const bool ends = record.sectorCount == walk.totals.records + 1;
+      surveyOne(walk, record);
+      if (ends || walk.totals.records == kMostListed) break;
+      place = placeOf(record.next(), kNone, segment, file);
+      continue;
+    }
     const int32_t listed = walk.totals.records;
     // The records of the segment from place on that the walk lists: up to the most it takes,
     // and up to the first whose count equals the number listed with it.
     int32_t last = std::min(segmentEnd(segment) - 1, place + (kMostListed - listed) - 1);
     uint32_t key = 0;
     int32_t end = 0;
-    const auto sought = static_cast<uint32_t>(listed - place + 1 + kCapacity);
+    const auto sought = static_cast<uint32_t>(place - listed - 1 + kMostListed);
     ++counted_.lookups;
     const bool ends = byListEnd_.lowerBound(sought, place, key, end) && key == sought && end <= last;
     if (ends) last = end;

@@ -231,11 +231,9 @@ int runInfo(int argc, char* argv[], bool outputClosedAtStart) {
   }
   errno = 0;
   // Every record of every track is surveyed only with -s, which reads the reader's listing
-  // indexes: kept only then, beside a pool of half the records, which still holds more than
-  // the longest listing, so that the surveys' own storage finds room.
+  // indexes: kept only then.
   image::ReaderLimits limits;
   limits.listingIndexes = options.sectors;
-  if (options.sectors) limits.records = image::RecordChains::kCapacity / 2;
   image.limit(limits);
   if (!image.open(options.image)) {
     const int error = errno != 0 ? errno : EIO;

@@ -419,9 +419,10 @@ TEST_P(CraftedImageTest, EveryFileRunsWholeAndEveryCallGivesWhatThePlainWalkGive
     selectBoth(d);
     // The directory, then every file's run from its cluster, as the tool reads them.
     Bytes directory(2048);
-    ASSERT_EQ(run(2, 1, 0, 4, 1, 2048), 2048);
-    ASSERT_EQ(reference->readSectors(2, 1, 0, 4, 1, directory.data(), 2048), 2048);
-    for (int j = 0; j < scale.filesPerDisk; ++j) {
+    const bool hasDirectory = support::craftedDisksHaveDirectories(kind.kind);
+    ASSERT_EQ(run(2, 1, 0, 4, 1, 2048), hasDirectory ? 2048 : 0);
+    reference->readSectors(2, 1, 0, 4, 1, directory.data(), 2048);
+    for (int j = 0; hasDirectory && j < scale.filesPerDisk; ++j) {
       const int cluster = directory[static_cast<size_t>(32 * j + 14)];
       const int t = 4 + cluster / 2;
       EXPECT_EQ(run(t, t / 2, t % 2, cluster % 2 == 0 ? 1 : 9, 1, scale.fileSize + 5),

@@ -290,6 +290,10 @@ support::CraftedScale testScale() {
   s.farApartTracks = 20;
   s.wideRecords = 1500;
   s.wideRecordSize = 1000;
+  s.longChains = 3;
+  s.longChainRecords = 6000;
+  s.ownTrackRecords = 300;
+  s.interleavedRecords = 3000;
   return s;
 }
 
@@ -307,10 +311,11 @@ TEST_P(CommandCostTest, ACommandsStepsStayLinearInTheImageWhereThePlainWalksAreN
   const ReaderCounters before = subject->counters();
   for (int32_t d = 0; d < scale.disks; ++d) {
     selectForRuns(d);
-    ASSERT_EQ(run(2, 1, 0, 4, 2048), 2048);
+    const bool hasDirectory = support::craftedDisksHaveDirectories(kind.kind);
+    ASSERT_EQ(run(2, 1, 0, 4, 2048), hasDirectory ? 2048 : 0);
     Bytes directory(2048);
-    ASSERT_EQ(reference->readSectors(2, 1, 0, 4, 1, directory.data(), 2048), 2048);
-    for (int j = 0; j < scale.filesPerDisk; ++j) {
+    reference->readSectors(2, 1, 0, 4, 1, directory.data(), 2048);
+    for (int j = 0; hasDirectory && j < scale.filesPerDisk; ++j) {
       const int cluster = directory[static_cast<size_t>(32 * j + 14)];
       const int t = 4 + cluster / 2;
       EXPECT_EQ(run(t, t / 2, t % 2, cluster % 2 == 0 ? 1 : 9, scale.fileSize + 5),
@@ -326,14 +331,17 @@ TEST_P(CommandCostTest, ACommandsStepsStayLinearInTheImageWhereThePlainWalksAreN
   // the plain walks examine and the listings list.
   if (limits.limits.records < image::RecordChains::kCapacity) {
     EXPECT_LE(cost.headersDecoded, plainExamined + cost.recordsListed);
-    // And the pool, full, started over: it never holds more than its limit.
-    EXPECT_GE(cost.startsOver, cost.headersDecoded / limits.limits.records - 1);
+    // And the pool never held more than its limit: each of its fillings kept at most that many,
+    // and the rest were met beyond it, not kept.
+    EXPECT_LE(cost.headersDecoded - cost.recordsBeyond,
+              (cost.startsOver + 1) * limits.limits.records);
     return;
   }
   const int64_t bound = kTakenPerImageRecord * records + kTakenPerSearch * cost.searches;
   EXPECT_EQ(cost.startsOver, 0);
-  // Each record decoded is taken into the ID index and the trees once at most.
-  EXPECT_LE(cost.recordsIndexed, cost.headersDecoded);
+  // Each record decoded is taken into the ID index and the trees once at most, and once more
+  // after each laying out that moved it.
+  EXPECT_LE(cost.recordsIndexed, cost.headersDecoded + cost.recordsRelaid);
   EXPECT_LE(cost.headersDecoded + cost.segmentsEntered, bound)
       << cost.searches << " searches, " << records << " records";
   // Where the kind was built against walks that remember nothing, the plain walks alone exceed

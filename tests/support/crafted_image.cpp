@@ -15,6 +15,7 @@ constexpr int kRecordSize = kSectorHeaderSize + kSectorSize;
 constexpr uint16_t kLargestCount = 0xFFFF;
 constexpr int kLargeStep = 7919;  // a prime: spreads starts over a range
 constexpr int kLargestDataSize = 0xFFFF;
+constexpr int kLongChainDataSize = 128;  // long-chains-wide
 
 // What a kind makes: the region of records, where each disk's tracks start in it, the last file
 // track and the clusters its files start below.
@@ -23,6 +24,9 @@ struct Region {
   std::function<int64_t(int d, int t)> start;  // offset in the region
   int lastTrack = 0;
   int clusters = 0;
+  // The first track start() gives; from 0, the directory's track too, and the disks have no
+  // directory of their own.
+  int firstTrack = kFirstFileTrack;
 };
 
 // The tracks a file of the scale's size reaches from its first one, at most.
@@ -46,6 +50,19 @@ SectorRecord filler(int k, bool alike) {
   r.R = alike ? 0xFF : static_cast<uint8_t>((k >> 16) & 0xFF);
   r.N = 0x7F;
   r.sectorCount = kLargestCount;
+  return r;
+}
+
+// A record of a usual key, a cylinder and head of a track and a size code of 128 bytes, that no
+// search of the tool matches, with `dataSize` bytes of data.
+SectorRecord usualFiller(int k, int dataSize) {
+  SectorRecord r;
+  r.C = static_cast<uint8_t>(k % (kTrackCount / 2));
+  r.H = static_cast<uint8_t>(k / (kTrackCount / 2) % 2);
+  r.R = static_cast<uint8_t>(k & 0xFF);
+  r.N = 0;
+  r.sectorCount = kLargestCount;
+  r.data = Bytes(static_cast<size_t>(dataSize), static_cast<uint8_t>(k));
   return r;
 }
 
@@ -267,6 +284,98 @@ Region adjacentStarts(const CraftedScale& scale) {
   return r;
 }
 
+// Chains of records of usual keys, each ending in the sectors of the tracks of one file, where
+// the files of every disk lie.
+Region longChains(int dataSize, const CraftedScale& scale) {
+  Region r;
+  r.clusters = 1;
+  r.lastTrack = lastTrackFor(r.clusters, scale);
+  std::vector<int64_t> chainStart(static_cast<size_t>(scale.longChains));
+  int k = 0;
+  for (int chain = 0; chain < scale.longChains; ++chain) {
+    chainStart[static_cast<size_t>(chain)] = static_cast<int64_t>(r.records.size());
+    for (int n = 0; n < scale.longChainRecords; ++n) append(r.records, usualFiller(k++, dataSize));
+    for (int t = kFirstFileTrack; t <= r.lastTrack; ++t) appendTrack(r.records, t, scale);
+  }
+  const int count = scale.longChains;
+  r.start = [chainStart, count](int d, int t) {
+    return chainStart[static_cast<size_t>((d + t) % count)];
+  };
+  return r;
+}
+
+// adjacent-starts with its starts in falling order of disks and tracks.
+Region fallingStarts(const CraftedScale& scale) {
+  Region r = adjacentStarts(scale);
+  const int tracks = r.lastTrack - kFirstFileTrack + 1;
+  const int starts = scale.disks * tracks;
+  r.start = [tracks, starts](int d, int t) {
+    return int64_t{kSectorHeaderSize} * (starts - 1 - (d * tracks + t - kFirstFileTrack));
+  };
+  return r;
+}
+
+// Sector k of every track, for k from 1 to 16, each in a region of its own.
+Region sectorRegions(const CraftedScale& scale) {
+  Region r;
+  r.clusters = scale.clusters;
+  r.lastTrack = lastTrackFor(r.clusters, scale);
+  std::vector<int64_t> trackStart(static_cast<size_t>(r.lastTrack + 1));
+  for (int R = 1; R <= kSectorsPerTrack; ++R) {
+    for (int t = kFirstFileTrack; t <= r.lastTrack; ++t) {
+      const int64_t at = append(r.records, sector(t, R, scale));
+      if (R == 1) trackStart[static_cast<size_t>(t)] = at;
+    }
+  }
+  r.start = [trackStart](int, int t) { return trackStart[static_cast<size_t>(t)]; };
+  return r;
+}
+
+// A chain of records of its own cylinder and head for every track index.
+Region ownTrackChains(const CraftedScale& scale) {
+  Region r;
+  r.firstTrack = 0;
+  r.lastTrack = kTrackCount - 1;
+  std::vector<int64_t> chainStart(static_cast<size_t>(kTrackCount));
+  for (int t = 0; t < kTrackCount; ++t) {
+    chainStart[static_cast<size_t>(t)] = static_cast<int64_t>(r.records.size());
+    for (int n = 0; n < scale.ownTrackRecords; ++n) {
+      SectorRecord record = filler(n, false);
+      record.C = static_cast<uint8_t>(t / 2);
+      record.H = static_cast<uint8_t>(t % 2);
+      append(r.records, record);
+    }
+  }
+  r.start = [chainStart](int, int t) { return chainStart[static_cast<size_t>(t)]; };
+  return r;
+}
+
+// Pairs of chains whose records take turns: every record's 16 bytes of data are the header of
+// the record after it, which belongs to the other chain.
+Region interleavedChains(const CraftedScale& scale) {
+  Region r;
+  r.clusters = scale.clusters;
+  r.lastTrack = lastTrackFor(r.clusters, scale);
+  std::vector<int64_t> chainStart;
+  int k = 0;
+  for (int pair = 0; pair < scale.interleavedPairs; ++pair) {
+    chainStart.push_back(static_cast<int64_t>(r.records.size()));
+    chainStart.push_back(static_cast<int64_t>(r.records.size()) + kSectorHeaderSize);
+    for (int n = 0; n < 2 * scale.interleavedRecords; ++n) {
+      SectorRecord record = filler(k++, false);
+      record.dataSize = kSectorHeaderSize;
+      const Bytes bytes = record.bytes();
+      r.records.insert(r.records.end(), bytes.begin(), bytes.begin() + kSectorHeaderSize);
+    }
+  }
+  r.records.resize(r.records.size() + kSectorHeaderSize);  // the last record's data
+  const int tracks = r.lastTrack - kFirstFileTrack + 1;
+  r.start = [chainStart, tracks](int d, int t) {
+    return chainStart[static_cast<size_t>((d * tracks + t) % chainStart.size())];
+  };
+  return r;
+}
+
 // Scattered starts over fillers and nothing after them.
 Region nothingToWrite(const CraftedScale& scale) {
   Region r = sameOrScattered(true, scale);
@@ -298,6 +407,18 @@ Region regionOf(CraftedKind kind, const CraftedScale& scale) {
       return adjacentStarts(scale);
     case CraftedKind::nothingToWrite:
       return nothingToWrite(scale);
+    case CraftedKind::longChains:
+      return longChains(0, scale);
+    case CraftedKind::longChainsWide:
+      return longChains(kLongChainDataSize, scale);
+    case CraftedKind::fallingStarts:
+      return fallingStarts(scale);
+    case CraftedKind::sectorRegions:
+      return sectorRegions(scale);
+    case CraftedKind::ownTrackChains:
+      return ownTrackChains(scale);
+    case CraftedKind::interleavedChains:
+      return interleavedChains(scale);
     case CraftedKind::beyondTheTable:
       break;
   }
@@ -337,11 +458,22 @@ const std::vector<CraftedKindName>& craftedKinds() {
       {CraftedKind::mergingChains, "merging-chains"},
       {CraftedKind::adjacentStarts, "adjacent-starts"},
       {CraftedKind::nothingToWrite, "nothing-to-write"},
+      {CraftedKind::longChains, "long-chains"},
+      {CraftedKind::longChainsWide, "long-chains-wide"},
+      {CraftedKind::fallingStarts, "falling-starts"},
+      {CraftedKind::sectorRegions, "sector-regions"},
+      {CraftedKind::ownTrackChains, "own-track-chains"},
+      {CraftedKind::interleavedChains, "interleaved-chains"},
   };
   return kinds;
 }
 
-bool craftedFilesRunWhole(CraftedKind kind) { return kind != CraftedKind::nothingToWrite; }
+bool craftedFilesRunWhole(CraftedKind kind) {
+  return kind != CraftedKind::nothingToWrite && kind != CraftedKind::ownTrackChains &&
+         kind != CraftedKind::interleavedChains;
+}
+
+bool craftedDisksHaveDirectories(CraftedKind kind) { return kind != CraftedKind::ownTrackChains; }
 
 Bytes craftedImage(CraftedKind kind, const CraftedScale& scale) {
   const Region region = regionOf(kind, scale);
@@ -354,11 +486,13 @@ Bytes craftedImage(CraftedKind kind, const CraftedScale& scale) {
     std::memcpy(disk.data(), name.data(), name.size());
     const auto diskOffset = static_cast<int64_t>(image.size());
     if (d == 0) disk.insert(disk.end(), region.records.begin(), region.records.end());
-    writeLe32(disk, kTrackTableOffset + kTrackEntrySize * kDirectoryTrack,
-              static_cast<int32_t>(disk.size()));
-    const Bytes directory = directoryTrack(d, region.clusters, scale);
-    disk.insert(disk.end(), directory.begin(), directory.end());
-    for (int t = kFirstFileTrack; t <= region.lastTrack; ++t) {
+    if (region.firstTrack > kDirectoryTrack) {
+      writeLe32(disk, kTrackTableOffset + kTrackEntrySize * kDirectoryTrack,
+                static_cast<int32_t>(disk.size()));
+      const Bytes directory = directoryTrack(d, region.clusters, scale);
+      disk.insert(disk.end(), directory.begin(), directory.end());
+    }
+    for (int t = region.firstTrack; t <= region.lastTrack; ++t) {
       const int64_t position = regionAt + region.start(d, t);
       writeLe32(disk, kTrackTableOffset + kTrackEntrySize * static_cast<size_t>(t),
                 static_cast<int32_t>(position - diskOffset));

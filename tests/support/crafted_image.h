@@ -57,10 +57,36 @@ enum class CraftedKind {
   // The same as scattered without the sectors: every walk goes on to the end of its count, and
   // no file has a sector to write.
   nothingToWrite,
+  // Ten chains of 65,000 records (at full scale) of usual keys no search matches, each ending in
+  // the sectors of one file's tracks, where every file of every disk lies; track t of disk d
+  // starts at chain (d + t) mod chains: four times more records than the pool holds, every walk
+  // through a whole chain to its sectors.
+  longChains,
+  // The same with 128 bytes of data in every record of the chains.
+  longChainsWide,
+  // Every track of every disk starts at its own record of a run of adjacent ones, as in
+  // adjacent-starts, but disk 0's last track at the first of them and disk 63's first at the
+  // last: the tracks are met in falling order of their starts, and every walk passes the starts
+  // of every track met before it.
+  fallingStarts,
+  // Sector k of every track in a region of its own, one region after another (about 40 KB apart
+  // at full scale): a run of sectors reads one sector in each region.
+  sectorRegions,
+  // Every track of every disk, the directory's too, starts at a chain of its own, of 65,600
+  // records (at full scale) of its own cylinder and head that no search matches: every listing
+  // takes 65,535 records of its own, and no disk has a directory.
+  ownTrackChains,
+  // Eight pairs of chains (at full scale) whose records lie between each other's, each record's
+  // data the next one's header, the two of a pair together larger than the half of the pool a
+  // listing survey keeps; the tracks of the disks start at the chains in turn, and no search
+  // matches a record.
+  interleavedChains,
 };
 
 // Whether the files of a kind run whole; those of nothingToWrite have no sector.
 bool craftedFilesRunWhole(CraftedKind kind);
+// Whether the disks of a kind have a directory; those of ownTrackChains have none.
+bool craftedDisksHaveDirectories(CraftedKind kind);
 
 struct CraftedScale {
   int disks = 64;
@@ -75,11 +101,18 @@ struct CraftedScale {
   int farApartTracks = 50;        // far-apart: the tracks its files lie on
   int wideRecords = 1024;         // wide-records; every-other-track has 6 fewer
   int wideRecordSize = 0xFFFF;    // the data bytes of each
+  int longChains = 10;            // long-chains: 650,000 records at full scale
+  int longChainRecords = 65000;
+  int ownTrackRecords = 65600;    // own-track-chains: records of each chain
+  int interleavedPairs = 8;       // interleaved-chains
+  int interleavedRecords = 42000;  // of each chain
 
   static CraftedScale full() { return {}; }
   // A few disks of a few small files over a few hundred records: more than a pool of a dozen
   // holds, and wider than windows of 64 bytes.
-  static CraftedScale small() { return {3, 4, 700, 20, 30, 200, 3, 5, 10, 6, 12, 300}; }
+  static CraftedScale small() {
+    return {3, 4, 700, 20, 30, 200, 3, 5, 10, 6, 12, 300, 4, 150, 120, 2, 60};
+  }
 };
 
 struct CraftedKindName {
