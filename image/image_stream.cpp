@@ -37,7 +37,6 @@ void ImageStream::close() {
 void ImageStream::forgetWindows() {
   for (Window& window : windows_) window = Window();
   recent_ = 0;
-  deliveredSinceFill_ = 0;
 }
 
 void ImageStream::limitWindows(int32_t bytes) {
@@ -63,18 +62,32 @@ const unsigned char* ImageStream::heldAt(int64_t position, int32_t count) {
 
 bool ImageStream::fill(int64_t position, int32_t count, int32_t ahead) {
   if (file_ == nullptr || position < 0 || position >= knownEnd_) return false;
-  int32_t victim = 0;
-  for (int32_t w = 1; w < kWindows; ++w) {
-    if (windows_[w].lastUse < windows_[victim].lastUse) victim = w;
+  // A stretch the reader goes on reading, as one region of sectors track after track, stays in
+  // its window; anything else takes the window used longest ago.
+  int32_t victim = -1;
+  for (int32_t w = 0; w < kWindows && victim < 0; ++w) {
+    const Window& window = windows_[w];
+    if (window.end > window.start && position >= window.end && position < window.end + leastFill_) {
+      victim = w;
+    }
   }
-  // Far from what the reader used lately, a fill reads little, as a plain buffered read would;
-  // where the reader goes on using what it read, fills double up to a whole window.
-  const int64_t wanted = (2 * deliveredSinceFill_ + leastFill_ - 1) / leastFill_ * leastFill_;
-  int64_t size = std::clamp<int64_t>(ahead > 0 ? ahead : wanted, leastFill_, windowSize_);
-  // Aligned to the fill size, which keeps a little of what lies before the position, unless the
-  // count bytes would then not fit or the caller reads on from the position.
+  if (victim < 0) {
+    victim = 0;
+    for (int32_t w = 1; w < kWindows; ++w) {
+      if (windows_[w].lastUse < windows_[victim].lastUse) victim = w;
+    }
+  }
+  // A fill reads at most twice the bytes the reader used of what the window held, and no less
+  // than the count: where the reader goes on using what it read, fills double up to a whole
+  // window, and where it used little, they read little. So the stream reads at most twice the
+  // bytes the reader uses, beside the counts and the stretches a caller asks for ahead.
+  const int64_t least = std::min(count, windowSize_);
+  const int64_t wanted = std::max<int64_t>(2 * windows_[victim].used, least);
+  int64_t size = std::clamp<int64_t>(ahead > 0 ? ahead : wanted, least, windowSize_);
+  // A fill of a block or more is aligned to blocks, which keeps a little of what lies before the
+  // position, unless the count bytes would then not fit or the caller reads on from there.
   int64_t start = position - position % leastFill_;
-  if (ahead > 0 || position + count > start + size) start = position;
+  if (ahead > 0 || size < leastFill_ || position + count > start + size) start = position;
   size = std::min(size, kLargestPosition + 1 - start);
 
   Window& window = windows_[victim];
@@ -87,9 +100,8 @@ bool ImageStream::fill(int64_t position, int32_t count, int32_t ahead) {
   } else if (static_cast<int64_t>(got) < size) {
     knownEnd_ = start + static_cast<int64_t>(got);
   }
-  window = Window{start, start + static_cast<int64_t>(got), ++clock_};
+  window = Window{start, start + static_cast<int64_t>(got), ++clock_, 0};
   recent_ = victim;
-  deliveredSinceFill_ = 0;
   return window.end > position;
 }
 
@@ -99,7 +111,7 @@ int32_t ImageStream::readThroughWindows(unsigned char* destination, int32_t coun
   while (delivered < count && position_ != kNowhere) {
     int32_t w = windowHolding(position_);
     if (w < 0) {
-      if (!fill(position_, 1, ahead - delivered)) break;
+      if (!fill(position_, count - delivered, ahead - delivered)) break;
       w = recent_;
     }
     const auto take =

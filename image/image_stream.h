@@ -15,7 +15,7 @@ class ImageStream {
  public:
   // The last byte offset an image file can have: offsets are signed 32-bit.
   static constexpr int64_t kLargestPosition = INT32_MAX;
-  static constexpr int32_t kWindows = 4;
+  static constexpr int32_t kWindows = 16;
   static constexpr int32_t kWindowSize = 32 * 1024;
   // The least a window is filled with, and the size its fills are aligned to.
   static constexpr int32_t kLeastFill = 4 * 1024;
@@ -82,11 +82,13 @@ class ImageStream {
  private:
   static constexpr int64_t kNowhere = -1;  // the position after a failed seek
 
-  // The stretch of the file a window holds: bytes start to end, and when it was last used.
+  // The stretch of the file a window holds: bytes start to end, when it was last used, and the
+  // bytes delivered from it since it was filled.
   struct Window {
     int64_t start = 0;
     int64_t end = 0;
     uint64_t lastUse = 0;
+    int64_t used = 0;
   };
 
   // The count bytes at position in window w, which holds them: the window becomes the one used
@@ -94,7 +96,7 @@ class ImageStream {
   const unsigned char* use(int32_t w, int64_t position, int32_t count) {
     recent_ = w;
     windows_[w].lastUse = ++clock_;
-    deliveredSinceFill_ += count;
+    windows_[w].used += count;
     return bytesOf(w) + (position - windows_[w].start);
   }
   // The count bytes at position where one window holds them all; none otherwise.
@@ -102,10 +104,11 @@ class ImageStream {
   int32_t readThroughWindows(unsigned char* destination, int32_t count, int32_t ahead);
   // The window holding the byte at position, or -1.
   int32_t windowHolding(int64_t position) const;
-  // Reads the stretch around position into the window used longest ago, so that it holds at
-  // least the count bytes from position that the file has; with `ahead` above 0, the stretch from
-  // position on, of at least that many bytes where a window holds them. False when the file has
-  // none there.
+  // Reads the stretch around position into a window, so that it holds at least the count bytes
+  // from position that the file has; with `ahead` above 0, the stretch from position on, of at
+  // least that many bytes where a window holds them. The window is the one whose stretch the
+  // position goes on with, within a block of its end, else the one used longest ago. False when
+  // the file has none there.
   bool fill(int64_t position, int32_t count, int32_t ahead = 0);
   unsigned char* bytesOf(int32_t window) { return buffer_ + static_cast<int64_t>(window) * windowSize_; }
   void forgetWindows();
@@ -125,9 +128,6 @@ class ImageStream {
   Window windows_[kWindows];
   int32_t recent_ = 0;  // the window used last, asked first
   uint64_t clock_ = 0;  // counts uses, for the window used longest ago
-  // Bytes delivered since the last fill: a fill reads at most twice as many, and at least
-  // leastFill_, so that the bytes the stream moves stay within a small multiple of those used.
-  int64_t deliveredSinceFill_ = 0;
   // Window w holds its bytes from bytesOf(w) on. Never read beyond what a fill wrote, so none of
   // it is touched before it is needed.
   unsigned char buffer_[kWindows * kWindowSize];

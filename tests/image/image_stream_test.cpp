@@ -92,9 +92,10 @@ TEST(ImageStream, AReadThatExpectsAStretchTakesItInWithOneRead) {
     int32_t ahead;
     int64_t read;  // by the first read
   };
-  const Case cases[] = {{0, image::ImageStream::kLeastFill},
+  // Without a stretch ahead, far from anything read before, it reads the bytes it delivers.
+  const Case cases[] = {{0, kSector},
                         {16 * kRecord, 16 * kRecord},
-                        {100, image::ImageStream::kLeastFill},
+                        {100, kSector},
                         {1 << 20, image::ImageStream::kWindowSize}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "ahead " << c.ahead);

@@ -293,8 +293,7 @@ TEST_F(SectorAccessTest, ARunTakesInWhatItWantsOfATrackWithOneRead) {
     for (int t = 1; t <= 8; ++t) ASSERT_EQ(read(t, 0, 0, 1, 7, 16 * 1024), 16 * 1024);
     const int64_t before = image.counters().bytesRead;
     ASSERT_EQ(run(0, 0, 0, 1, 1, sectors * kSectorSize), sectors * kSectorSize);
-    EXPECT_EQ(image.counters().bytesRead - before, std::max<int64_t>(
-                  sectors * (16 + kSectorSize), 4096));
+    EXPECT_EQ(image.counters().bytesRead - before, sectors * (16 + kSectorSize));
   }
 }
 
