@@ -14,6 +14,7 @@
 #include "file_system_walk.h"
 #include "plain_runs.h"
 #include "reference_reader.h"
+#include "search_bound.h"
 
 namespace {
 
@@ -55,15 +56,16 @@ int main(int argc, char* argv[]) {
   const image::ReaderCounters c = reader.counters();
   const int64_t plain = plainExamined(bytes);
   std::printf("searches %" PRId64 " (answered again %" PRId64 "), examined %" PRId64
-              " (decoded %" PRId64
-              ", segments entered %" PRId64 ", lookups %" PRId64 ", starts over %" PRId64
-              ", layings %" PRId64 " of %" PRId64 " records), steps %" PRId64 ", bytes read %" PRId64 "; plain walks ",
-              c.searches, c.answersReused, c.recordsExamined, c.headersDecoded, c.segmentsEntered, c.lookups,
-              c.startsOver, c.relays, c.recordsRelaid, c.steps(), c.bytesRead);
+              " (decoded %" PRId64 ", segments entered %" PRId64 ", lookups %" PRId64
+              ", starts over %" PRId64 ", layings %" PRId64 " of %" PRId64
+              " records), steps %" PRId64 ", bytes read %" PRId64 "; plain walks ",
+              c.searches, c.answersReused, c.recordsExamined, c.headersDecoded, c.segmentsEntered,
+              c.lookups, c.startsOver, c.relays, c.recordsRelaid, c.steps(), c.bytesRead);
   if (plain < 0) {
     std::printf("over %" PRId64 "\n", kPlainBudget);
-  } else {
-    std::printf("%" PRId64 "\n", plain);
+    return 0;
   }
+  const char* broken = image::commandBoundBroken(c, plain);
+  std::printf("%" PRId64 "; bound %s\n", plain, broken == nullptr ? "kept" : broken);
   return 0;
 }

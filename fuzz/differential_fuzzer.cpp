@@ -24,6 +24,7 @@
 #include "overlapping_image.h"
 #include "reader_arguments.h"
 #include "reference_reader.h"
+#include "search_bound.h"
 
 namespace {
 
@@ -62,22 +63,9 @@ void examinedNoMore(const D88Image& image, const ReferenceReader& reference,
   }
 }
 
-// One search cost what the reader's bound allows, against the plain walk's records examined: an
-// answer kept from before costs nothing; a walk examines exactly what the plain walk examines,
-// decodes and enters no more, and makes at most 4 lookups, 3 a segment and 2 a record decoded.
+// One search cost what the reader's bound allows, against the plain walk's records examined.
 void keepsTheBound(const image::ReaderCounters& cost, int64_t plain) {
-  if (cost.searches == 0) return;
-  if (cost.answersReused > 0) {
-    if (cost.steps() != 0) fail("an answer kept from before cost steps");
-    return;
-  }
-  if (cost.recordsExamined != plain) fail("the reader examined other records than the plain walk");
-  if (cost.headersDecoded > plain || cost.segmentsEntered > plain) {
-    fail("the reader decoded or entered more than the plain walk examined");
-  }
-  if (cost.lookups > 4 + 3 * cost.segmentsEntered + 2 * cost.headersDecoded) {
-    fail("the reader's lookups exceed its bound");
-  }
+  if (const char* broken = image::searchBoundBroken(cost, plain)) fail(broken);
 }
 
 // After a selection both readers show the same disk.

@@ -90,23 +90,10 @@ class D88Image {
 
   // Finds the sector with ID (C, H, R, N) on track trackIndex and copies up to limit bytes of its
   // data into buffer. Returns the number of data bytes delivered; 0 when none. It gives what the
-  // plain search gives, walking from the track's first record, and whatever the image, it costs
-  // at most what that search costs up to a constant factor, and far less where walks met the
-  // records before. For a search whose plain walk examines e records, in records decoded d,
-  // segments of the pool entered s and lookups l (record_chains.h):
-  //
-  //     d <= e, and only records the plain walk examines;   s <= e;   l <= 4 + 3 s + 2 d,
-  //
-  // each lookup at most a climb and a descent of 18 levels or two binary searches, and every
-  // record decoded taken once into the ID index and the trees; a search asked before costs
-  // nothing (search_answers.h). A record is decoded once for all the walks
-  // that reach it, from any track of any disk, until the file is closed or the pool of 163,840
-  // records starts over, which costs at most 25 lookups for each track start of the file; so the
-  // searches of a command together decode the records their walks reach, and once more for each
-  // start over only those beyond the records from a track start that no search for a key of a
-  // track would match. The stream's fills read at most 4 KiB or twice the bytes used since the
-  // fill before, or, where a run enters a track, the data and headers of the sectors the run
-  // wants of it (readSectors).
+  // plain search gives, walking from the track's first record, and whatever the image, it keeps
+  // the bound search_bound.h states: no more records decoded or segments entered than that walk
+  // examines, a few lookups for each, each record decoded once for all the walks that reach it
+  // while the pool holds it, and a search asked before at no cost.
   int32_t readSector(int32_t trackIndex, int32_t C, int32_t H, int32_t R, int32_t N,
                      unsigned char* buffer, int32_t limit);
 

@@ -49,7 +49,8 @@ class OrderedPairs {
     for (int32_t slot = 0; slot < blocksInUse_; ++slot) {
       Entry* first = block(slot);
       for (Entry* at = first; at != first + filled_[slot]; ++at) {
-        *at = entryOf(static_cast<uint32_t>(*at >> 32), remap(static_cast<int32_t>(*at & 0xFFFFFFFFu)));
+        *at = entryOf(static_cast<uint32_t>(*at >> 32),
+                      remap(static_cast<int32_t>(*at & 0xFFFFFFFFu)));
       }
       lowest_[slot] = first[0];
     }

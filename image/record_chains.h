@@ -42,7 +42,7 @@
 //
 // A full pool takes no more records: a walk goes on past what it holds record by record, as the
 // plain walk does, each record decoded where it is met and not kept, and comes back to the pool
-// where it reaches a record held. Once walks have taken an eighth as many records beyond it as it holds, the
+// where it reaches a record held. Once walks have taken as many records beyond it as it holds, the
 // pool starts over empty, so that the records the walks now go along take the place of those they
 // left; the walk that finds it so goes on from where it stood as from a new start. Every record
 // decoded is a record a walk examines, so the searches of a command decode no more records than
@@ -59,6 +59,7 @@
 #include "packed_id.h"
 #include "range_minimum.h"
 #include "reader_counters.h"
+#include "search_bound.h"
 
 namespace image {
 
@@ -131,9 +132,8 @@ class RecordChains {
   // the indexes again at its new place.
   void relay();
   // Lays the pool out again where the walks have earned it, before a search or a listing.
-  static constexpr int64_t kHopsPerRelaidRecord = 8;
   void relayWhereDue() {
-    if (hopsSinceRelay_ > kHopsPerRelaidRecord * size_ && size_ > laidOut_) relay();
+    if (hopsSinceRelay_ > SearchBound::kHopsPerRelaidRecord * size_ && size_ > laidOut_) relay();
   }
   // Counts a segment entered or a record read one by one, where it lies in a segment met since
   // the last laying.
@@ -240,8 +240,8 @@ class RecordChains {
   int32_t laidOut_ = 0;
   int64_t hopsSinceRelay_ = 0;
   // The record met last beyond a full pool, and the records taken beyond it since it filled: the
-  // pool starts over once they reach an eighth of what it holds.
-  static constexpr int32_t kBeyondPerRecordHeld = 1;
+  // pool starts over once they reach what it holds, so that a pool a little short of what the
+  // walks go along keeps what it holds, and one far short is filled anew at that cost.
   Record beyond_ = {};
   int64_t takenBeyond_ = 0;
   // The listing indexes, kept only where asked: the records by place - count + kMostListed (a

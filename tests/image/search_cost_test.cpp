@@ -17,6 +17,7 @@
 #include "overlapping_image.h"
 #include "reader_pair_fixture.h"
 #include "reference_reader.h"
+#include "search_bound.h"
 
 namespace {
 
@@ -25,11 +26,6 @@ using image::ReaderLimits;
 using support::Bytes;
 using support::ReferenceReader;
 using support::SectorRecord;
-
-// The lookups of a search: a few, three for each segment entered, two for each record decoded.
-constexpr int64_t kLookupsPerSearch = 4;
-constexpr int64_t kLookupsPerSegment = 3;
-constexpr int64_t kLookupsPerRecord = 2;
 
 constexpr int32_t kLimit = 64;  // bytes read of each sector
 
@@ -60,13 +56,9 @@ class CheckedSearches : public support::ReaderPairTest {
       EXPECT_EQ(cost.steps(), 0) << where(t, C, H, R, N);
       return got;
     }
-    const int64_t examined = reference->lastExamined();
-    EXPECT_EQ(cost.recordsExamined, examined) << where(t, C, H, R, N);
-    EXPECT_LE(cost.headersDecoded, examined) << where(t, C, H, R, N);
-    EXPECT_LE(cost.segmentsEntered, examined) << where(t, C, H, R, N);
-    EXPECT_LE(cost.lookups, kLookupsPerSearch + kLookupsPerSegment * cost.segmentsEntered +
-                                kLookupsPerRecord * cost.headersDecoded)
-        << where(t, C, H, R, N);
+    if (const char* broken = image::searchBoundBroken(cost, reference->lastExamined())) {
+      ADD_FAILURE() << broken << ": " << where(t, C, H, R, N);
+    }
     return got;
   }
   // A run as readSectors reads it, sector by sector, each search checked.
@@ -325,6 +317,7 @@ TEST_P(CommandCostTest, ACommandsStepsStayLinearInTheImageWhereThePlainWalksAreN
     if (::testing::Test::HasFailure()) return;
   }
   const ReaderCounters cost = subject->counters().since(before);
+  if (const char* broken = image::commandBoundBroken(cost, plainExamined)) ADD_FAILURE() << broken;
   const int64_t records = reference->distinctExamined();
   // A pool smaller than the walks of a command cannot hold what they reach: its searches keep
   // the bound of each search, which every search above was held to, and decode no more than

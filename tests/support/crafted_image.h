@@ -96,15 +96,15 @@ struct CraftedScale {
   int fillers = 60000;        // same, scattered: the records before the sectors
   int chainRecords = 0xFFFF;  // the records of one chain
   int chains = 5;
-  int chainsBeyondTheTable = 10;  // 655,350 records at full scale: the pool holds 163,840
+  int chainsBeyondTheTable = 10;  // 655,350 records at full scale, about what the pool holds
   int frontStarts = 2000;         // beyond-the-table: the records where tracks start
   int farApartTracks = 50;        // far-apart: the tracks its files lie on
   int wideRecords = 1024;         // wide-records; every-other-track has 6 fewer
   int wideRecordSize = 0xFFFF;    // the data bytes of each
   int longChains = 10;            // long-chains: 650,000 records at full scale
   int longChainRecords = 65000;
-  int ownTrackRecords = 65600;    // own-track-chains: records of each chain
-  int interleavedPairs = 8;       // interleaved-chains
+  int ownTrackRecords = 65600;     // own-track-chains: records of each chain
+  int interleavedPairs = 8;        // interleaved-chains
   int interleavedRecords = 42000;  // of each chain
 
   static CraftedScale full() { return {}; }
