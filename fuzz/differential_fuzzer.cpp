@@ -1,13 +1,15 @@
 // Fuzzes the reader against the plain walk from the first record: the same calls through the
 // reader with everything it notes and through the reference that remembers nothing; the reader
-// has the product's limits or the smallest. The input chooses one of three ways:
+// has the product's limits or the smallest. The input chooses one of four ways:
 // - its bytes as an image, and the calls the commands make, in their order: every disk's
 //   directory, every entry's first sector and run, every track's sectors and listing;
 // - a seed of the generator of tracks whose walks meet where others went before, searched as
 //   the commands search;
 // - its bytes as an image, and calls drawn from its end. Most ask for IDs the plain walk lists,
 //   so that they deliver data, and the disk shown after each selection and the headers listed of
-//   a track are compared too.
+//   a track are compared too;
+// - a few of its bytes as shapes of chains, repeated into an image of more records than the
+//   product's pool holds, and the commands' runs and listings of its tracks.
 // Any difference in a result or in the bytes delivered stops the target, and so does a reader
 // whose counters say it examined more records than the plain walk did; each search of the
 // meeting walks must examine exactly what the plain walk examines and keep the reader's bound.
@@ -28,12 +30,12 @@
 
 namespace {
 
-using image::D88Image;
 using fuzz::ArgumentSource;
 using fuzz::byteCount;
 using fuzz::fail;
 using fuzz::idValue;
 using fuzz::trackIndex;
+using image::D88Image;
 using support::ReferenceReader;
 
 constexpr int kCalls = 64;
@@ -161,6 +163,98 @@ void meetingWalks(D88Image& image, const uint8_t* data, size_t size) {
       });
 }
 
+// Chains of records expanded from a few bytes of the input: each shape says how long a chain is
+// (up to 65,535 records), which keys its records hold (the track's own sector numbers, one key
+// alike, every key different, or usual keys of no sector), the count they claim and their data;
+// the shapes repeat until the chains hold more records than the product's pool, and every track
+// starts at a chain of its own, a few records in. The commands' runs and listings of a few tracks
+// go through both readers, every search held to the bound: the pool fills, walks go on beyond it,
+// it starts over, and long segments are looked up, in seconds.
+void expandedChains(D88Image& image, ArgumentSource& in) {
+  constexpr int32_t kRecords = image::RecordChains::kCapacity + image::RecordChains::kCapacity / 8;
+  constexpr int32_t kShapes = 8;
+  constexpr int32_t kTracks = 24;  // of the disk, walked
+  struct Shape {
+    int32_t records, keys, count, data;
+  };
+  std::vector<Shape> shapes;
+  for (int32_t n = 0; n < kShapes && !in.empty(); ++n) {
+    const int32_t counts[] = {0xFFFF, 16, 0, in.inRange(1, 0xFFFF)};
+    shapes.push_back(Shape{in.inRange(1, 0xFFFF), in.inRange(0, 3), counts[in.inRange(0, 3)],
+                           in.flag() ? 16 : 0});
+  }
+  if (shapes.empty()) return;
+  std::vector<uint8_t> bytes(image::D88DiskHeader::kSize, 0);
+  std::vector<int64_t> chainStarts;
+  int32_t records = 0;
+  for (size_t n = 0; records < kRecords; ++n) {
+    const Shape& shape = shapes[n % shapes.size()];
+    chainStarts.push_back(static_cast<int64_t>(bytes.size()));
+    const auto track = static_cast<uint8_t>(n % kTracks);
+    for (int32_t k = 0; k < shape.records; ++k, ++records) {
+      uint8_t id[4] = {static_cast<uint8_t>(track / 2), static_cast<uint8_t>(track % 2),
+                       static_cast<uint8_t>(k % 16 + 1), 1};
+      if (shape.keys == 1) std::fill(id, id + 4, 0xFF);
+      if (shape.keys == 2) {
+        id[0] = static_cast<uint8_t>(k);
+        id[1] = static_cast<uint8_t>(k >> 8);
+        id[2] = static_cast<uint8_t>(n);
+        id[3] = 0x7F;
+      }
+      if (shape.keys == 3) id[3] = 0;
+      const uint8_t header[image::D88SectorHeader::kSize] = {id[0],
+                                                             id[1],
+                                                             id[2],
+                                                             id[3],
+                                                             static_cast<uint8_t>(shape.count),
+                                                             static_cast<uint8_t>(shape.count >> 8),
+                                                             0,
+                                                             0,
+                                                             0,
+                                                             0,
+                                                             0,
+                                                             0,
+                                                             0,
+                                                             0,
+                                                             static_cast<uint8_t>(shape.data),
+                                                             0};
+      bytes.insert(bytes.end(), header, header + sizeof header);
+      bytes.insert(bytes.end(), static_cast<size_t>(shape.data), static_cast<uint8_t>(k));
+    }
+  }
+  auto putLe32 = [&bytes](size_t at, int64_t value) {
+    for (int32_t b = 0; b < 4; ++b) bytes[at + b] = static_cast<uint8_t>(value >> (8 * b));
+  };
+  for (int32_t t = 0; t < kTracks; ++t) {
+    const int64_t chain = chainStarts[static_cast<size_t>(t * 7) % chainStarts.size()];
+    putLe32(image::D88DiskHeader::kTrackTableOffset + 4 * static_cast<size_t>(t),
+            chain + image::D88SectorHeader::kSize * in.inRange(0, 3));
+  }
+  putLe32(image::D88DiskHeader::kDiskSizeOffset, static_cast<int64_t>(bytes.size()));
+  if (!image.open(fuzz::writeImage(bytes.data(), bytes.size()).c_str())) {
+    fail("a regular file did not open");
+  }
+  ReferenceReader reference(bytes);
+  if (image.selectDisk(0) != reference.selectDisk(0)) fail("selections differ");
+  image.setSectorRange(1, 16);
+  reference.setSectorRange(1, 16);
+  constexpr int32_t kRun = 16 * 256;
+  for (int32_t pass = 0; pass < 2; ++pass) {
+    for (int32_t t = 0; t < kTracks; ++t) {
+      const image::ReaderCounters before = image.counters();
+      same(image, reference, 256, [&](auto& reader, unsigned char* b) {
+        return reader.readSector(t, t / 2, t % 2, 1 + pass * 8, 1, b, 256);
+      });
+      keepsTheBound(image.counters().since(before), reference.lastExamined());
+      same(image, reference, kRun, [&](auto& reader, unsigned char* b) {
+        return reader.readSectors(t, t / 2, t % 2, 1, 1, b, kRun);
+      });
+      same(image, reference, 256,
+           [&](auto& reader, unsigned char* b) { return reader.readSectorIds(t, b, 256); });
+    }
+  }
+}
+
 // Calls drawn from the input, on disk 0 first.
 void drawnCalls(D88Image& image, ReferenceReader& reference, ArgumentSource& in) {
   if (image.selectDisk(0) != reference.selectDisk(0)) fail("selections differ");
@@ -233,10 +327,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static D88Image smallest(image::ReaderLimits::smallest());
   ArgumentSource in(data, size);
   D88Image& image = in.flag() ? smallest : product;
-  enum Way { kCommandCalls, kMeetingWalks, kDrawnCalls };
-  const int32_t way = in.inRange(kCommandCalls, kDrawnCalls);
+  enum Way { kCommandCalls, kMeetingWalks, kDrawnCalls, kExpandedChains };
+  const int32_t way = in.inRange(kCommandCalls, kExpandedChains);
   if (way == kMeetingWalks) {
     meetingWalks(image, data, size);
+    return 0;
+  }
+  if (way == kExpandedChains) {
+    expandedChains(image, in);
     return 0;
   }
   if (!image.open(fuzz::writeImage(data, size).c_str())) fail("a regular file did not open");
