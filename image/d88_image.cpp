@@ -108,26 +108,6 @@ int64_t D88Image::trackPosition(int64_t offset, int32_t size, int32_t entry) {
   return position;
 }
 
-D88Image::SectorPlace D88Image::findSector(int32_t trackIndex, int32_t C, int32_t H, int32_t R,
-                                            int32_t N) {
-  SectorPlace place;
-  const int64_t start = trackPosition(trackIndex);
-  if (start == kTrackAbsent) return place;
-  place.trackPresent = true;
-  // An ID value outside 0 to 255 matches no record.
-  for (const int32_t value : {C, H, R, N}) {
-    if (value < 0 || value > kLargestIdByte) return place;
-  }
-  const uint32_t id = packId(static_cast<uint32_t>(C), static_cast<uint32_t>(H),
-                             static_cast<uint32_t>(R), static_cast<uint32_t>(N));
-  const SearchAnswers::Answer& answer = answerOf(trackIndex, start, id);
-  if (answer.headerPosition == SearchAnswers::Answer::kNotFound) return place;
-  place.found = true;
-  place.dataPosition = int64_t{answer.headerPosition} + D88SectorHeader::kSize;
-  place.dataSize = answer.dataSize;
-  return place;
-}
-
 const SearchAnswers::Answer& D88Image::answerOf(int32_t trackIndex, int64_t start, uint32_t id) {
   const uint32_t key = trackKey(id);
   const int32_t R = static_cast<int32_t>(recordNumber(id));
@@ -145,11 +125,19 @@ const SearchAnswers::Answer& D88Image::answerOf(int32_t trackIndex, int64_t star
 int32_t D88Image::readSector(int32_t trackIndex, int32_t C, int32_t H, int32_t R, int32_t N,
                              unsigned char* buffer, int32_t limit) {
   if (limit <= 0) return 0;
-  const SectorPlace place = findSector(trackIndex, C, H, R, N);
-  if (!place.found) return 0;
+  const int64_t start = trackPosition(trackIndex);
+  if (start == kTrackAbsent) return 0;
+  // An ID value outside 0 to 255 matches no record.
+  for (const int32_t value : {C, H, R, N}) {
+    if (value < 0 || value > kLargestIdByte) return 0;
+  }
+  const uint32_t id = packId(static_cast<uint32_t>(C), static_cast<uint32_t>(H),
+                             static_cast<uint32_t>(R), static_cast<uint32_t>(N));
+  const SearchAnswers::Answer& answer = answerOf(trackIndex, start, id);
+  if (answer.headerPosition == SearchAnswers::Answer::kNotFound) return 0;
   // Only the bytes the file actually holds count as the sector's data.
-  if (!file.seek(place.dataPosition)) return 0;
-  return file.read(buffer, std::min<int32_t>(place.dataSize, limit));
+  if (!file.seek(int64_t{answer.headerPosition} + D88SectorHeader::kSize)) return 0;
+  return file.read(buffer, std::min<int32_t>(answer.dataSize, limit));
 }
 
 bool D88Image::firstRecordHidesTrack(int32_t trackIndex) {
@@ -162,7 +150,17 @@ bool D88Image::firstRecordHidesTrack(int32_t trackIndex) {
 
 int32_t D88Image::readSectors(int32_t trackIndex, int32_t C, int32_t H, int32_t R, int32_t N,
                               unsigned char* buffer, int32_t length) {
+  RunEnd end;
+  return readSectors(trackIndex, C, H, R, N, buffer, length, end);
+}
+
+int32_t D88Image::readSectors(int32_t trackIndex, int32_t C, int32_t H, int32_t R, int32_t N,
+                              unsigned char* buffer, int32_t length, RunEnd& end) {
+  end = RunEnd();
   if (N < 0 || N > kLargestSizeCode || length <= 0) return 0;
+  auto stopped = [&](RunStop stop, int32_t dataSize) {
+    end = RunEnd{stop, trackIndex, R, dataSize};
+  };
   const int32_t chunk = kSmallestChunk << N;
 
   // The run's position lives only for this call. After a sector was read, its ID bytes were
@@ -177,24 +175,38 @@ int32_t D88Image::readSectors(int32_t trackIndex, int32_t C, int32_t H, int32_t 
       start = trackPosition(trackIndex);
       entered = trackIndex;
     }
-    if (start == kTrackAbsent) break;
+    if (start == kTrackAbsent) {
+      stopped(RunStop::TrackAbsent, 0);
+      break;
+    }
     // An ID value outside 0 to 255 matches no record.
     if ((static_cast<uint32_t>(C) | static_cast<uint32_t>(H) | static_cast<uint32_t>(R)) >
         static_cast<uint32_t>(kLargestIdByte)) {
+      stopped(firstRecordHidesTrack(trackIndex) ? RunStop::TrackHidden : RunStop::SectorMissing, 0);
       break;
     }
     const uint32_t id = packId(static_cast<uint32_t>(C), static_cast<uint32_t>(H),
                                static_cast<uint32_t>(R), static_cast<uint32_t>(N));
     const SearchAnswers::Answer& answer = answerOf(trackIndex, start, id);
-    if (answer.headerPosition == SearchAnswers::Answer::kNotFound ||
-        !file.seek(int64_t{answer.headerPosition} + D88SectorHeader::kSize)) {
+    if (answer.headerPosition == SearchAnswers::Answer::kNotFound) {
+      stopped(firstRecordHidesTrack(trackIndex) ? RunStop::TrackHidden : RunStop::SectorMissing, 0);
       break;
     }
+    const int32_t dataSize = answer.dataSize;
     // The sectors of a track mostly follow one another in the file: where the run enters a
     // track, a read that misses the stream's windows takes in what the run wants of the track.
     const int32_t step = std::min(chunk, length - total);
     const int32_t ahead = trackEntered ? trackStretch(R, chunk, length - total) : 0;
-    if (file.read(buffer + total, std::min<int32_t>(answer.dataSize, step), ahead) < step) break;
+    if (!file.seek(int64_t{answer.headerPosition} + D88SectorHeader::kSize)) {
+      stopped(RunStop::ImageEnds, dataSize);
+      break;
+    }
+    // A sector smaller than the chunk leaves its data behind the bytes counted.
+    if (file.read(buffer + total, std::min(dataSize, step), ahead) < step) {
+      stopped(dataSize < step ? RunStop::SectorShort : RunStop::ImageEnds, dataSize);
+      break;
+    }
+    end.dataSize = dataSize;
     total += step;
     stepRun(trackIndex, C, H, R);
   }

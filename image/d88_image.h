@@ -76,18 +76,6 @@ class D88Image {
   // The sector numbers that steer a run: after `last` a run continues at `first` of the next
   // track. Taken as they are.
   void setSectorRange(int32_t first, int32_t last);
-  // The sector after (trackIndex, C, H, R) in a run: the next sector number, or after the last
-  // one of the range the first one of the next track index (head 1 of the cylinder, or head 0
-  // of the next cylinder).
-  void stepRun(int32_t& trackIndex, int32_t& C, int32_t& H, int32_t& R) const;
-  // The bytes a run that enters a track at sector R, in chunks of `chunk` bytes, with `wanted`
-  // bytes still to read, expects to read of that track: its sectors' data and headers, as far
-  // as the sector range and a window of the stream reach.
-  int32_t trackStretch(int32_t R, int32_t chunk, int32_t wanted) const;
-  // The answer of the search for the sector with packed ID id from the track start at start, on
-  // track trackIndex: the one kept when it was asked before, else found in the chains and kept.
-  const SearchAnswers::Answer& answerOf(int32_t trackIndex, int64_t start, uint32_t id);
-
   // Finds the sector with ID (C, H, R, N) on track trackIndex and copies up to limit bytes of its
   // data into buffer. Returns the number of data bytes delivered; 0 when none. It gives what the
   // plain search gives, walking from the track's first record, and whatever the image, it keeps
@@ -97,26 +85,33 @@ class D88Image {
   int32_t readSector(int32_t trackIndex, int32_t C, int32_t H, int32_t R, int32_t N,
                      unsigned char* buffer, int32_t limit);
 
-  // Where the search of readSector finds the sector (C, H, R, N) of track trackIndex: whether
-  // the track is present, whether the sector is found, and where its data lies in the file and
-  // how many bytes its header gives it. The same search as readSector, at the same cost.
-  struct SectorPlace {
-    bool trackPresent = false;
-    bool found = false;
-    int64_t dataPosition = 0;
-    int32_t dataSize = 0;
-  };
-  SectorPlace findSector(int32_t trackIndex, int32_t C, int32_t H, int32_t R, int32_t N);
-
-  // Whether the first record of a present track has a sector count of 0, which ends every search
-  // before it matches a record: no sector of the track can be found.
-  bool firstRecordHidesTrack(int32_t trackIndex);
-
   // Reads length bytes of consecutive sectors of size code N, from (C, H, R) on, in chunks of
   // 128 << N bytes. Returns length when the run was read whole, else the bytes of the whole
   // chunks read before the first one that failed.
   int32_t readSectors(int32_t trackIndex, int32_t C, int32_t H, int32_t R, int32_t N,
                       unsigned char* buffer, int32_t length);
+
+  // Where and why a run stopped before its length: at the sector of track trackIndex and number
+  // R that it could not read whole, for its reason; none where it read whole or read nothing
+  // (a length of 0 or less, a size code without a chunk). dataSize is the size its header gives
+  // the sector where it stopped, or the last sector read where it read whole.
+  enum class RunStop {
+    None,
+    TrackAbsent,    // the track lookup fails, also past the last track
+    TrackHidden,    // the track's first record has a sector count of 0
+    SectorMissing,  // no record of the track holds the ID before its walk ends
+    SectorShort,    // the sector holds fewer bytes than the chunk
+    ImageEnds,      // the image file ends inside the sector's data
+  };
+  struct RunEnd {
+    RunStop stop = RunStop::None;
+    int32_t trackIndex = 0;
+    int32_t R = 0;
+    int32_t dataSize = 0;
+  };
+  // The same run, saying in `end` where and why it stopped.
+  int32_t readSectors(int32_t trackIndex, int32_t C, int32_t H, int32_t R, int32_t N,
+                      unsigned char* buffer, int32_t length, RunEnd& end);
 
   // Lists the IDs of track trackIndex in storage order, 4 bytes (C, H, R, N) each, as many whole
   // entries as length holds. Returns the number of bytes written.
@@ -149,6 +144,22 @@ class D88Image {
 
  private:
   static constexpr int64_t kTrackAbsent = -1;
+
+  // The sector after (trackIndex, C, H, R) in a run: the next sector number, or after the last
+  // one of the range the first one of the next track index (head 1 of the cylinder, or head 0
+  // of the next cylinder).
+  void stepRun(int32_t& trackIndex, int32_t& C, int32_t& H, int32_t& R) const;
+  // The bytes a run that enters a track at sector R, in chunks of `chunk` bytes, with `wanted`
+  // bytes still to read, expects to read of that track: its sectors' data and headers, as far
+  // as the sector range and a window of the stream reach.
+  int32_t trackStretch(int32_t R, int32_t chunk, int32_t wanted) const;
+  // The answer of the search for the sector with packed ID id from the track start at start, on
+  // track trackIndex: the one kept when it was asked before, else found in the chains and kept.
+  const SearchAnswers::Answer& answerOf(int32_t trackIndex, int64_t start, uint32_t id);
+
+  // Whether the first record of a present track has a sector count of 0, which ends every search
+  // before it matches a record: no sector of the track can be found.
+  bool firstRecordHidesTrack(int32_t trackIndex);
 
   void clearCurrentDisk();
   // File position of the first sector header of a track, or kTrackAbsent.

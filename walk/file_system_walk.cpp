@@ -68,7 +68,7 @@ FileRun readFileRun(image::D88Image& reader, int32_t trackIndex, int32_t C, int3
                     int32_t N, int32_t skip, int32_t size, unsigned char* buffer) {
   const int32_t wanted = skip + size;
   FileRun run;
-  run.delivered = reader.readSectors(trackIndex, C, H, R, N, buffer, wanted);
+  run.delivered = reader.readSectors(trackIndex, C, H, R, N, buffer, wanted, run.end);
   // A run cut short delivers fewer bytes; what lies beyond them belongs to no part of this file.
   run.contents = std::clamp(run.delivered - skip, 0, size);
   run.whole = run.delivered == wanted;

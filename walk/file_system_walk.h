@@ -44,6 +44,7 @@ struct FileRun {
   int32_t delivered = 0;
   int32_t contents = 0;
   bool whole = false;  // every byte of the header and the contents arrived
+  image::D88Image::RunEnd end;  // where and why the run stopped, where it did
 };
 
 // The directory area as read: how many entries are listed (up to the first whose byte 0 is

@@ -58,6 +58,25 @@ constexpr int32_t kRawNameCapacity = 24;  // "disk63.img"
 // Why a sector of a raw image holds E5 rather than the disk's bytes.
 enum class Fill { None, TrackAbsent, Missing, OtherSize, CutShort };
 
+// How a sector, read as a run of one chunk of its size, fills its place in the raw image: a
+// sector of another size, smaller or larger, is filled, and so is one the image cuts short.
+Fill fillFor(const image::D88Image::RunEnd& end, int32_t size) {
+  switch (end.stop) {
+    case image::D88Image::RunStop::None:
+      return end.dataSize == size ? Fill::None : Fill::OtherSize;
+    case image::D88Image::RunStop::TrackAbsent:
+      return Fill::TrackAbsent;
+    case image::D88Image::RunStop::TrackHidden:
+    case image::D88Image::RunStop::SectorMissing:
+      return Fill::Missing;
+    case image::D88Image::RunStop::SectorShort:
+      return Fill::OtherSize;
+    case image::D88Image::RunStop::ImageEnds:
+      break;
+  }
+  return end.dataSize == size ? Fill::CutShort : Fill::OtherSize;
+}
+
 const char* fillText(Fill fill) {
   switch (fill) {
     case Fill::TrackAbsent:
@@ -149,18 +168,9 @@ int32_t Export::readTrack(const RawLayout& layout, int32_t cylinder, int32_t hea
                   static_cast<size_t>(size));
     } else if (k < layout.sectorsPerTrack) {
       unsigned char* sector = run_.track + static_cast<size_t>(k) * size;
-      const image::D88Image::SectorPlace place =
-          image_.findSector(trackIndex, cylinder, head, R, layout.sizeCode);
-      if (!place.trackPresent) {
-        fill = Fill::TrackAbsent;
-      } else if (!place.found) {
-        fill = Fill::Missing;
-      } else if (place.dataSize != size) {
-        fill = Fill::OtherSize;
-      } else if (image_.readSector(trackIndex, cylinder, head, R, layout.sizeCode, sector, size) !=
-                 size) {
-        fill = Fill::CutShort;
-      }
+      image::D88Image::RunEnd end;
+      image_.readSectors(trackIndex, cylinder, head, R, layout.sizeCode, sector, size, end);
+      fill = fillFor(end, size);
       if (fill != Fill::None) {
         std::memset(sector, kFreshFormat, static_cast<size_t>(size));
         ++filled;

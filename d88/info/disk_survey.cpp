@@ -53,12 +53,7 @@ void surveyDisk(image::D88Image& reader, walk::WalkBuffers& buffers, int32_t ind
     const walk::FileRun run = readFileRun(reader, entry, buffers);
     file.bytesReadable = run.contents;
     file.status = statusOf(run);
-    if (!run.whole) {
-      // Without its header, the run wanted is at least its first sector.
-      const int32_t wanted = entry.firstSectorRead() ? walk::FileHeader::kSize + entry.header.fileSize
-                                                   : walk::kSectorSize;
-      file.stop = whereRunStops(reader, entry.start, wanted);
-    }
+    if (!run.whole) file.stop = stopOf(reader, run.end);
   });
 }
 

@@ -1,6 +1,5 @@
 #include "run_stop.h"
 
-#include <algorithm>
 #include <cstdio>
 
 namespace d88::info {
@@ -45,33 +44,24 @@ const TrackAbsence* absenceOf(const image::D88Image& reader, int32_t trackIndex)
   return &kBeforeImage;
 }
 
-RunStop whereRunStops(image::D88Image& reader, const walk::ClusterLocation& start, int32_t wanted) {
-  int32_t t = start.trackIndex;
-  int32_t C = start.C;
-  int32_t H = start.H;
-  int32_t R = start.R;
-  unsigned char data[walk::kSectorSize];
-  for (int32_t total = 0; total < wanted;) {
-    const int32_t step = std::min(walk::kSectorSize, wanted - total);
-    const image::D88Image::SectorPlace place = reader.findSector(t, C, H, R, walk::kSectorSizeCode);
-    if (!place.trackPresent) return absentTrack(reader, t, R);
-    if (!place.found) {
-      if (reader.firstRecordHidesTrack(t)) {
-        return stopAt(t, R, "track-hidden",
-                      "the first record of track %02x has a sector count of 0, which hides it",
-                      t);
-      }
+RunStop stopOf(const image::D88Image& reader, const image::D88Image::RunEnd& end) {
+  const int32_t t = end.trackIndex;
+  const int32_t R = end.R;
+  switch (end.stop) {
+    case image::D88Image::RunStop::None:
+      break;
+    case image::D88Image::RunStop::TrackAbsent:
+      return absentTrack(reader, t, R);
+    case image::D88Image::RunStop::TrackHidden:
+      return stopAt(t, R, "track-hidden",
+                    "the first record of track %02x has a sector count of 0, which hides it", t);
+    case image::D88Image::RunStop::SectorMissing:
       return stopAt(t, R, "sector-missing", "sector %d is missing from track %02x", R, t);
-    }
-    if (place.dataSize < step) {
+    case image::D88Image::RunStop::SectorShort:
       return stopAt(t, R, "sector-short", "sector %d of track %02x holds %d bytes, not 256", R, t,
-                    place.dataSize);
-    }
-    if (reader.readSector(t, C, H, R, walk::kSectorSizeCode, data, step) < step) {
+                    end.dataSize);
+    case image::D88Image::RunStop::ImageEnds:
       return stopAt(t, R, "image-ends", "the image ends inside sector %d of track %02x", R, t);
-    }
-    total += step;
-    reader.stepRun(t, C, H, R);
   }
   return RunStop();
 }

@@ -26,10 +26,10 @@ struct TrackAbsence {
 };
 const TrackAbsence* absenceOf(const image::D88Image& reader, int32_t trackIndex);
 
-// Follows the run of `wanted` bytes from start on, as the walk reads it, to its first sector that
-// the image does not deliver whole: a track that is absent (no entry, beyond the disk's size,
-// before the image's start, past the last track), hidden by a first record whose sector count is
-// 0, a sector missing, one holding fewer than 256 bytes, or the end of the image inside it.
-RunStop whereRunStops(image::D88Image& reader, const walk::ClusterLocation& start, int32_t wanted);
+// What d88 info says of where a run stopped, as the reader found it: a track that is absent (no
+// entry, beyond the disk's size, before the image's start, past the last track), hidden by a
+// first record whose sector count is 0, a sector missing, one holding fewer than 256 bytes, or
+// the end of the image inside it. Not stopped where the run read whole.
+RunStop stopOf(const image::D88Image& reader, const image::D88Image::RunEnd& end);
 
 }  // namespace d88::info

@@ -61,6 +61,17 @@ class CheckedSearches : public support::ReaderPairTest {
     }
     return got;
   }
+  // The sector after (t, C, H, R) in a run of the range 1 to 16.
+  static void stepRun(int32_t& t, int32_t& C, int32_t& H, int32_t& R) {
+    if (R != 16) {
+      ++R;
+      return;
+    }
+    ++t;
+    C += H;
+    H = 1 - H;
+    R = 1;
+  }
   // A run as readSectors reads it, sector by sector, each search checked.
   int32_t run(int32_t t, int32_t C, int32_t H, int32_t R, int32_t length) {
     int32_t total = 0;
@@ -68,7 +79,7 @@ class CheckedSearches : public support::ReaderPairTest {
       const int32_t step = std::min(256, length - total);
       if (sector(t, C, H, R, 1) < std::min(step, kLimit)) break;
       total += step;
-      subject->stepRun(t, C, H, R);
+      stepRun(t, C, H, R);
     }
     return total;
   }

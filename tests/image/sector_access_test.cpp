@@ -278,6 +278,48 @@ TEST_F(SectorRunTest, ASizeCodeWithoutAPositiveChunkReadsNothing) {
   }
 }
 
+// The second form of a run says where and why it stopped: at the sector it could not read whole,
+// with the size its header gives it, or nowhere where it read whole.
+TEST_F(SectorAccessTest, ARunSaysWhereAndWhyItStopped) {
+  using Stop = image::D88Image::RunStop;
+  Track hidden = taggedTrack(1);
+  hidden[0].sectorCount = 0;
+  Track shortSector = taggedTrack(2);
+  shortSector[2].data = filled(100, 0x33);
+  Track cut = taggedTrack(3);
+  DiskBuilder disk;
+  disk.track(0, taggedTrack(0, 9)).track(1, hidden).track(2, shortSector).track(3, cut);
+  Bytes built = disk.build();
+  built.resize(built.size() - 200);  // the image ends inside sector 16 of track 3
+  selectOnly(built);
+  image.setSectorRange(1, 16);
+  struct Case {
+    int32_t t, R, length;
+    Stop stop;
+    int32_t stopTrack, stopR, dataSize;
+  } const cases[] = {
+      {0, 1, 9 * 256, Stop::None, 0, 0, 256},
+      {0, 4, 2048, Stop::SectorMissing, 0, 10, 0},
+      {1, 1, 256, Stop::TrackHidden, 1, 1, 0},
+      {2, 1, 2048, Stop::SectorShort, 2, 3, 100},
+      {3, 14, 1024, Stop::ImageEnds, 3, 16, 256},
+      {5, 1, 256, Stop::TrackAbsent, 5, 1, 0},
+      {0, 1, 0, Stop::None, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "track " << c.t << " from " << c.R);
+    image::D88Image::RunEnd end;
+    buffer.assign(buffer.size(), 0xEE);
+    const int32_t got =
+        image.readSectors(c.t, c.t / 2, c.t % 2, c.R, 1, buffer.data(), c.length, end);
+    EXPECT_EQ(got, run(c.t, c.t / 2, c.t % 2, c.R, 1, c.length));
+    EXPECT_EQ(end.stop, c.stop);
+    EXPECT_EQ(end.trackIndex, c.stopTrack);
+    EXPECT_EQ(end.R, c.stopR);
+    EXPECT_EQ(end.dataSize, c.dataSize);
+  }
+}
+
 // Where a run enters a track whose sectors follow one another, the one read of the file it needs
 // takes in the data and headers of the sectors it wants there, and its other sectors cost none.
 TEST_F(SectorAccessTest, ARunTakesInWhatItWantsOfATrackWithOneRead) {
