@@ -53,7 +53,7 @@ int main(int argc, char* argv[]) {
       walk::readFileRun(reader, entry, buffers);
     });
   }
-  const image::ReaderCounters c = reader.counters();
+  const image::engine::ReaderCounters c = image::engine::Probe::counters(reader);
   const int64_t plain = plainExamined(bytes);
   std::printf("searches %" PRId64 " (answered again %" PRId64 "), examined %" PRId64
               " (decoded %" PRId64 ", segments entered %" PRId64 ", lookups %" PRId64
@@ -65,7 +65,7 @@ int main(int argc, char* argv[]) {
     std::printf("over %" PRId64 "\n", kPlainBudget);
     return 0;
   }
-  const char* broken = image::commandBoundBroken(c, plain);
+  const char* broken = image::engine::commandBoundBroken(c, plain);
   std::printf("%" PRId64 "; bound %s\n", plain, broken == nullptr ? "kept" : broken);
   return 0;
 }

@@ -58,16 +58,16 @@ std::vector<unsigned char> same(D88Image& image, const ReferenceReader& referenc
 
 // The reader's searches examined no more records than the plain walk's since `before`.
 void examinedNoMore(const D88Image& image, const ReferenceReader& reference,
-                    const image::ReaderCounters& before, int64_t plainBefore) {
-  const int64_t examined = image.counters().since(before).recordsExamined;
+                    const image::engine::ReaderCounters& before, int64_t plainBefore) {
+  const int64_t examined = image::engine::Probe::counters(image).since(before).recordsExamined;
   if (examined > reference.examinedSoFar() - plainBefore) {
     fail("the reader examined records the plain walk does not examine");
   }
 }
 
 // One search cost what the reader's bound allows, against the plain walk's records examined.
-void keepsTheBound(const image::ReaderCounters& cost, int64_t plain) {
-  if (const char* broken = image::searchBoundBroken(cost, plain)) fail(broken);
+void keepsTheBound(const image::engine::ReaderCounters& cost, int64_t plain) {
+  if (const char* broken = image::engine::searchBoundBroken(cost, plain)) fail(broken);
 }
 
 // After a selection both readers show the same disk.
@@ -151,11 +151,12 @@ void meetingWalks(D88Image& image, const uint8_t* data, size_t size) {
         if (image.selectDisk(d) != reference.selectDisk(d)) fail("selections differ");
       },
       [&](int t, int C, int H, int R, int N) {
-        const image::ReaderCounters before = image.counters();
+        const image::engine::ReaderCounters before = image::engine::Probe::counters(image);
         same(image, reference, support::kOverlapRecordData, [&](auto& reader, unsigned char* b) {
           return reader.readSector(t, C, H, R, N, b, support::kOverlapRecordData);
         });
-        keepsTheBound(image.counters().since(before), reference.lastExamined());
+        keepsTheBound(image::engine::Probe::counters(image).since(before),
+                      reference.lastExamined());
       },
       [&](int t) {
         same(image, reference, 256,
@@ -171,7 +172,8 @@ void meetingWalks(D88Image& image, const uint8_t* data, size_t size) {
 // go through both readers, every search held to the bound: the pool fills, walks go on beyond it,
 // it starts over, and long segments are looked up, in seconds.
 void expandedChains(D88Image& image, ArgumentSource& in) {
-  constexpr int32_t kRecords = image::RecordChains::kCapacity + image::RecordChains::kCapacity / 8;
+  constexpr int32_t kRecords =
+      image::engine::RecordChains::kCapacity + image::engine::RecordChains::kCapacity / 8;
   constexpr int32_t kShapes = 8;
   constexpr int32_t kTracks = 24;  // of the disk, walked
   struct Shape {
@@ -241,11 +243,11 @@ void expandedChains(D88Image& image, ArgumentSource& in) {
   constexpr int32_t kRun = 16 * 256;
   for (int32_t pass = 0; pass < 2; ++pass) {
     for (int32_t t = 0; t < kTracks; ++t) {
-      const image::ReaderCounters before = image.counters();
+      const image::engine::ReaderCounters before = image::engine::Probe::counters(image);
       same(image, reference, 256, [&](auto& reader, unsigned char* b) {
         return reader.readSector(t, t / 2, t % 2, 1 + pass * 8, 1, b, 256);
       });
-      keepsTheBound(image.counters().since(before), reference.lastExamined());
+      keepsTheBound(image::engine::Probe::counters(image).since(before), reference.lastExamined());
       same(image, reference, kRun, [&](auto& reader, unsigned char* b) {
         return reader.readSectors(t, t / 2, t % 2, 1, 1, b, kRun);
       });
@@ -324,7 +326,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // One reader of each kind of limits for every input: what it kept must not outlive a file.
   // The smallest make a small input fill the pool, split the indexes and span the windows.
   static D88Image product;
-  static D88Image smallest(image::ReaderLimits::smallest());
+  static D88Image smallest;
+  static const bool limited =
+      (image::engine::Probe::limit(smallest, image::engine::ReaderLimits::smallest()), true);
+  (void)limited;
   ArgumentSource in(data, size);
   D88Image& image = in.flag() ? smallest : product;
   enum Way { kCommandCalls, kMeetingWalks, kDrawnCalls, kExpandedChains };
@@ -343,7 +348,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   image.setSectorRange(1, 16);
   reference.setSectorRange(1, 16);
-  const image::ReaderCounters before = image.counters();
+  const image::engine::ReaderCounters before = image::engine::Probe::counters(image);
   const int64_t plainBefore = reference.examinedSoFar();
   if (way == kCommandCalls) {
     commandCalls(image, reference);

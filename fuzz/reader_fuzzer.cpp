@@ -9,6 +9,7 @@
 #include "d88_image.h"
 #include "fuzz_input.h"
 #include "reader_arguments.h"
+#include "search_bound.h"
 
 namespace {
 
@@ -101,7 +102,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // One reader of each kind of limits for every input, so that reopening is exercised too; the
   // smallest make a small input fill the pool, split the indexes and span the windows.
   static D88Image product;
-  static D88Image smallest(image::ReaderLimits::smallest());
+  static D88Image smallest;
+  static const bool limited =
+      (image::engine::Probe::limit(smallest, image::engine::ReaderLimits::smallest()), true);
+  (void)limited;
   ArgumentSource in(data, size);
   D88Image& image = in.flag() ? smallest : product;
   if (!image.open(fuzz::writeImage(data, size).c_str())) fail("a regular file did not open");

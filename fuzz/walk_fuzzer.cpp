@@ -287,7 +287,13 @@ bool isAnImage(const std::string& imagePath, int64_t size,
   bool plausible = false;
   d88::Warnings warnings;
   for (int32_t index = 0; index < reader.diskCount(); ++index) {
-    if (reader.selectDisk(index) && d88::checkDisk(reader, size, warnings)) plausible = true;
+    if (!reader.selectDisk(index)) continue;
+    if (d88::checkDisk(reader, size, warnings)) plausible = true;
+    // A FAT12 volume may make an image of a file whose disks are implausible: whether its files
+    // read is for the FAT12 target's plain reading to hold, not this one's.
+    if (file_systems::recogniseDisk(reader, {}).fileSystem == file_systems::FileSystem::Fat12) {
+      plausible = true;
+    }
   }
   reader.open();
   return plausible;

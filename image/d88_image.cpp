@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <new>
 
 #include "packed_id.h"
+#include "search_bound.h"
+#include "search_engine.h"
 
 namespace image {
 
@@ -18,18 +21,59 @@ constexpr int32_t kLargestIdByte = 0xFF;
 
 }  // namespace
 
-D88Image::D88Image(const ReaderLimits& limits) { limit(limits); }
+using engine::packId;
+using engine::recordNumber;
+using engine::SearchEngine;
+using engine::trackKey;
 
-void D88Image::limit(const ReaderLimits& limits) {
-  open();
-  file.limitWindows(limits.windowBytes);
-  chains.limit(limits.records, limits.indexBlockEntries, limits.listingIndexes);
+D88Image::D88Image() : engine_(new (engineStorage_) SearchEngine()) {
+  static_assert(sizeof(SearchEngine) <= kEngineBytes,
+                "kEngineBytes in d88_image.h must hold the engine: its size on a 64-bit host");
+  static_assert(alignof(SearchEngine) <= 8, "the engine's storage is aligned to 8 bytes");
 }
 
+D88Image::~D88Image() { engine_->~SearchEngine(); }
+
+void D88Image::keepListingSurveys(bool keep) {
+  open();
+  engine::ReaderLimits limits = engine_->limits();
+  limits.listingIndexes = keep;
+  engine_->limit(limits);
+}
+
+const platform::FileIdentity& D88Image::imageIdentity() const { return engine_->file.identity(); }
+int64_t D88Image::imageFileSize() const { return engine_->file.regularSize(); }
+bool D88Image::readErrorSeen() const { return engine_->file.readErrorSeen(); }
+
+bool D88Image::sectorHeader(int64_t at, D88SectorHeader& header) {
+  const unsigned char* bytes = engine_->file.view(at, D88SectorHeader::kSize);
+  if (bytes == nullptr) return false;
+  header = decodeSectorHeader(bytes);
+  return true;
+}
+
+ListingTotals D88Image::surveyListing(int32_t trackIndex, uint8_t C, uint8_t H,
+                                      ListingSurvey& survey) {
+  const int64_t start = trackPosition(trackIndex);
+  if (start == kTrackAbsent) return ListingTotals();
+  return engine_->chains.surveyListing(start, C, H, survey, engine_->file);
+}
+
+namespace engine {
+
+ReaderCounters Probe::counters(const D88Image& reader) { return reader.engine_->counters(); }
+
+void Probe::limit(D88Image& reader, const ReaderLimits& limits) {
+  reader.open();
+  reader.engine_->limit(limits);
+}
+
+}  // namespace engine
+
 bool D88Image::open(const char* path) {
-  file.close();
-  chains.clear();
-  answers.clear();
+  engine_->file.close();
+  engine_->chains.clear();
+  engine_->answers.clear();
   foundDisks = 0;
   currentMediaType = -1;
   if (path == nullptr) return true;
@@ -37,16 +81,16 @@ bool D88Image::open(const char* path) {
   // Nothing of an earlier file may remain visible through the new one.
   clearCurrentDisk();
   std::fill(std::begin(diskOffsets), std::end(diskOffsets), 0);
-  if (!file.open(path)) return false;
+  if (!engine_->file.open(path)) return false;
 
   unsigned char header[D88DiskHeader::kSize];
   int64_t offset = 0;
   while (foundDisks < kMaxDisks) {
     // A size field can move the next probe before the file or past any 32-bit offset, where
     // the seek fails.
-    if (!file.seek(offset)) break;
+    if (!engine_->file.seek(offset)) break;
     diskOffsets[foundDisks] = static_cast<int32_t>(offset);
-    if (file.read(header, D88DiskHeader::kSize) < D88DiskHeader::kSize) break;
+    if (engine_->file.read(header, D88DiskHeader::kSize) < D88DiskHeader::kSize) break;
     offset += readLe32(header + D88DiskHeader::kDiskSizeOffset);
     ++foundDisks;
   }
@@ -62,7 +106,7 @@ void D88Image::clearCurrentDisk() {
 }
 
 bool D88Image::selectDisk(int32_t index) {
-  if (!file.isOpen()) return false;
+  if (!engine_->file.isOpen()) return false;
   diskOffset = -1;
   currentMediaType = -1;
   diskSize = 0;
@@ -72,8 +116,8 @@ bool D88Image::selectDisk(int32_t index) {
   // The header is read anew at every selection; the scan keeps no copy of it. A header that can
   // no longer be read whole (the file changed since the scan) leaves no disk current.
   unsigned char bytes[D88DiskHeader::kSize];
-  if (!file.seek(diskOffsets[index]) ||
-      file.read(bytes, D88DiskHeader::kSize) < D88DiskHeader::kSize) {
+  if (!engine_->file.seek(diskOffsets[index]) ||
+      engine_->file.read(bytes, D88DiskHeader::kSize) < D88DiskHeader::kSize) {
     return false;
   }
   const D88DiskHeader header = decodeDiskHeader(bytes);
@@ -96,7 +140,7 @@ void D88Image::setSectorRange(int32_t first, int32_t last) {
 }
 
 int64_t D88Image::trackPosition(int32_t trackIndex) const {
-  if (!file.isOpen()) return kTrackAbsent;
+  if (!engine_->file.isOpen()) return kTrackAbsent;
   if (trackIndex < 0 || trackIndex >= D88DiskHeader::kTrackCount) return kTrackAbsent;
   return trackPosition(diskOffset, diskSize, trackTable[trackIndex]);
 }
@@ -104,22 +148,24 @@ int64_t D88Image::trackPosition(int32_t trackIndex) const {
 int64_t D88Image::trackPosition(int64_t offset, int32_t size, int32_t entry) {
   if (entry == 0 || entry > size) return kTrackAbsent;
   const int64_t position = offset + entry;
-  if (position < 0 || position > ImageStream::kLargestPosition) return kTrackAbsent;
+  if (position < 0 || position > engine::ImageStream::kLargestPosition) return kTrackAbsent;
   return position;
 }
 
-const SearchAnswers::Answer& D88Image::answerOf(int32_t trackIndex, int64_t start, uint32_t id) {
+D88Image::Answer D88Image::answerOf(int32_t trackIndex, int64_t start, uint32_t id) {
+  using engine::SearchAnswers;
   const uint32_t key = trackKey(id);
   const int32_t R = static_cast<int32_t>(recordNumber(id));
-  if (const SearchAnswers::Answer* answer = answers.find(trackIndex, start, key, R)) {
-    ++answersReused;
-    return *answer;
+  if (const SearchAnswers::Answer* answer = engine_->answers.find(trackIndex, start, key, R)) {
+    ++engine_->answersReused;
+    return Answer{answer->headerPosition, answer->dataSize};
   }
-  const RecordChains::Found found = chains.find(start, id, file);
-  return answers.keep(trackIndex, start, key, R,
-                      found.found ? static_cast<int32_t>(found.headerPosition)
-                                  : SearchAnswers::Answer::kNotFound,
-                      found.dataSize);
+  const engine::RecordChains::Found found = engine_->chains.find(start, id, engine_->file);
+  const SearchAnswers::Answer& kept = engine_->answers.keep(
+      trackIndex, start, key, R,
+      found.found ? static_cast<int32_t>(found.headerPosition) : SearchAnswers::Answer::kNotFound,
+      found.dataSize);
+  return Answer{kept.headerPosition, kept.dataSize};
 }
 
 int32_t D88Image::readSector(int32_t trackIndex, int32_t C, int32_t H, int32_t R, int32_t N,
@@ -133,18 +179,18 @@ int32_t D88Image::readSector(int32_t trackIndex, int32_t C, int32_t H, int32_t R
   }
   const uint32_t id = packId(static_cast<uint32_t>(C), static_cast<uint32_t>(H),
                              static_cast<uint32_t>(R), static_cast<uint32_t>(N));
-  const SearchAnswers::Answer& answer = answerOf(trackIndex, start, id);
-  if (answer.headerPosition == SearchAnswers::Answer::kNotFound) return 0;
+  const Answer answer = answerOf(trackIndex, start, id);
+  if (answer.headerPosition == kNotFound) return 0;
   // Only the bytes the file actually holds count as the sector's data.
-  if (!file.seek(int64_t{answer.headerPosition} + D88SectorHeader::kSize)) return 0;
-  return file.read(buffer, std::min<int32_t>(answer.dataSize, limit));
+  if (!engine_->file.seek(int64_t{answer.headerPosition} + D88SectorHeader::kSize)) return 0;
+  return engine_->file.read(buffer, std::min<int32_t>(answer.dataSize, limit));
 }
 
 bool D88Image::firstRecordHidesTrack(int32_t trackIndex) {
   const int64_t at = trackPosition(trackIndex);
   D88SectorHeader header;
   if (at == kTrackAbsent || !sectorHeader(at, header)) return false;
-  ++firstHeadersDecoded;
+  ++engine_->firstHeadersDecoded;
   return header.sectorCount == 0;
 }
 
@@ -187,8 +233,8 @@ int32_t D88Image::readSectors(int32_t trackIndex, int32_t C, int32_t H, int32_t 
     }
     const uint32_t id = packId(static_cast<uint32_t>(C), static_cast<uint32_t>(H),
                                static_cast<uint32_t>(R), static_cast<uint32_t>(N));
-    const SearchAnswers::Answer& answer = answerOf(trackIndex, start, id);
-    if (answer.headerPosition == SearchAnswers::Answer::kNotFound) {
+    const Answer answer = answerOf(trackIndex, start, id);
+    if (answer.headerPosition == kNotFound) {
       stopped(firstRecordHidesTrack(trackIndex) ? RunStop::TrackHidden : RunStop::SectorMissing, 0);
       break;
     }
@@ -197,12 +243,12 @@ int32_t D88Image::readSectors(int32_t trackIndex, int32_t C, int32_t H, int32_t 
     // track, a read that misses the stream's windows takes in what the run wants of the track.
     const int32_t step = std::min(chunk, length - total);
     const int32_t ahead = trackEntered ? trackStretch(R, chunk, length - total) : 0;
-    if (!file.seek(int64_t{answer.headerPosition} + D88SectorHeader::kSize)) {
+    if (!engine_->file.seek(int64_t{answer.headerPosition} + D88SectorHeader::kSize)) {
       stopped(RunStop::ImageEnds, dataSize);
       break;
     }
     // A sector smaller than the chunk leaves its data behind the bytes counted.
-    if (file.read(buffer + total, std::min(dataSize, step), ahead) < step) {
+    if (engine_->file.read(buffer + total, std::min(dataSize, step), ahead) < step) {
       stopped(dataSize < step ? RunStop::SectorShort : RunStop::ImageEnds, dataSize);
       break;
     }
@@ -218,8 +264,8 @@ int32_t D88Image::trackStretch(int32_t R, int32_t chunk, int32_t wanted) const {
   const int64_t sectors = R <= lastSector ? int64_t{lastSector} - R + 1 : 1;
   const int64_t bytes = std::min<int64_t>(sectors * chunk, wanted);
   const int64_t records = (bytes + chunk - 1) / chunk;
-  return static_cast<int32_t>(
-      std::min<int64_t>(bytes + records * D88SectorHeader::kSize, ImageStream::kWindowSize));
+  return static_cast<int32_t>(std::min<int64_t>(bytes + records * D88SectorHeader::kSize,
+                                                engine::ImageStream::kWindowSize));
 }
 
 void D88Image::stepRun(int32_t& trackIndex, int32_t& C, int32_t& H, int32_t& R) const {
@@ -241,11 +287,11 @@ template <typename List>
 int32_t D88Image::listTrack(int32_t trackIndex, int32_t room, List list) {
   const int64_t start = trackPosition(trackIndex);
   if (start == kTrackAbsent) return 0;
-  RecordCursor cursor(start);
+  engine::RecordChains::Cursor cursor(start);
   D88SectorHeader header;
   int64_t position = 0;
   int32_t listed = 0;
-  while (listed < room && nextRecord(cursor, header, position)) {
+  while (listed < room && engine_->chains.take(cursor, engine_->file, header, position)) {
     list(header, listed);
     ++listed;
     // A count of 0 never equals a positive number of entries, so such a record does not end the

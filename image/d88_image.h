@@ -3,28 +3,31 @@
 // across tracks and sides. It only reads the file and never prints.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "byte_order.h"
 #include "d88_records.h"
 #include "file_identity.h"
-#include "image_stream.h"
-#include "reader_counters.h"
-#include "reader_limits.h"
-#include "record_chains.h"
-#include "search_answers.h"
+#include "listing_survey.h"
 
 namespace image {
+
+namespace engine {
+// What the reader keeps to make its searches cheap (engine/search_engine.h), and what tests read
+// of it (engine/search_bound.h).
+class SearchEngine;
+class Probe;
+}  // namespace engine
 
 class D88Image {
  public:
   static constexpr int32_t kMaxDisks = 64;
   static constexpr int32_t kNameCapacity = D88DiskHeader::kNameSize + 1;
 
-  // A reader with nothing open. Its limits shape only what it keeps between reads, never a
-  // result.
-  explicit D88Image(const ReaderLimits& limits = ReaderLimits());
-  ~D88Image() = default;  // the stream closes itself
+  // A reader with nothing open.
+  D88Image();
+  ~D88Image();
   D88Image(const D88Image&) = delete;
   D88Image& operator=(const D88Image&) = delete;
 
@@ -55,23 +58,13 @@ class D88Image {
 
   // Which file the reader has open, so that a caller can tell it from files it writes; unknown
   // when none is open.
-  const platform::FileIdentity& imageIdentity() const { return file.identity(); }
+  const platform::FileIdentity& imageIdentity() const;
   // The size of the open image file, as it was when opened, where it is a regular file; -1 for
   // a device, or when none is open.
-  int64_t imageFileSize() const { return file.regularSize(); }
+  int64_t imageFileSize() const;
   // Whether reading the image failed with an error (not at its end) since it was opened: the
   // reads around it delivered less than the file holds.
-  bool readErrorSeen() const { return file.readErrorSeen(); }
-
-  // What the searches and listings have cost since the reader was made, across every file.
-  ReaderCounters counters() const {
-    ReaderCounters all = chains.counters();
-    all.headersDecoded += firstHeadersDecoded;
-    all.searches += answersReused;
-    all.answersReused = answersReused;
-    all.bytesRead = file.bytesRead();
-    return all;
-  }
+  bool readErrorSeen() const;
 
   // The sector numbers that steer a run: after `last` a run continues at `first` of the next
   // track. Taken as they are.
@@ -121,18 +114,15 @@ class D88Image {
   // where it equals the records listed, holds no more.
   static constexpr int32_t kMostTrackRecords = 65535;
 
-  // Keeps what its limits say from now on; closes whatever was open.
-  void limit(const ReaderLimits& limits);
+  // Whether surveyListing will be asked from now on: the reader then keeps also what makes
+  // surveys cheap. Closes whatever was open.
+  void keepListingSurveys(bool keep);
 
   // Surveys the listing walk of track trackIndex, as readSectorIds lists it but bounded by no
   // buffer, up to kMostTrackRecords records, with the records of cylinder C and head H as its
   // own (listing_survey.h), from the indexes of the pool where its limits keep them; its totals,
   // all 0 where the track is not present or the indexes are not kept.
-  ListingTotals surveyListing(int32_t trackIndex, uint8_t C, uint8_t H, ListingSurvey& survey) {
-    const int64_t start = trackPosition(trackIndex);
-    if (start == kTrackAbsent) return ListingTotals();
-    return chains.surveyListing(start, C, H, survey, file);
-  }
+  ListingTotals surveyListing(int32_t trackIndex, uint8_t C, uint8_t H, ListingSurvey& survey);
 
   // Whether track trackIndex of the current disk passes the track lookup: its table entry is
   // neither 0 nor beyond the disk's size, and it leads to a place in the file.
@@ -153,9 +143,15 @@ class D88Image {
   // bytes still to read, expects to read of that track: its sectors' data and headers, as far
   // as the sector range and a window of the stream reach.
   int32_t trackStretch(int32_t R, int32_t chunk, int32_t wanted) const;
-  // The answer of the search for the sector with packed ID id from the track start at start, on
-  // track trackIndex: the one kept when it was asked before, else found in the chains and kept.
-  const SearchAnswers::Answer& answerOf(int32_t trackIndex, int64_t start, uint32_t id);
+  // Where the search for the sector with packed ID id from the track start at start, on track
+  // trackIndex, finds its record's header, or -1, and the size of its data: the answer kept when
+  // it was asked before, else found in the chains and kept.
+  static constexpr int32_t kNotFound = -1;
+  struct Answer {
+    int32_t headerPosition;  // or kNotFound
+    int32_t dataSize;
+  };
+  Answer answerOf(int32_t trackIndex, int64_t start, uint32_t id);
 
   // Whether the first record of a present track has a sector count of 0, which ends every search
   // before it matches a record: no sector of the track can be found.
@@ -168,21 +164,7 @@ class D88Image {
   static int64_t trackPosition(int64_t offset, int32_t size, int32_t entry);
   // Reads the sector header at file position `at`; false when the file cannot deliver all 16
   // bytes.
-  bool sectorHeader(int64_t at, D88SectorHeader& header) {
-    const unsigned char* bytes = file.view(at, D88SectorHeader::kSize);
-    if (bytes == nullptr) return false;
-    header = decodeSectorHeader(bytes);
-    return true;
-  }
-  // A walk over records in storage order from a place in the file, as a listing walks them: each
-  // record's header, and then the next one after its data. It goes along the chains that
-  // searches go along, so that records walked before are not read from the file again.
-  using RecordCursor = RecordChains::Cursor;
-  // The record at the cursor and where its header lies; the cursor moves past it. False where
-  // the file cannot deliver its header.
-  bool nextRecord(RecordCursor& cursor, D88SectorHeader& header, int64_t& position) {
-    return chains.take(cursor, file, header, position);
-  }
+  bool sectorHeader(int64_t at, D88SectorHeader& header);
 
   // Walks the records of a track in storage order for a listing, up to `room` of them: a count of
   // 0 does not end it, the count of a record that equals the number listed does. Calls
@@ -190,7 +172,8 @@ class D88Image {
   template <typename List>
   int32_t listTrack(int32_t trackIndex, int32_t room, List list);
 
-  ImageStream file;
+  friend class engine::Probe;
+  engine::SearchEngine* engine_;  // in engineStorage_
   int32_t foundDisks = 0;
   int32_t firstSector = 1;
   int32_t lastSector = 16;
@@ -201,11 +184,10 @@ class D88Image {
   int32_t currentMediaType = -1;
   int32_t currentWriteProtect = 0;
   char name[kNameCapacity] = {};
-  // The records the walks over tracks have met, valid for the open file.
-  RecordChains chains;
-  SearchAnswers answers;  // of the searches made, for a search asked again
-  int64_t answersReused = 0;
-  int64_t firstHeadersDecoded = 0;  // by firstRecordHidesTrack
+  // The engine's fixed storage, inside the reader: its size on a 64-bit host, the largest, which
+  // the reader's implementation checks.
+  static constexpr size_t kEngineBytes = 96149080;
+  alignas(8) unsigned char engineStorage_[kEngineBytes];
 };
 
 }  // namespace image

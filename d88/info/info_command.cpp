@@ -230,11 +230,8 @@ int runInfo(int argc, char* argv[], bool outputClosedAtStart) {
     return usageError("info", kInfoUsage, options.error, options.option);
   }
   errno = 0;
-  // Every record of every track is surveyed only with -s, which reads the reader's listing
-  // indexes: kept only then.
-  image::ReaderLimits limits;
-  limits.listingIndexes = options.sectors;
-  image.limit(limits);
+  // Every record of every track is surveyed only with -s.
+  image.keepListingSurveys(options.sectors);
   if (!image.open(options.image)) {
     const int error = errno != 0 ? errno : EIO;
     if (options.json) writeOpenError(options.image, error, jsonVersion(options));

@@ -73,22 +73,24 @@ class FullSizeTest : public support::ReaderPairTest {
   int32_t sector(int32_t t, int32_t C, int32_t H, int32_t R, int32_t N) {
     unsigned char fromReader[16] = {};
     unsigned char fromReference[16] = {};
-    const image::ReaderCounters before = subject->counters();
+    const image::engine::ReaderCounters before = image::engine::Probe::counters(*subject);
     const int32_t got = subject->readSector(t, C, H, R, N, fromReader, sizeof fromReader);
-    const image::ReaderCounters cost = subject->counters().since(before);
+    const image::engine::ReaderCounters cost =
+        image::engine::Probe::counters(*subject).since(before);
     const int32_t expected =
         reference->readSector(t, C, H, R, N, fromReference, sizeof fromReference);
     plainExamined += reference->lastExamined();
     const std::string where = "track " + std::to_string(t) + " R " + std::to_string(R);
     EXPECT_EQ(got, expected) << where;
-    if (const char* broken = image::searchBoundBroken(cost, reference->lastExamined())) {
+    if (const char* broken = image::engine::searchBoundBroken(cost, reference->lastExamined())) {
       ADD_FAILURE() << broken << ": " << where;
     }
     return got;
   }
-  void commandKeptTheBound(const image::ReaderCounters& since) {
-    const image::ReaderCounters cost = subject->counters().since(since);
-    if (const char* broken = image::commandBoundBroken(cost, plainExamined))
+  void commandKeptTheBound(const image::engine::ReaderCounters& since) {
+    const image::engine::ReaderCounters cost =
+        image::engine::Probe::counters(*subject).since(since);
+    if (const char* broken = image::engine::commandBoundBroken(cost, plainExamined))
       ADD_FAILURE() << broken;
   }
 
@@ -112,7 +114,7 @@ TEST_F(FullSizeTest, WalksBeyondAFullPoolFindWhatThePlainWalkFindsAndItStartsOve
   }
   openBoth(disk.build());
   selectBoth(0);
-  const image::ReaderCounters before = subject->counters();
+  const image::engine::ReaderCounters before = image::engine::Probe::counters(*subject);
   // Each round asks every track for another sector it lacks, which no answer kept serves.
   for (int32_t round = 0; round < 12; ++round) {
     for (int32_t t = 0; t < kChains; ++t) {
@@ -123,11 +125,11 @@ TEST_F(FullSizeTest, WalksBeyondAFullPoolFindWhatThePlainWalkFindsAndItStartsOve
       EXPECT_EQ(sector(t, 0xFE, 0xFE, t + 1, 0), 0);
     }
   }
-  const image::ReaderCounters cost = subject->counters().since(before);
+  const image::engine::ReaderCounters cost = image::engine::Probe::counters(*subject).since(before);
   EXPECT_GT(cost.recordsBeyond, 0);
   EXPECT_GE(cost.startsOver, 1);
   EXPECT_LE(cost.headersDecoded - cost.recordsBeyond,
-            (cost.startsOver + 1) * image::RecordChains::kCapacity);
+            (cost.startsOver + 1) * image::engine::RecordChains::kCapacity);
   commandKeptTheBound(before);
 }
 
@@ -148,7 +150,7 @@ TEST_F(FullSizeTest, ALookedUpSegmentEndsAtACountOfZeroAndAListingAtItsLast) {
   }
   openBoth(disk.build());
   selectBoth(0);
-  const image::ReaderCounters before = subject->counters();
+  const image::engine::ReaderCounters before = image::engine::Probe::counters(*subject);
   EXPECT_EQ(sector(0, 0xFE, 0, 1, 0x80), kData);  // holds the chain's front
   for (const int32_t t : {0, 1}) {
     EXPECT_EQ(sector(t, 0x10, 0, kZeroAt & 0xFF, kZeroAt >> 8), 0);
@@ -183,11 +185,11 @@ TEST_F(FullSizeTest, StartsMetOneBeforeAnotherAreLaidOutAlongOneSegment) {
   }
   openBoth(disk.build());
   selectBoth(0);
-  const image::ReaderCounters before = subject->counters();
+  const image::engine::ReaderCounters before = image::engine::Probe::counters(*subject);
   for (int32_t R = 1; R <= 16; ++R) {
     for (int32_t t = 0; t < kStarts; ++t) EXPECT_EQ(sector(t, 0, 0, R, 1), R == 1 ? kData : 0);
   }
-  const image::ReaderCounters cost = subject->counters().since(before);
+  const image::engine::ReaderCounters cost = image::engine::Probe::counters(*subject).since(before);
   EXPECT_GE(cost.relays, 1);
   // Laid out, the walks of the last rounds went through a few segments each, where without it
   // each went through one for every start met before its own.
@@ -216,14 +218,14 @@ TEST_F(FullSizeTest, ALaidOutPoolTakesEveryWalkThroughAFewSegments) {
   selectBoth(0);
   // The tracks that join last are walked first, then the chain from its start, round after round.
   for (int32_t i = kSides - 1; i >= 0; --i) EXPECT_EQ(sector(i + 1, 0, 0, 1, 1), 0);
-  const image::ReaderCounters before = subject->counters();
+  const image::engine::ReaderCounters before = image::engine::Probe::counters(*subject);
   constexpr int32_t kRounds = 120;
   for (int32_t round = 0; round < kRounds; ++round) EXPECT_EQ(sector(0, round, 0, 1, 1), 0);
-  EXPECT_GE(subject->counters().since(before).relays, 1);
-  const image::ReaderCounters last = subject->counters();
+  EXPECT_GE(image::engine::Probe::counters(*subject).since(before).relays, 1);
+  const image::engine::ReaderCounters last = image::engine::Probe::counters(*subject);
   EXPECT_EQ(sector(0, kRounds, 0, 1, 1), 0);
   // At most log2 n + 1 segments laid out, n the 1,830 records held.
-  EXPECT_LE(subject->counters().since(last).segmentsEntered, 12);
+  EXPECT_LE(image::engine::Probe::counters(*subject).since(last).segmentsEntered, 12);
   commandKeptTheBound(before);
 }
 

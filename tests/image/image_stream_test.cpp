@@ -26,7 +26,7 @@ TEST(ImageStream, ReadsInARowDeliverConsecutiveBytesAcrossTheBuffer) {
   const support::ScratchDirectory directory;
   const Bytes file = numbered(300 * 1024);
   ASSERT_TRUE(support::writeFile(directory / "image", file));
-  image::ImageStream stream;
+  image::engine::ImageStream stream;
   ASSERT_TRUE(stream.open((directory / "image").c_str()));
 
   struct Step {
@@ -56,16 +56,16 @@ TEST(ImageStream, ReadsInARowDeliverConsecutiveBytesAcrossTheBuffer) {
   // Every byte delivered was read from the file, and the stream read at most twice the bytes it
   // delivered and a least fill for every read.
   EXPECT_GE(stream.bytesRead(), 70000);
-  EXPECT_LE(stream.bytesRead(),
-            2 * deliveredInAll + image::ImageStream::kLeastFill * int64_t{std::size(steps)});
+  EXPECT_LE(stream.bytesRead(), 2 * deliveredInAll + image::engine::ImageStream::kLeastFill *
+                                                         int64_t{std::size(steps)});
 }
 
 TEST(ImageStream, ASectorEndingAtTheLastByteIsReadWholeAfterAWindowEndingBeforeIt) {
   const support::ScratchDirectory directory;
   const Bytes file = numbered(1000);
   ASSERT_TRUE(support::writeFile(directory / "image", file));
-  image::ImageStream stream;
-  stream.limitWindows(image::ImageStream::kLeastWindowSize);
+  image::engine::ImageStream stream;
+  stream.limitWindows(image::engine::ImageStream::kLeastWindowSize);
   ASSERT_TRUE(stream.open((directory / "image").c_str()));
   // A view that does not fit its aligned window fills one from its own position: 935 to 999,
   // one byte short of the file's end.
@@ -96,10 +96,10 @@ TEST(ImageStream, AReadThatExpectsAStretchTakesItInWithOneRead) {
   const Case cases[] = {{0, kSector},
                         {16 * kRecord, 16 * kRecord},
                         {100, kSector},
-                        {1 << 20, image::ImageStream::kWindowSize}};
+                        {1 << 20, image::engine::ImageStream::kWindowSize}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "ahead " << c.ahead);
-    image::ImageStream stream;
+    image::engine::ImageStream stream;
     ASSERT_TRUE(stream.open((directory / "image").c_str()));
     const int64_t at = 50000;  // not aligned to a fill
     Bytes sector(kSector, 0xEE);
@@ -124,9 +124,10 @@ TEST(ImageStream, ReadsAnywhereDeliverWhatTheFileHoldsThroughWindowsOfEverySize)
   const Bytes file = numbered(200 * 1024 + 37);
   ASSERT_TRUE(support::writeFile(directory / "image", file));
   const auto size = static_cast<int64_t>(file.size());
-  for (const int32_t window : {image::ImageStream::kLeastWindowSize, 1000, image::ImageStream::kWindowSize}) {
+  for (const int32_t window : {image::engine::ImageStream::kLeastWindowSize, 1000,
+                               image::engine::ImageStream::kWindowSize}) {
     SCOPED_TRACE(testing::Message() << "windows of " << window);
-    image::ImageStream stream;
+    image::engine::ImageStream stream;
     stream.limitWindows(window);
     ASSERT_TRUE(stream.open((directory / "image").c_str()));
     std::mt19937 random(3);
@@ -136,7 +137,7 @@ TEST(ImageStream, ReadsAnywhereDeliverWhatTheFileHoldsThroughWindowsOfEverySize)
       const auto count = static_cast<int32_t>(random() % (step % 5 == 0 ? 5000 : 300));
       ASSERT_TRUE(stream.seek(at));
       const int64_t expected = std::max<int64_t>(0, std::min<int64_t>(count, size - at));
-      if (count <= image::ImageStream::kLeastWindowSize) {
+      if (count <= image::engine::ImageStream::kLeastWindowSize) {
         const unsigned char* viewed = stream.view(at, count);
         ASSERT_EQ(viewed != nullptr, expected == count) << "view at " << at;
         if (viewed != nullptr) {

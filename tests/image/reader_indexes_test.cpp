@@ -16,8 +16,8 @@
 
 namespace {
 
-using image::OrderedPairs;
-using image::RangeMinimum;
+using image::engine::OrderedPairs;
+using image::engine::RangeMinimum;
 
 // Keys in the orders that matter: rising as a walk meets positions, falling, and shuffled; with
 // repeats of a key under other values, as sector IDs repeat.

@@ -129,7 +129,8 @@ TEST_F(ReaderReferenceTest, ALongRunOfRecordsBeforeTheSectorsAndDuplicatesBehind
 TEST_F(ReaderReferenceTest, AWalkAfterThePoolStartedOverTakesNoRecordOfAnotherPlace) {
   // A pool of four records: the walk of track 5 fills it and makes it start over ten times, so
   // the places of track 4's records hold records of track 5, and its walks meet them anew.
-  limitReader({4, image::OrderedPairs::kLeastBlockEntries, image::ImageStream::kLeastWindowSize});
+  limitReader({4, image::engine::OrderedPairs::kLeastBlockEntries,
+               image::engine::ImageStream::kLeastWindowSize});
   Track other;
   for (int k = 0; k < 40; ++k) other.push_back(record(static_cast<uint8_t>(k + 1), 40));
   for (SectorRecord& r : other) r.H = 1;
@@ -298,14 +299,14 @@ INSTANTIATE_TEST_SUITE_P(
 // that the small crafted images fill the pool, split the indexes and span the windows.
 struct LimitsCase {
   const char* what;
-  image::ReaderLimits limits;
+  image::engine::ReaderLimits limits;
 };
 
 void PrintTo(const LimitsCase& c, std::ostream* out) { *out << c.what; }
 
 const LimitsCase kLimits[] = {
-    {"the product's limits", image::ReaderLimits()},
-    {"the smallest limits", image::ReaderLimits::smallest()},
+    {"the product's limits", image::engine::ReaderLimits()},
+    {"the smallest limits", image::engine::ReaderLimits::smallest()},
     {"a pool of 40 records, blocks of 6, windows of 300 bytes", {40, 6, 300}},
 };
 

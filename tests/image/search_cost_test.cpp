@@ -21,8 +21,8 @@
 
 namespace {
 
-using image::ReaderCounters;
-using image::ReaderLimits;
+using image::engine::ReaderCounters;
+using image::engine::ReaderLimits;
 using support::Bytes;
 using support::ReferenceReader;
 using support::SectorRecord;
@@ -43,9 +43,9 @@ class CheckedSearches : public support::ReaderPairTest {
   int32_t sector(int32_t t, int32_t C, int32_t H, int32_t R, int32_t N) {
     unsigned char fromReader[kLimit] = {};
     unsigned char fromReference[kLimit] = {};
-    const ReaderCounters before = subject->counters();
+    const ReaderCounters before = image::engine::Probe::counters(*subject);
     const int32_t got = subject->readSector(t, C, H, R, N, fromReader, kLimit);
-    const ReaderCounters cost = subject->counters().since(before);
+    const ReaderCounters cost = image::engine::Probe::counters(*subject).since(before);
     const int32_t expected = reference->readSector(t, C, H, R, N, fromReference, kLimit);
     plainExamined += reference->lastExamined();
     EXPECT_EQ(got, expected) << where(t, C, H, R, N);
@@ -56,7 +56,7 @@ class CheckedSearches : public support::ReaderPairTest {
       EXPECT_EQ(cost.steps(), 0) << where(t, C, H, R, N);
       return got;
     }
-    if (const char* broken = image::searchBoundBroken(cost, reference->lastExamined())) {
+    if (const char* broken = image::engine::searchBoundBroken(cost, reference->lastExamined())) {
       ADD_FAILURE() << broken << ": " << where(t, C, H, R, N);
     }
     return got;
@@ -110,7 +110,7 @@ struct Limits {
 ReaderLimits aFewRecords() {
   ReaderLimits limits;
   limits.records = 7;
-  limits.indexBlockEntries = image::OrderedPairs::kLeastBlockEntries;
+  limits.indexBlockEntries = image::engine::OrderedPairs::kLeastBlockEntries;
   return limits;
 }
 const Limits kLimits[] = {
@@ -132,24 +132,24 @@ TEST_F(CheckedSearches, TheRecordsOfATrackAreDecodedOnceForAllItsSearches) {
                .trackOffset(6, support::kDiskHeaderSize)
                .build());
   selectForRuns(0);
-  ReaderCounters before = subject->counters();
+  ReaderCounters before = image::engine::Probe::counters(*subject);
   for (int32_t R = 1; R <= 16; ++R) EXPECT_EQ(sector(4, 2, 0, R, 1), kLimit);
-  ReaderCounters cost = subject->counters().since(before);
+  ReaderCounters cost = image::engine::Probe::counters(*subject).since(before);
   EXPECT_EQ(cost.searches, 16);
   EXPECT_EQ(cost.recordsExamined, 16 * 17 / 2);
   EXPECT_EQ(cost.headersDecoded, 16);
   EXPECT_EQ(cost.segmentsEntered, 15);  // every search after the first finds the start held
 
-  before = subject->counters();
+  before = image::engine::Probe::counters(*subject);
   for (int32_t R = 1; R <= 16; ++R) EXPECT_EQ(sector(4, 2, 0, R, 1), kLimit);
-  cost = subject->counters().since(before);
+  cost = image::engine::Probe::counters(*subject).since(before);
   EXPECT_EQ(cost.answersReused, 16);
   EXPECT_EQ(cost.steps(), 0);
 
   // Track 6 starts where track 4 does; its searches seek cylinder 2, as track 4's records hold.
-  before = subject->counters();
+  before = image::engine::Probe::counters(*subject);
   for (int32_t R = 1; R <= 16; ++R) EXPECT_EQ(sector(6, 2, 0, R, 1), kLimit);
-  cost = subject->counters().since(before);
+  cost = image::engine::Probe::counters(*subject).since(before);
   EXPECT_EQ(cost.answersReused, 0);
   EXPECT_EQ(cost.recordsExamined, 16 * 17 / 2);
   EXPECT_EQ(cost.headersDecoded, 0);
@@ -311,7 +311,7 @@ TEST_P(CommandCostTest, ACommandsStepsStayLinearInTheImageWhereThePlainWalksAreN
   const Bytes image = support::craftedImage(kind.kind, scale);
   openBoth(image);
   reference->keepPlacesExamined();
-  const ReaderCounters before = subject->counters();
+  const ReaderCounters before = image::engine::Probe::counters(*subject);
   for (int32_t d = 0; d < scale.disks; ++d) {
     selectForRuns(d);
     const bool hasDirectory = support::craftedDisksHaveDirectories(kind.kind);
@@ -327,13 +327,14 @@ TEST_P(CommandCostTest, ACommandsStepsStayLinearInTheImageWhereThePlainWalksAreN
     for (int32_t t = 0; t < support::kTrackCount; ++t) listing(t);
     if (::testing::Test::HasFailure()) return;
   }
-  const ReaderCounters cost = subject->counters().since(before);
-  if (const char* broken = image::commandBoundBroken(cost, plainExamined)) ADD_FAILURE() << broken;
+  const ReaderCounters cost = image::engine::Probe::counters(*subject).since(before);
+  if (const char* broken = image::engine::commandBoundBroken(cost, plainExamined))
+    ADD_FAILURE() << broken;
   const int64_t records = reference->distinctExamined();
   // A pool smaller than the walks of a command cannot hold what they reach: its searches keep
   // the bound of each search, which every search above was held to, and decode no more than
   // the plain walks examine and the listings list.
-  if (limits.limits.records < image::RecordChains::kCapacity) {
+  if (limits.limits.records < image::engine::RecordChains::kCapacity) {
     EXPECT_LE(cost.headersDecoded, plainExamined + cost.recordsListed);
     // And the pool never held more than its limit: each of its fillings kept at most that many,
     // and the rest were met beyond it, not kept.

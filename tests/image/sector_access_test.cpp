@@ -9,6 +9,7 @@
 
 #include "d88_builder.h"
 #include "image_file_fixture.h"
+#include "search_bound.h"
 
 namespace {
 
@@ -333,9 +334,10 @@ TEST_F(SectorAccessTest, ARunTakesInWhatItWantsOfATrackWithOneRead) {
     SCOPED_TRACE(testing::Message() << sectors << " sectors");
     ASSERT_EQ(run(0, 0, 0, 1, 1, sectors * kSectorSize), sectors * kSectorSize);  // answers kept
     for (int t = 1; t <= 8; ++t) ASSERT_EQ(read(t, 0, 0, 1, 7, 16 * 1024), 16 * 1024);
-    const int64_t before = image.counters().bytesRead;
+    const int64_t before = image::engine::Probe::counters(image).bytesRead;
     ASSERT_EQ(run(0, 0, 0, 1, 1, sectors * kSectorSize), sectors * kSectorSize);
-    EXPECT_EQ(image.counters().bytesRead - before, sectors * (16 + kSectorSize));
+    EXPECT_EQ(image::engine::Probe::counters(image).bytesRead - before,
+              sectors * (16 + kSectorSize));
   }
 }
 
@@ -471,9 +473,9 @@ class LeadingHeaders final : public image::ListingSurvey {
 TEST_F(SectorAccessTest, ListedHeadersCarryEveryFieldAsStoredAlsoWhenTakenAgain) {
   // Records of counts and data sizes all different; listed once from the file, and again from
   // what the reader kept of them.
-  image::ReaderLimits limits;
+  image::engine::ReaderLimits limits;
   limits.listingIndexes = true;
-  image.limit(limits);
+  image::engine::Probe::limit(image, limits);
   Track track;
   for (int k = 0; k < 6; ++k) {
     track.push_back(record(static_cast<uint8_t>(3 + k), 1, static_cast<uint8_t>(k + 1),

@@ -10,14 +10,16 @@
 #include "d88_image.h"
 #include "image_file_fixture.h"
 #include "reference_reader.h"
+#include "search_bound.h"
 
 namespace support {
 
 class ReaderPairTest : public ImageFileTest {
  protected:
   // From now on the reader compared keeps only as much as these limits allow.
-  void limitReader(const image::ReaderLimits& limits) {
-    subject = std::make_unique<image::D88Image>(limits);
+  void limitReader(const image::engine::ReaderLimits& limits) {
+    subject = std::make_unique<image::D88Image>();
+    image::engine::Probe::limit(*subject, limits);
   }
   void openBoth(const Bytes& file) {
     ASSERT_TRUE(subject->open(imageFile(file).c_str()));

@@ -14,6 +14,7 @@
 #include "process_runner.h"
 #include "reference_reader.h"
 #include "scratch_directory.h"
+#include "search_bound.h"
 #include "track_surveys.h"
 #include "track_walk_survey.h"
 
@@ -57,14 +58,18 @@ void expectSame(const d88::info::TrackSurvey& indexed, const d88::info::TrackSur
 
 // Large: the readers and surveys of these tests, in static storage as the command keeps them;
 // one reader keeps the listing indexes, of the product's pool or of a few records.
-image::ReaderLimits withListingIndexes(int32_t records) {
-  image::ReaderLimits limits;
+image::D88Image& withListingIndexes(image::D88Image& reader, int32_t records) {
+  image::engine::ReaderLimits limits;
   limits.records = records;
   limits.listingIndexes = true;
-  return limits;
+  image::engine::Probe::limit(reader, limits);
+  return reader;
 }
-image::D88Image indexedReader(withListingIndexes(image::RecordChains::kCapacity));
-image::D88Image smallPoolReader(withListingIndexes(7));
+image::D88Image indexedStorage;
+image::D88Image smallPoolStorage;
+image::D88Image& indexedReader =
+    withListingIndexes(indexedStorage, image::engine::RecordChains::kCapacity);
+image::D88Image& smallPoolReader = withListingIndexes(smallPoolStorage, 7);
 d88::info::TrackSurveys surveys;
 d88::info::TrackSurvey alone;
 
@@ -258,9 +263,10 @@ TEST(TrackSurveys, AListingOfRunsAlikeCostsAFewLookupsNotOneForEveryRun) {
   ASSERT_TRUE(indexedReader.open(path.c_str()));
   surveys.clear();
   surveys.prepare(indexedReader, 0);  // meets the records
-  const image::ReaderCounters before = indexedReader.counters();
+  const image::engine::ReaderCounters before = image::engine::Probe::counters(indexedReader);
   surveys.prepare(indexedReader, 0);
-  const image::ReaderCounters cost = indexedReader.counters().since(before);
+  const image::engine::ReaderCounters cost =
+      image::engine::Probe::counters(indexedReader).since(before);
   const d88::info::TrackSurvey* survey = surveys.survey(0, 4);
   ASSERT_NE(survey, nullptr);
   // The runs alike, and the last one, sectors 1 to 3, cut by the most records a listing takes.

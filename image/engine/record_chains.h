@@ -59,9 +59,8 @@
 #include "packed_id.h"
 #include "range_minimum.h"
 #include "reader_counters.h"
-#include "search_bound.h"
 
-namespace image {
+namespace image::engine {
 
 class RecordChains {
  public:
@@ -126,14 +125,16 @@ class RecordChains {
   const ReaderCounters& counters() const { return counted_; }
 
  private:
+  friend struct SearchBound;
   // Empties the pool and its indexes: where it is full, or for another file.
   void empty();
   // Lays the pool out again along its heavy paths, each one segment, and takes every record into
   // the indexes again at its new place.
   void relay();
   // Lays the pool out again where the walks have earned it, before a search or a listing.
+  static constexpr int64_t kHopsPerRelaidRecord = 8;
   void relayWhereDue() {
-    if (hopsSinceRelay_ > SearchBound::kHopsPerRelaidRecord * size_ && size_ > laidOut_) relay();
+    if (hopsSinceRelay_ > kHopsPerRelaidRecord * size_ && size_ > laidOut_) relay();
   }
   // Counts a segment entered or a record read one by one, where it lies in a segment met since
   // the last laying.
@@ -217,7 +218,9 @@ class RecordChains {
   // The first and the last place in from to to - 1 whose flag is set; kNone for none.
   static int32_t firstFlag(const uint64_t* flags, int32_t from, int32_t to);
   static int32_t lastFlag(const uint64_t* flags, int32_t from, int32_t to);
-  static void setFlag(uint64_t* flags, int32_t place) { flags[place / 64] |= uint64_t{1} << (place % 64); }
+  static void setFlag(uint64_t* flags, int32_t place) {
+    flags[place / 64] |= uint64_t{1} << (place % 64);
+  }
   static void clearFlag(uint64_t* flags, int32_t place) {
     flags[place / 64] &= ~(uint64_t{1} << (place % 64));
   }
@@ -228,7 +231,7 @@ class RecordChains {
 
   int32_t capacity_ = kCapacity;
   int32_t size_ = 0;
-  int32_t indexed_ = 0;  // places below it are in the ID index and the trees
+  int32_t indexed_ = 0;       // places below it are in the ID index and the trees
   int32_t highestHeld_ = -1;  // the highest position of a record held
   int32_t segmentCount_ = 0;
   uint32_t generation_ = 0;  // counts the pool's starts over
@@ -263,8 +266,9 @@ class RecordChains {
   ReaderCounters counted_;
   // Segments tile the pool in order: segment k holds places firsts_[k] up to the next one's
   // first, and leads where leads_[k] says, a place of segment leadSegments_[k]. Every segment
-  // holds a record, so there are never more segments than records. Only the first size_ records and segmentCount_ segments have
-  // meaning; the storage behind them is not touched before it is needed.
+  // holds a record, so there are never more segments than records. Only the first size_ records and
+  // segmentCount_ segments have meaning; the storage behind them is not touched before it is
+  // needed.
   int32_t firsts_[kCapacity];
   int32_t leads_[kCapacity];
   int32_t leadSegments_[kCapacity];
@@ -276,4 +280,4 @@ class RecordChains {
   int32_t heavy_[kCapacity];
 };
 
-}  // namespace image
+}  // namespace image::engine

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <climits>
 
-namespace image {
+namespace image::engine {
 
 void RecordChains::limit(int32_t records, int32_t blockEntries, bool listingIndexes) {
   capacity_ = std::clamp(records, kLeastCapacity, kCapacity);
@@ -144,8 +144,7 @@ int32_t RecordChains::heldAt(int64_t position, int64_t& lookups) {
   return byPosition_.lowerBound(sought, 0, key, place) && key == sought ? place : kNone;
 }
 
-int32_t RecordChains::placeOf(int64_t position, int32_t from, int32_t& segment,
-                              ImageStream& file) {
+int32_t RecordChains::placeOf(int64_t position, int32_t from, int32_t& segment, ImageStream& file) {
   const int32_t held = heldAt(position, counted_.lookups);
   if (held != kNone) {
     // A record met before: the chain from `from` merges here into a segment met before.
@@ -304,4 +303,4 @@ bool RecordChains::take(Cursor& cursor, ImageStream& file, D88SectorHeader& head
   return true;
 }
 
-}  // namespace image
+}  // namespace image::engine

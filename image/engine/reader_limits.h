@@ -11,7 +11,7 @@
 #include "ordered_pairs.h"
 #include "record_chains.h"
 
-namespace image {
+namespace image::engine {
 
 struct ReaderLimits {
   int32_t records = RecordChains::kCapacity;
@@ -27,4 +27,4 @@ struct ReaderLimits {
   }
 };
 
-}  // namespace image
+}  // namespace image::engine

@@ -9,7 +9,7 @@
 
 #include "file_identity.h"
 
-namespace image {
+namespace image::engine {
 
 class ImageStream {
  public:
@@ -59,7 +59,8 @@ class ImageStream {
   // position: for decoding small records in place. Valid until the next call of the stream.
   const unsigned char* view(int64_t position, int32_t count) {
     const Window& last = windows_[recent_];
-    if (position >= last.start && position + count <= last.end) return use(recent_, position, count);
+    if (position >= last.start && position + count <= last.end)
+      return use(recent_, position, count);
     if (const unsigned char* held = heldAt(position, count)) return held;
     return fill(position, count) ? heldAt(position, count) : nullptr;
   }
@@ -110,7 +111,9 @@ class ImageStream {
   // position goes on with, within a block of its end, else the one used longest ago. False when
   // the file has none there.
   bool fill(int64_t position, int32_t count, int32_t ahead = 0);
-  unsigned char* bytesOf(int32_t window) { return buffer_ + static_cast<int64_t>(window) * windowSize_; }
+  unsigned char* bytesOf(int32_t window) {
+    return buffer_ + static_cast<int64_t>(window) * windowSize_;
+  }
   void forgetWindows();
 
   std::FILE* file_ = nullptr;
@@ -133,4 +136,4 @@ class ImageStream {
   unsigned char buffer_[kWindows * kWindowSize];
 };
 
-}  // namespace image
+}  // namespace image::engine

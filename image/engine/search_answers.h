@@ -10,7 +10,7 @@
 
 #include "d88_records.h"
 
-namespace image {
+namespace image::engine {
 
 class SearchAnswers {
  public:
@@ -38,8 +38,8 @@ class SearchAnswers {
   }
   // Keeps what that search found, in the place of whatever the track index kept for another
   // start or key, and returns it as kept.
-  const Answer& keep(int32_t trackIndex, int64_t start, uint32_t key, int32_t R, int32_t headerPosition,
-            int32_t dataSize) {
+  const Answer& keep(int32_t trackIndex, int64_t start, uint32_t key, int32_t R,
+                     int32_t headerPosition, int32_t dataSize) {
     Keeping& keeping = keepings_[trackIndex];
     if (keeping.stamp == 0 || keeping.start != start || keeping.key != key) {
       keeping = Keeping{start, key, nextStamp()};
@@ -77,4 +77,4 @@ class SearchAnswers {
   Answer answers_[D88DiskHeader::kTrackCount][kSectorNumbers] = {};
 };
 
-}  // namespace image
+}  // namespace image::engine

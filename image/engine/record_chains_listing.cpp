@@ -6,7 +6,7 @@
 #include "packed_id.h"
 #include "record_chains.h"
 
-namespace image {
+namespace image::engine {
 
 namespace {
 
@@ -207,8 +207,7 @@ void RecordChains::surveyRange(ListingWalk& walk, int32_t from, int32_t last) {
   totals.lastCount = records_[last].sectorCount;
   for (int32_t place = from; place <= last && walk.wantsLeading; ++place) {
     const Record& record = records_[place];
-    walk.wantsLeading =
-        walk.survey.leading(record.header());
+    walk.wantsLeading = walk.survey.leading(record.header());
   }
   // The records of its own cylinder and head, each found by the index.
   uint32_t key = 0;
@@ -251,7 +250,8 @@ ListingTotals RecordChains::surveyListing(int64_t start, uint8_t C, uint8_t H,
     int32_t end = 0;
     const auto sought = static_cast<uint32_t>(place - listed - 1 + kMostListed);
     ++counted_.lookups;
-    const bool ends = byListEnd_.lowerBound(sought, place, key, end) && key == sought && end <= last;
+    const bool ends =
+        byListEnd_.lowerBound(sought, place, key, end) && key == sought && end <= last;
     if (ends) last = end;
     surveyRange(walk, place, last);
     if (ends || walk.totals.records == kMostListed) break;
@@ -263,4 +263,4 @@ ListingTotals RecordChains::surveyListing(int64_t start, uint8_t C, uint8_t H,
   return walk.totals;
 }
 
-}  // namespace image
+}  // namespace image::engine

@@ -6,7 +6,7 @@
 
 #include "d88_records.h"
 
-namespace image {
+namespace image::engine {
 
 inline uint32_t packId(uint32_t C, uint32_t H, uint32_t R, uint32_t N) {
   return C | (H << 8) | (R << 16) | (N << 24);
@@ -29,4 +29,4 @@ inline uint32_t cylinderAndHead(uint32_t packed) { return packed & 0xFFFFu; }
 // The packed ID with its sector number masked out: C, H and N.
 inline uint32_t trackKey(uint32_t packed) { return packed & 0xFF00FFFFu; }
 
-}  // namespace image
+}  // namespace image::engine

@@ -43,15 +43,30 @@
 #include <cstdint>
 
 #include "reader_counters.h"
+#include "reader_limits.h"
+#include "record_chains.h"
 
 namespace image {
+class D88Image;
+}
+
+namespace image::engine {
+
+// What tests, fuzz targets and the benchmark read of a reader and set in it: what it cost, and
+// the limits of what it keeps, which shape its cost and never a result.
+class Probe {
+ public:
+  static ReaderCounters counters(const D88Image& reader);
+  // Keeps what the limits say from now on; closes whatever was open.
+  static void limit(D88Image& reader, const ReaderLimits& limits);
+};
 
 struct SearchBound {
   static constexpr int64_t kLookupsPerSearch = 4;
   static constexpr int64_t kLookupsPerSegment = 3;
   static constexpr int64_t kLookupsPerRecord = 2;
   // The steps of walks that pay for laying out one record held.
-  static constexpr int64_t kHopsPerRelaidRecord = 8;
+  static constexpr int64_t kHopsPerRelaidRecord = RecordChains::kHopsPerRelaidRecord;
 };
 
 // What one search cost, by the counters over it alone, against the records its plain walk
@@ -62,4 +77,4 @@ const char* searchBoundBroken(const ReaderCounters& cost, int64_t plainExamined)
 // its searches examine: the part of the bound it breaks, or none.
 const char* commandBoundBroken(const ReaderCounters& cost, int64_t plainExamined);
 
-}  // namespace image
+}  // namespace image::engine

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-namespace image {
+namespace image::engine {
 
 struct ReaderCounters {
   // Sector searches on a present track with an ID of bytes, and those of them answered by what
@@ -67,4 +67,4 @@ struct ReaderCounters {
   }
 };
 
-}  // namespace image
+}  // namespace image::engine

@@ -4,7 +4,7 @@
 
 #include "positionable_file.h"
 
-namespace image {
+namespace image::engine {
 
 ImageStream::~ImageStream() { close(); }
 
@@ -93,7 +93,8 @@ bool ImageStream::fill(int64_t position, int32_t count, int32_t ahead) {
   Window& window = windows_[victim];
   window = Window();
   bool failed = false;
-  const size_t got = platform::readAt(file_, start, bytesOf(victim), static_cast<size_t>(size), failed);
+  const size_t got =
+      platform::readAt(file_, start, bytesOf(victim), static_cast<size_t>(size), failed);
   bytesRead_ += static_cast<int64_t>(got);
   if (failed) {
     readErrorSeen_ = true;
@@ -105,8 +106,7 @@ bool ImageStream::fill(int64_t position, int32_t count, int32_t ahead) {
   return window.end > position;
 }
 
-int32_t ImageStream::readThroughWindows(unsigned char* destination, int32_t count,
-                                        int32_t ahead) {
+int32_t ImageStream::readThroughWindows(unsigned char* destination, int32_t count, int32_t ahead) {
   int32_t delivered = 0;
   while (delivered < count && position_ != kNowhere) {
     int32_t w = windowHolding(position_);
@@ -123,4 +123,4 @@ int32_t ImageStream::readThroughWindows(unsigned char* destination, int32_t coun
   return delivered;
 }
 
-}  // namespace image
+}  // namespace image::engine

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace image {
+namespace image::engine {
 
 void OrderedPairs::limitBlocks(int32_t entries) {
   // An even size, so that a full block splits into two halves of equal size.
@@ -95,4 +95,4 @@ void OrderedPairs::add(uint32_t key, int32_t value) {
   finger_ = slot;
 }
 
-}  // namespace image
+}  // namespace image::engine

@@ -1,6 +1,6 @@
 #include "search_bound.h"
 
-namespace image {
+namespace image::engine {
 
 const char* searchBoundBroken(const ReaderCounters& cost, int64_t plainExamined) {
   if (cost.searches == 0) return nullptr;
@@ -34,4 +34,4 @@ const char* commandBoundBroken(const ReaderCounters& cost, int64_t plainExamined
   return nullptr;
 }
 
-}  // namespace image
+}  // namespace image::engine

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 
-namespace image {
+namespace image::engine {
 
 class OrderedPairs {
  public:
@@ -76,7 +76,9 @@ class OrderedPairs {
   // The slot in the order of blocks whose lowest entry is the greatest one not above entry; -1
   // when entry lies below every block.
   int32_t slotFor(Entry entry) const;
-  Entry* block(int32_t slot) { return entries_ + static_cast<int64_t>(order_[slot]) * blockEntries_; }
+  Entry* block(int32_t slot) {
+    return entries_ + static_cast<int64_t>(order_[slot]) * blockEntries_;
+  }
   const Entry* block(int32_t slot) const {
     return entries_ + static_cast<int64_t>(order_[slot]) * blockEntries_;
   }
@@ -97,4 +99,4 @@ class OrderedPairs {
   Entry entries_[kEntryStorage];  // block b holds entries b * blockEntries_ and on, sorted
 };
 
-}  // namespace image
+}  // namespace image::engine

@@ -1,7 +1,7 @@
 // Values set one place at a time, in rising order of places, in a tree of minimums in fixed
 // storage that answers in one climb and one descent: the first place in a range whose value is
-// at most a given threshold. The pool of chains keeps a record's sector count less its place here, so that the
-// record at which a walk's count ends it is found without taking the records before it.
+// at most a given threshold. The pool of chains keeps a record's sector count less its place here,
+// so that the record at which a walk's count ends it is found without taking the records before it.
 #pragma once
 
 #include <algorithm>
@@ -10,7 +10,7 @@
 
 #include "ordered_pairs.h"
 
-namespace image {
+namespace image::engine {
 
 class RangeMinimum {
  public:
@@ -85,4 +85,4 @@ class RangeMinimum {
   int32_t tree_[2 * kLeaves];
 };
 
-}  // namespace image
+}  // namespace image::engine
