@@ -209,7 +209,8 @@ void RecordChains::surveyRange(ListingWalk& walk, int32_t from, int32_t last) {
     const Record& record = records_[place];
     walk.wantsLeading = walk.survey.leading(record.header());
   }
-  // The records of its own cylinder and head, each found by the index.
+  // The records of its own cylinder and head: the first of each stretch of them found by the
+  // index, the rest of the stretch taken as they stand.
   uint32_t key = 0;
   int32_t place = from;
   for (;;) {
@@ -218,10 +219,10 @@ void RecordChains::surveyRange(ListingWalk& walk, int32_t from, int32_t last) {
         place > last) {
       break;
     }
-    const Record& record = records_[place];
-    walk.survey.own(record.header());
-    ++totals.ownRecords;
-    ++place;
+    for (; place <= last && cylinderAndHead(records_[place].id) == walk.ownKey; ++place) {
+      walk.survey.own(records_[place].header());
+      ++totals.ownRecords;
+    }
   }
   if (walk.wantsGroups) runsOf(walk, from, last);
 }
