@@ -31,6 +31,7 @@
 #include "extract_command.h"
 #include "fuzz_input.h"
 #include "host_name.h"
+#include "image_judgement.h"
 #include "image_warnings.h"
 #include "info_command.h"
 #include "json_value.h"
@@ -286,14 +287,21 @@ bool isAnImage(const std::string& imagePath, int64_t size,
   if (!reader.open(imagePath.c_str())) fail("the image did not open for the check");
   bool plausible = false;
   d88::Warnings warnings;
+  bool fat12 = false;
   for (int32_t index = 0; index < reader.diskCount(); ++index) {
     if (!reader.selectDisk(index)) continue;
     if (d88::checkDisk(reader, size, warnings)) plausible = true;
-    // A FAT12 volume may make an image of a file whose disks are implausible: whether its files
-    // read is for the FAT12 target's plain reading to hold, not this one's.
     if (file_systems::recogniseDisk(reader, {}).fileSystem == file_systems::FileSystem::Fat12) {
-      plausible = true;
+      fat12 = true;
     }
+  }
+  // A FAT12 file that can be written makes an image of a file whose disks are implausible: which
+  // FAT12 files read is for the FAT12 target's plain reading to hold, so here the judgement the
+  // verbs share says it.
+  if (!plausible && fat12) {
+    static walk::WalkBuffers judgementBuffers;
+    static fat12::TreeBuffers judgementTree;
+    plausible = d88::judgeImage(reader, judgementBuffers, judgementTree).isImage;
   }
   reader.open();
   return plausible;
