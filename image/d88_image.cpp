@@ -22,13 +22,13 @@ constexpr int32_t kLargestIdByte = 0xFF;
 }  // namespace
 
 using engine::packId;
-using engine::recordNumber;
 using engine::SearchEngine;
-using engine::trackKey;
 
 D88Image::D88Image() : engine_(new (engineStorage_) SearchEngine()) {
   static_assert(sizeof(SearchEngine) <= kEngineBytes,
                 "kEngineBytes in d88_image.h must hold the engine: its size on a 64-bit host");
+  static_assert(engine::SearchAnswers::Answer::kNotFound == kNotFound,
+                "an answer not found is one the reader does not find");
   static_assert(alignof(SearchEngine) <= 8, "the engine's storage is aligned to 8 bytes");
 }
 
@@ -153,19 +153,8 @@ int64_t D88Image::trackPosition(int64_t offset, int32_t size, int32_t entry) {
 }
 
 D88Image::Answer D88Image::answerOf(int32_t trackIndex, int64_t start, uint32_t id) {
-  using engine::SearchAnswers;
-  const uint32_t key = trackKey(id);
-  const int32_t R = static_cast<int32_t>(recordNumber(id));
-  if (const SearchAnswers::Answer* answer = engine_->answers.find(trackIndex, start, key, R)) {
-    ++engine_->answersReused;
-    return Answer{answer->headerPosition, answer->dataSize};
-  }
-  const engine::RecordChains::Found found = engine_->chains.find(start, id, engine_->file);
-  const SearchAnswers::Answer& kept = engine_->answers.keep(
-      trackIndex, start, key, R,
-      found.found ? static_cast<int32_t>(found.headerPosition) : SearchAnswers::Answer::kNotFound,
-      found.dataSize);
-  return Answer{kept.headerPosition, kept.dataSize};
+  const engine::SearchAnswers::Answer& answer = engine_->answer(trackIndex, start, id);
+  return Answer{answer.headerPosition, answer.dataSize};
 }
 
 int32_t D88Image::readSector(int32_t trackIndex, int32_t C, int32_t H, int32_t R, int32_t N,

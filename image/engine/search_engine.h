@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "image_stream.h"
+#include "packed_id.h"
 #include "reader_counters.h"
 #include "reader_limits.h"
 #include "record_chains.h"
@@ -33,6 +34,23 @@ class SearchEngine {
     all.answersReused = answersReused;
     all.bytesRead = file.bytesRead();
     return all;
+  }
+
+  // The answer of the search for the sector with packed ID id from the track start at start, on
+  // track trackIndex: the one kept when it was asked before, at no cost, else found in the chains
+  // and kept.
+  const SearchAnswers::Answer& answer(int32_t trackIndex, int64_t start, uint32_t id) {
+    const uint32_t key = trackKey(id);
+    const auto R = static_cast<int32_t>(recordNumber(id));
+    if (const SearchAnswers::Answer* kept = answers.find(trackIndex, start, key, R)) {
+      ++answersReused;
+      return *kept;
+    }
+    const RecordChains::Found found = chains.find(start, id, file);
+    return answers.keep(
+        trackIndex, start, key, R,
+        found.found ? static_cast<int32_t>(found.headerPosition) : SearchAnswers::Answer::kNotFound,
+        found.dataSize);
   }
 
   ImageStream file;
