@@ -52,11 +52,10 @@ bool D88Image::sectorHeader(int64_t at, D88SectorHeader& header) {
   return true;
 }
 
-ListingTotals D88Image::surveyListing(int32_t trackIndex, uint8_t C, uint8_t H,
-                                      ListingSurvey& survey) {
+int32_t D88Image::walkListing(int32_t trackIndex, ListingWalker& walker) {
   const int64_t start = trackPosition(trackIndex);
-  if (start == kTrackAbsent) return ListingTotals();
-  return engine_->chains.surveyListing(start, C, H, survey, engine_->file);
+  if (start == kTrackAbsent) return 0;
+  return engine_->chains.walkListing(start, walker, engine_->file);
 }
 
 namespace engine {

@@ -9,7 +9,7 @@
 #include "byte_order.h"
 #include "d88_records.h"
 #include "file_identity.h"
-#include "listing_survey.h"
+#include "listing_span.h"
 
 namespace image {
 
@@ -114,15 +114,15 @@ class D88Image {
   // where it equals the records listed, holds no more.
   static constexpr int32_t kMostTrackRecords = 65535;
 
-  // Whether surveyListing will be asked from now on: the reader then keeps also what makes
-  // surveys cheap. Closes whatever was open.
+  // Whether walkListing will be asked from now on: the reader then keeps also the marks that
+  // make its stretches cheap to survey. Closes whatever was open.
   void keepListingSurveys(bool keep);
 
-  // Surveys the listing walk of track trackIndex, as readSectorIds lists it but bounded by no
-  // buffer, up to kMostTrackRecords records, with the records of cylinder C and head H as its
-  // own (listing_survey.h), from the indexes of the pool where its limits keep them; its totals,
-  // all 0 where the track is not present or the indexes are not kept.
-  ListingTotals surveyListing(int32_t trackIndex, uint8_t C, uint8_t H, ListingSurvey& survey);
+  // Hands the listing walk of track trackIndex to walker, as readSectorIds lists it but bounded
+  // by no buffer, up to kMostTrackRecords records, in stretches it reads by their marks
+  // (listing_span.h); returns the records listed: 0 where the track is not present or the
+  // marks are not kept.
+  int32_t walkListing(int32_t trackIndex, ListingWalker& walker);
 
   // Whether track trackIndex of the current disk passes the track lookup: its table entry is
   // neither 0 nor beyond the disk's size, and it leads to a place in the file.

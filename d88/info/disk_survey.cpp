@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "track_listing.h"
 
 namespace d88::info {
 
@@ -57,43 +58,6 @@ void surveyDisk(image::D88Image& reader, walk::WalkBuffers& buffers, int32_t ind
   });
 }
 
-namespace {
-
-// Takes the parts of a track's listing walk, as the reader's listing indexes give them, into its
-// survey: the same survey as one taken record by record along the walk.
-class TrackParts final : public image::ListingSurvey {
- public:
-  explicit TrackParts(TrackSurvey& survey) : survey_(survey) {}
-
-  bool leading(const image::D88SectorHeader& header) override {
-    if (survey_.idCount == 0 && header.sectorCount == 0) survey_.check.hidden = true;
-    survey_.ids[survey_.idCount++] = header.id;
-    return survey_.idCount < TrackSurvey::kMostIds;
-  }
-  void own(const image::D88SectorHeader& header) override { checkOwn(survey_.check, header); }
-  bool group(const image::RunGroup& group) override {
-    if (survey_.runCount == TrackSurvey::kMostRuns) return false;
-    IdRun& run = survey_.runs[survey_.runCount++];
-    run.C = group.first.C;
-    run.H = group.first.H;
-    run.N = group.first.N;
-    run.firstR = group.first.R;
-    run.lastR = static_cast<uint8_t>(group.lastR);
-    run.repeats = group.repeats;
-    inRuns_ += run.recordsOnce() * group.repeats;
-    return true;
-  }
-
-  // The records the runs shown hold.
-  int32_t inRuns() const { return inRuns_; }
-
- private:
-  TrackSurvey& survey_;
-  int32_t inRuns_ = 0;
-};
-
-}  // namespace
-
 void checkOwn(TrackCheck& check, const image::D88SectorHeader& header) {
   const uint8_t R = header.id.R;
   if (check.present[R]) check.repeated[R] = true;
@@ -106,16 +70,8 @@ bool surveyTrackListing(image::D88Image& reader, int32_t index, TrackSurvey& sur
   if (!reader.trackPresent(index)) return false;
   survey = TrackSurvey();
   survey.index = index;
-  TrackParts parts(survey);
-  const image::ListingTotals totals = reader.surveyListing(
-      index, static_cast<uint8_t>(index / 2), static_cast<uint8_t>(index % 2), parts);
-  survey.records = totals.records;
-  survey.recordsBeyondRuns = totals.records - parts.inRuns();
-  survey.check.foreignRecords = totals.records - totals.ownRecords;
-  survey.check.lowestCount = totals.lowestCount;
-  survey.check.highestCount = totals.highestCount;
-  survey.walkCut =
-      totals.records == image::D88Image::kMostTrackRecords && totals.lastCount != totals.records;
+  TrackListing listing(survey, static_cast<uint8_t>(index / 2), static_cast<uint8_t>(index % 2));
+  listing.finish(reader.walkListing(index, listing));
   return true;
 }
 

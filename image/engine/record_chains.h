@@ -54,7 +54,7 @@
 
 #include "d88_records.h"
 #include "image_stream.h"
-#include "listing_survey.h"
+#include "listing_span.h"
 #include "ordered_pairs.h"
 #include "packed_id.h"
 #include "range_minimum.h"
@@ -97,13 +97,12 @@ class RecordChains {
   // The most records a listing walk takes: the sector count of a record, which ends the walk
   // where it equals the records listed, holds no more.
   static constexpr int32_t kMostListed = 65535;
-  // Surveys the listing walk from start for survey, with the records of cylinder C and head H
-  // as its own: up to kMostListed records, to the one whose count equals the number listed with
-  // it (a count of 0 never does), or to the end of what the file holds. With the listing
-  // indexes kept, each segment costs a few lookups and scans of its words of flags, each group
-  // of runs a few more, each record of its own one; without them, nothing is listed.
-  ListingTotals surveyListing(int64_t start, uint8_t C, uint8_t H, ListingSurvey& survey,
-                              ImageStream& file);
+  // Hands the listing walk from start to walker as stretches of segments and single records met
+  // beyond a full pool: up to kMostListed records, to the one whose count equals the number
+  // listed with it (a count of 0 never does), or to the end of what the file holds; returns the
+  // records listed. With the listing indexes kept, each stretch costs a lookup, and each mark a
+  // walker asks for a scan of words of flags or a lookup; without them, nothing is listed.
+  int32_t walkListing(int64_t start, ListingWalker& walker, ImageStream& file);
 
   // A listing walk over the records from a place in the file, one at a time.
   class Cursor {
@@ -202,16 +201,13 @@ class RecordChains {
   // The first place in from to to - 1 holding id; kNone when none does.
   int32_t firstHolding(uint32_t id, int32_t from, int32_t to);
 
-  // What the survey of a listing keeps as it goes: the run it is in, and the group of runs
-  // before it, not yet given to the survey.
-  struct ListingWalk;
-  void surveyRange(ListingWalk& walk, int32_t from, int32_t last);
-  void surveyOne(ListingWalk& walk, const Record& record);
-  void runsOf(ListingWalk& walk, int32_t from, int32_t last);
+  // The stretches a listing walk hands on.
+  class PoolSpan;
+  class BeyondSpan;
   // Notes the record at place, just added, in the listing indexes; first: of a new segment.
   void noteForListings(int32_t place, bool first);
-  // Whether the record of ID next goes on the run of consecutive sector numbers that the record
-  // of ID before is in.
+  // Whether the record of ID next goes on with the run of consecutive sector numbers that the
+  // record of ID before is in.
   static bool continues(uint32_t before, uint32_t next) {
     return trackKey(before) == trackKey(next) && recordNumber(next) == recordNumber(before) + 1;
   }

@@ -8,58 +8,6 @@
 
 namespace image::engine {
 
-namespace {
-
-bool sameRun(const RunGroup& a, const RunGroup& b) {
-  return packId(a.first) == packId(b.first) && a.lastR == b.lastR;
-}
-
-}  // namespace
-
-struct RecordChains::ListingWalk {
-  ListingWalk(ListingSurvey& taker, uint32_t own) : survey(taker), ownKey(own) {}
-
-  ListingSurvey& survey;
-  uint32_t ownKey;  // the cylinder and head of its own records, by cylinderAndHead
-  ListingTotals totals;
-  bool wantsLeading = true;
-  bool wantsGroups = true;
-  // The run the walk is in: its first ID and the ID of its last record so far.
-  bool inRun = false;
-  uint32_t runFirst = 0;
-  uint32_t runLast = 0;
-  // The group of runs before it, not yet given to the survey.
-  bool inGroup = false;
-  RunGroup group;
-
-  // Takes `copies` runs in a row, from first to the record of ID last; a run alike the group
-  // before it adds to its repeats.
-  void runs(uint32_t first, uint32_t last, int32_t copies) {
-    if (!wantsGroups) return;
-    RunGroup run;
-    run.first = unpackId(first);
-    run.lastR = static_cast<int32_t>(recordNumber(last));
-    run.repeats = copies;
-    if (inGroup && sameRun(group, run)) {
-      group.repeats += copies;
-      return;
-    }
-    if (inGroup) wantsGroups = survey.group(group);
-    group = run;
-    inGroup = wantsGroups;
-  }
-  // Ends the run the walk is in.
-  void endRun() {
-    if (inRun) runs(runFirst, runLast, 1);
-    inRun = false;
-  }
-  void finish() {
-    endRun();
-    if (inGroup && wantsGroups) survey.group(group);
-    inGroup = false;
-  }
-};
-
 void RecordChains::noteForListings(int32_t place, bool first) {
   const Record& record = records_[place];
   byTrack_.add(cylinderAndHead(record.id), place);
@@ -136,114 +84,90 @@ int32_t RecordChains::extremeCount(int32_t from, int32_t to, const uint16_t* ofW
   return extreme;
 }
 
-void RecordChains::runsOf(ListingWalk& walk, int32_t from, int32_t last) {
-  // The record the walk enters with goes on with its run, or starts one; the walk compares it
-  // itself, since walks enter a segment from records of their own.
-  const uint32_t entered = records_[from].id;
-  if (walk.inRun && continues(walk.runLast, entered)) {
-    walk.runLast = entered;
-  } else {
-    walk.endRun();
-    walk.inRun = true;
-    walk.runFirst = walk.runLast = entered;
-  }
-  if (from == last) return;
-  // After it the runs of the segment are the walk's own: its last one may go on past last.
-  const int32_t final = lastFlag(runStarts_, from + 1, last + 1);
-  if (final == kNone) {
-    walk.runLast = records_[last].id;
-    return;
-  }
-  int32_t run = firstFlag(runStarts_, from + 1, last + 1);
-  if (run > from + 1) walk.runLast = records_[run - 1].id;
-  walk.endRun();
-  // Every run before the final one is whole, and so is what its flags say of it: runs that do
-  // not start a group repeat the run before them, so a group is taken at once.
-  while (run < final && walk.wantsGroups) {
-    counted_.lookups += 2;
-    const int32_t next = firstFlag(runStarts_, run + 1, final + 1);
-    int32_t groupEnd = firstFlag(groupStarts_, run + 1, final + 1);
-    if (groupEnd == kNone) groupEnd = final;
-    walk.runs(records_[run].id, records_[next - 1].id, (groupEnd - run) / (next - run));
-    run = groupEnd;
-  }
-  walk.inRun = true;
-  walk.runFirst = records_[final].id;
-  walk.runLast = records_[last].id;
-}
+// A stretch of a segment's places, from `from` to `last`, read by the marks the pool keeps.
+class RecordChains::PoolSpan final : public ListingSpan {
+ public:
+  PoolSpan(RecordChains& chains, int32_t from, int32_t last)
+      : chains_(chains), from_(from), last_(last) {}
 
-void RecordChains::surveyOne(ListingWalk& walk, const Record& record) {
-  ListingTotals& totals = walk.totals;
-  const int32_t count = record.sectorCount;
-  totals.lowestCount = totals.records == 0 ? count : std::min(totals.lowestCount, count);
-  totals.highestCount = totals.records == 0 ? count : std::max(totals.highestCount, count);
-  ++totals.records;
-  totals.lastCount = count;
-  const D88SectorHeader header = record.header();
-  if (walk.wantsLeading) walk.wantsLeading = walk.survey.leading(header);
-  if (cylinderAndHead(record.id) == walk.ownKey) {
-    walk.survey.own(header);
-    ++totals.ownRecords;
+  int32_t size() const override { return last_ - from_ + 1; }
+  D88SectorHeader header(int32_t k) const override { return chains_.records_[from_ + k].header(); }
+  int32_t firstRunStart(int32_t from, int32_t to) const override {
+    if (from == 0) return 0;
+    return inSpan(firstFlag(chains_.runStarts_, from_ + from, from_ + to));
   }
-  if (!walk.wantsGroups) return;
-  if (walk.inRun && continues(walk.runLast, record.id)) {
-    walk.runLast = record.id;
-    return;
+  int32_t lastRunStart(int32_t from, int32_t to) const override {
+    const int32_t last =
+        inSpan(lastFlag(chains_.runStarts_, from_ + std::max(from, 1), from_ + to));
+    return last != kNone || from > 0 ? last : 0;
   }
-  walk.endRun();
-  walk.inRun = true;
-  walk.runFirst = walk.runLast = record.id;
-}
-
-void RecordChains::surveyRange(ListingWalk& walk, int32_t from, int32_t last) {
-  ListingTotals& totals = walk.totals;
-  auto less = [](int32_t a, int32_t b) { return std::min(a, b); };
-  auto more = [](int32_t a, int32_t b) { return std::max(a, b); };
-  const int32_t least = extremeCount(from, last + 1, leastOfWord_, less);
-  const int32_t most = extremeCount(from, last + 1, mostOfWord_, more);
-  totals.lowestCount = totals.records == 0 ? least : std::min(totals.lowestCount, least);
-  totals.highestCount = totals.records == 0 ? most : std::max(totals.highestCount, most);
-  totals.records += last - from + 1;
-  totals.lastCount = records_[last].sectorCount;
-  for (int32_t place = from; place <= last && walk.wantsLeading; ++place) {
-    const Record& record = records_[place];
-    walk.wantsLeading = walk.survey.leading(record.header());
+  int32_t firstGroupStart(int32_t from, int32_t to) const override {
+    if (from == 0) return 0;
+    return inSpan(firstFlag(chains_.groupStarts_, from_ + from, from_ + to));
   }
-  // The records of its own cylinder and head: the first of each stretch of them found by the
-  // index, the rest of the stretch taken as they stand.
-  uint32_t key = 0;
-  int32_t place = from;
-  for (;;) {
-    ++counted_.lookups;
-    if (!byTrack_.lowerBound(walk.ownKey, place, key, place) || key != walk.ownKey ||
-        place > last) {
-      break;
+  int32_t firstOfTrack(int32_t from, uint8_t C, uint8_t H) const override {
+    const uint32_t sought = packId(C, H, 0, 0);
+    uint32_t key = 0;
+    int32_t place = 0;
+    ++chains_.counted_.lookups;
+    if (!chains_.byTrack_.lowerBound(sought, from_ + from, key, place) || key != sought ||
+        place > last_) {
+      return kNone;
     }
-    for (; place <= last && cylinderAndHead(records_[place].id) == walk.ownKey; ++place) {
-      walk.survey.own(records_[place].header());
-      ++totals.ownRecords;
-    }
+    return place - from_;
   }
-  if (walk.wantsGroups) runsOf(walk, from, last);
-}
+  int32_t lowestCount() const override {
+    return chains_.extremeCount(from_, last_ + 1, chains_.leastOfWord_,
+                                [](int32_t a, int32_t b) { return std::min(a, b); });
+  }
+  int32_t highestCount() const override {
+    return chains_.extremeCount(from_, last_ + 1, chains_.mostOfWord_,
+                                [](int32_t a, int32_t b) { return std::max(a, b); });
+  }
 
-ListingTotals RecordChains::surveyListing(int64_t start, uint8_t C, uint8_t H,
-                                          ListingSurvey& survey, ImageStream& file) {
-  ListingWalk walk(survey, packId(C, H, 0, 0));
-  if (!listingIndexes_) return walk.totals;
+ private:
+  int32_t inSpan(int32_t place) const { return place == kNone ? kNone : place - from_; }
+
+  RecordChains& chains_;
+  int32_t from_;
+  int32_t last_;
+};
+
+// A record met beyond a full pool, a stretch of its own.
+class RecordChains::BeyondSpan final : public ListingSpan {
+ public:
+  explicit BeyondSpan(const Record& record) : record_(record) {}
+
+  int32_t size() const override { return 1; }
+  D88SectorHeader header(int32_t) const override { return record_.header(); }
+  int32_t firstRunStart(int32_t from, int32_t) const override { return from == 0 ? 0 : kNone; }
+  int32_t lastRunStart(int32_t from, int32_t) const override { return from == 0 ? 0 : kNone; }
+  int32_t firstGroupStart(int32_t from, int32_t) const override { return from == 0 ? 0 : kNone; }
+  int32_t firstOfTrack(int32_t from, uint8_t C, uint8_t H) const override {
+    return from == 0 && cylinderAndHead(record_.id) == packId(C, H, 0, 0) ? 0 : kNone;
+  }
+  int32_t lowestCount() const override { return record_.sectorCount; }
+  int32_t highestCount() const override { return record_.sectorCount; }
+
+ private:
+  Record record_;
+};
+
+int32_t RecordChains::walkListing(int64_t start, ListingWalker& walker, ImageStream& file) {
+  if (!listingIndexes_) return 0;
+  int32_t listed = 0;
   int32_t segment = kNone;
   int32_t place = placeOf(start, kNone, segment, file);
   while (place != kNone) {
     if (place == kBeyond) {
       // Beyond a full pool the walk takes one record at a time.
       const Record record = beyond_;
-      const bool ends = record.sectorCount == walk.totals.records + 1;
-      surveyOne(walk, record);
-      if (ends || walk.totals.records == kMostListed) break;
+      const bool ends = record.sectorCount == listed + 1;
+      ++listed;
+      if (!walker.span(BeyondSpan(record)) || ends || listed == kMostListed) break;
       place = placeOf(record.next(), kNone, segment, file);
       continue;
     }
-    const int32_t listed = walk.totals.records;
     // The records of the segment from place on that the walk lists: up to the most it takes,
     // and up to the first whose count equals the number listed with it.
     int32_t last = std::min(segmentEnd(segment) - 1, place + (kMostListed - listed) - 1);
@@ -254,14 +178,13 @@ ListingTotals RecordChains::surveyListing(int64_t start, uint8_t C, uint8_t H,
     const bool ends =
         byListEnd_.lowerBound(sought, place, key, end) && key == sought && end <= last;
     if (ends) last = end;
-    surveyRange(walk, place, last);
-    if (ends || walk.totals.records == kMostListed) break;
+    listed += last - place + 1;
+    if (!walker.span(PoolSpan(*this, place, last)) || ends || listed == kMostListed) break;
     // A pool that starts over here forgets the places behind the walk, which keeps only IDs of
     // them, and goes on from the record it reached as from a new start.
     place = following(last, segment, file);
   }
-  walk.finish();
-  return walk.totals;
+  return listed;
 }
 
 }  // namespace image::engine

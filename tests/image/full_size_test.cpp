@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "d88_builder.h"
-#include "listing_survey.h"
 #include "reader_pair_fixture.h"
 #include "search_bound.h"
 

@@ -457,15 +457,13 @@ TEST_F(SectorAccessTest, ACountOfZeroDoesNotEndTheIdListing) {
 
 namespace {
 
-// Takes the leading records of a survey of a listing, as the reader hands them out.
-class LeadingHeaders final : public image::ListingSurvey {
+// Takes every record of a listing walk, as the reader hands its stretches out.
+class LeadingHeaders final : public image::ListingWalker {
  public:
-  bool leading(const image::D88SectorHeader& header) override {
-    headers.push_back(header);
+  bool span(const image::ListingSpan& span) override {
+    for (int32_t k = 0; k < span.size(); ++k) headers.push_back(span.header(k));
     return true;
   }
-  void own(const image::D88SectorHeader&) override {}
-  bool group(const image::RunGroup&) override { return true; }
 
   std::vector<image::D88SectorHeader> headers;
 };
@@ -485,7 +483,7 @@ TEST_F(SectorAccessTest, ListedHeadersCarryEveryFieldAsStoredAlsoWhenTakenAgain)
   selectOnly(DiskBuilder().track(5, track).build());
   for (int pass = 0; pass < 2; ++pass) {
     LeadingHeaders listed;
-    ASSERT_EQ(image.surveyListing(5, 3, 1, listed).records, 6) << pass;
+    ASSERT_EQ(image.walkListing(5, listed), 6) << pass;
     ASSERT_EQ(listed.headers.size(), 6u) << pass;
     const std::vector<image::D88SectorHeader>& headers = listed.headers;
     for (int k = 0; k < 6; ++k) {
