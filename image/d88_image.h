@@ -184,9 +184,9 @@ class D88Image {
   int32_t currentMediaType = -1;
   int32_t currentWriteProtect = 0;
   char name[kNameCapacity] = {};
-  // The engine's fixed storage, inside the reader: its size on a 64-bit host, the largest, which
-  // the reader's implementation checks.
-  static constexpr size_t kEngineBytes = 96149080;
+  // The engine's fixed storage, inside the reader: its size on a 64-bit host, the largest, and a
+  // little more, which the reader's implementation checks.
+  static constexpr size_t kEngineBytes = 96150016;
   alignas(8) unsigned char engineStorage_[kEngineBytes];
 };
 

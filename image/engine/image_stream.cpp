@@ -62,8 +62,11 @@ const unsigned char* ImageStream::heldAt(int64_t position, int32_t count) {
 
 bool ImageStream::fill(int64_t position, int32_t count, int32_t ahead) {
   if (file_ == nullptr || position < 0 || position >= knownEnd_) return false;
-  // A stretch the reader goes on reading, as one region of sectors track after track, stays in
-  // its window; anything else takes the window used longest ago.
+  // A stretch the reader goes on reading, as one region of sectors track after track or a walk
+  // over the headers of records, stays in its window, and its fill reads at most twice as far
+  // as the reader reached in it, up to a whole window; anything else takes the window used
+  // longest ago and reads a block, or the bytes asked for where they are more. So where the
+  // reader goes on, fills double, and where it jumps about, each read reads a block.
   int32_t victim = -1;
   for (int32_t w = 0; w < kWindows && victim < 0; ++w) {
     const Window& window = windows_[w];
@@ -71,23 +74,24 @@ bool ImageStream::fill(int64_t position, int32_t count, int32_t ahead) {
       victim = w;
     }
   }
-  if (victim < 0) {
+  const int64_t least = std::min(count, windowSize_);
+  int64_t wanted = std::max<int64_t>(least, leastFill_);
+  const bool goesOn = victim >= 0;
+  if (goesOn) {
+    const Window& continued = windows_[victim];
+    wanted = std::max<int64_t>(2 * (std::max(continued.reached, continued.start) - continued.start),
+                               least);
+  } else {
     victim = 0;
     for (int32_t w = 1; w < kWindows; ++w) {
       if (windows_[w].lastUse < windows_[victim].lastUse) victim = w;
     }
   }
-  // A fill reads at most twice the bytes the reader used of what the window held, and no less
-  // than the count: where the reader goes on using what it read, fills double up to a whole
-  // window, and where it used little, they read little. So the stream reads at most twice the
-  // bytes the reader uses, beside the counts and the stretches a caller asks for ahead.
-  const int64_t least = std::min(count, windowSize_);
-  const int64_t wanted = std::max<int64_t>(2 * windows_[victim].used, least);
   int64_t size = std::clamp<int64_t>(ahead > 0 ? ahead : wanted, least, windowSize_);
   // A fill of a block or more is aligned to blocks, which keeps a little of what lies before the
-  // position, unless the count bytes would then not fit or the caller reads on from there.
+  // position, unless the count bytes would then not fit or the reader goes on from there.
   int64_t start = position - position % leastFill_;
-  if (ahead > 0 || size < leastFill_ || position + count > start + size) start = position;
+  if (goesOn || ahead > 0 || size < leastFill_ || position + count > start + size) start = position;
   size = std::min(size, kLargestPosition + 1 - start);
 
   Window& window = windows_[victim];
@@ -96,12 +100,13 @@ bool ImageStream::fill(int64_t position, int32_t count, int32_t ahead) {
   const size_t got =
       platform::readAt(file_, start, bytesOf(victim), static_cast<size_t>(size), failed);
   bytesRead_ += static_cast<int64_t>(got);
+  ++fills_;
   if (failed) {
     readErrorSeen_ = true;
   } else if (static_cast<int64_t>(got) < size) {
     knownEnd_ = start + static_cast<int64_t>(got);
   }
-  window = Window{start, start + static_cast<int64_t>(got), ++clock_, 0};
+  window = Window{start, start + static_cast<int64_t>(got), ++clock_, start};
   recent_ = victim;
   return window.end > position;
 }

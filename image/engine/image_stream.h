@@ -3,6 +3,7 @@
 // in a few places of the file, near one another or far apart, cost no system call once held.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -39,8 +40,9 @@ class ImageStream {
   int64_t regularSize() const { return regularSize_; }
   // Whether a read of the file failed with an error, not at its end, since it was opened.
   bool readErrorSeen() const { return readErrorSeen_; }
-  // Bytes read from files since the stream was made.
+  // Bytes read from files since the stream was made, and the reads that took them.
   int64_t bytesRead() const { return bytesRead_; }
+  int64_t fills() const { return fills_; }
   // Makes the windows hold at most `bytes` each (clamped to kLeastWindowSize..kWindowSize) and
   // forgets what they held. Tests shrink them so that small images span many windows.
   void limitWindows(int32_t bytes);
@@ -83,13 +85,13 @@ class ImageStream {
  private:
   static constexpr int64_t kNowhere = -1;  // the position after a failed seek
 
-  // The stretch of the file a window holds: bytes start to end, when it was last used, and the
-  // bytes delivered from it since it was filled.
+  // The stretch of the file a window holds: bytes start to end, when it was last used, and how
+  // far into it the bytes delivered since it was filled reach.
   struct Window {
     int64_t start = 0;
     int64_t end = 0;
     uint64_t lastUse = 0;
-    int64_t used = 0;
+    int64_t reached = 0;
   };
 
   // The count bytes at position in window w, which holds them: the window becomes the one used
@@ -97,7 +99,7 @@ class ImageStream {
   const unsigned char* use(int32_t w, int64_t position, int32_t count) {
     recent_ = w;
     windows_[w].lastUse = ++clock_;
-    windows_[w].used += count;
+    windows_[w].reached = std::max(windows_[w].reached, position + count);
     return bytesOf(w) + (position - windows_[w].start);
   }
   // The count bytes at position where one window holds them all; none otherwise.
@@ -121,6 +123,7 @@ class ImageStream {
   int64_t regularSize_ = -1;
   bool readErrorSeen_ = false;
   int64_t bytesRead_ = 0;
+  int64_t fills_ = 0;
   int64_t position_ = kNowhere;
   // Where the file ended when a read last reached its end; until then, past every position.
   // Reads from there on deliver nothing without asking the file again.

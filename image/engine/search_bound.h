@@ -33,9 +33,10 @@
 //   entered and records examined.
 // - A full pool takes no more records; once walks have met as many beyond it as it holds it
 //   starts over, which refills at most as many, each again a record a walk examines.
-// - The stream. A fill reads at most twice the bytes used of the window it replaces or extends,
-//   or the bytes asked for, or the stretch a run expects of a track it enters (its sectors' data
-//   and headers, up to a window).
+// - The stream. A read that goes on where a window's stretch ends fills that window again, with at
+//   most twice as much as the reader reached in it; any other fill reads a block (4 KiB), the
+//   bytes asked for where they are more, or the stretch a run expects of a track it enters (its
+//   sectors' data and headers, up to a window).
 //
 // An answer kept from before (search_answers.h) costs nothing.
 #pragma once

@@ -92,8 +92,9 @@ TEST(ImageStream, AReadThatExpectsAStretchTakesItInWithOneRead) {
     int32_t ahead;
     int64_t read;  // by the first read
   };
-  // Without a stretch ahead, far from anything read before, it reads the bytes it delivers.
-  const Case cases[] = {{0, kSector},
+  // Without a stretch ahead, far from anything read before, it reads a block; with a stretch
+  // ahead, the stretch, or the bytes asked for where they are more.
+  const Case cases[] = {{0, image::engine::ImageStream::kLeastFill},
                         {16 * kRecord, 16 * kRecord},
                         {100, kSector},
                         {1 << 20, image::engine::ImageStream::kWindowSize}};
@@ -114,6 +115,49 @@ TEST(ImageStream, AReadThatExpectsAStretchTakesItInWithOneRead) {
       EXPECT_TRUE(std::equal(sector.begin(), sector.end(), file.begin() + at + n * kRecord));
     }
     EXPECT_EQ(stream.bytesRead(), c.read);
+  }
+}
+
+// A reader that goes on where a window's stretch ends keeps that window and reads further each
+// time: a walk over the headers of records of 144 bytes, 16 bytes of each, reads the file in
+// whole windows after a few fills, and sixteen regions read side by side, a sector of each in
+// turn, keep a window each.
+TEST(ImageStream, ReadsThatGoOnKeepTheirWindowAndReadFurtherEachTime) {
+  const support::ScratchDirectory directory;
+  const Bytes file = numbered(1 << 20);
+  ASSERT_TRUE(support::writeFile(directory / "image", file));
+  {
+    image::engine::ImageStream stream;
+    ASSERT_TRUE(stream.open((directory / "image").c_str()));
+    for (int64_t at = 0; at + 16 <= static_cast<int64_t>(file.size()); at += 144) {
+      const unsigned char* header = stream.view(at, 16);
+      ASSERT_NE(header, nullptr);
+      ASSERT_TRUE(std::equal(header, header + 16, file.begin() + at));
+    }
+    EXPECT_LE(stream.fills(), (1 << 20) / image::engine::ImageStream::kWindowSize + 8);
+    EXPECT_LE(stream.bytesRead(), static_cast<int64_t>(file.size()) + 4096);
+  }
+  {
+    image::engine::ImageStream stream;
+    ASSERT_TRUE(stream.open((directory / "image").c_str()));
+    constexpr int32_t kRegions = 16;
+    constexpr int32_t kTracks = 200;
+    constexpr int32_t kSector = 256;
+    constexpr int64_t kRegionSize = int64_t{kTracks} * (kSector + 16);
+    Bytes sector(kSector);
+    for (int32_t t = 0; t < kTracks; ++t) {
+      for (int32_t r = 0; r < kRegions; ++r) {
+        const int64_t at = r * kRegionSize + int64_t{t} * (kSector + 16) + 16;
+        ASSERT_TRUE(stream.seek(at));
+        ASSERT_EQ(stream.read(sector.data(), kSector), kSector);
+        ASSERT_TRUE(std::equal(sector.begin(), sector.end(), file.begin() + at));
+      }
+    }
+    // Each region's stretch, 54 KB, in a few reads, and read once but for its last fill, which
+    // may reach into the next region.
+    EXPECT_LE(stream.fills(), kRegions * 8);
+    EXPECT_LE(stream.bytesRead(),
+              kRegions * (kRegionSize + image::engine::ImageStream::kWindowSize));
   }
 }
 
