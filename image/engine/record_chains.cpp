@@ -167,7 +167,7 @@ int32_t RecordChains::placeOf(int64_t position, int32_t from, int32_t& segment, 
 int32_t RecordChains::add(int32_t position, const D88SectorHeader& header, int32_t from,
                           int32_t& segment) {
   if (size_ == capacity_) {
-    if (takenBeyond_ < capacity_) {
+    if (takenBeyond_ < kBeyondPerRecordHeld * capacity_) {
       beyond_ = Record{position, packId(header.id), static_cast<uint16_t>(header.sectorCount),
                        static_cast<uint16_t>(header.dataSize)};
       ++takenBeyond_;

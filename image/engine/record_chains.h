@@ -42,11 +42,11 @@
 //
 // A full pool takes no more records: a walk goes on past what it holds record by record, as the
 // plain walk does, each record decoded where it is met and not kept, and comes back to the pool
-// where it reaches a record held. Once walks have taken as many records beyond it as it holds, the
-// pool starts over empty, so that the records the walks now go along take the place of those they
-// left; the walk that finds it so goes on from where it stood as from a new start. Every record
-// decoded is a record a walk examines, so the searches of a command decode no more records than
-// the plain walks examine.
+// where it reaches a record held. Once walks have taken twice as many records beyond it as it
+// holds, the pool starts over empty, so that the records the walks now go along take the place of
+// those they left; the walk that finds it so goes on from where it stood as from a new start. Every
+// record decoded is a record a walk examines, so the searches of a command decode no more records
+// than the plain walks examine.
 #pragma once
 
 #include <algorithm>
@@ -174,7 +174,8 @@ class RecordChains {
   int32_t heldAt(int64_t position, int64_t& lookups);
   // Adds the record to the pool, reached from the last record of segment `from` or from nowhere,
   // and returns its place; `segment` becomes its segment. A full pool starts over first where the
-  // walks have taken as many records beyond it as it holds, and takes none otherwise: kBeyond.
+  // walks have taken twice as many records beyond it as it holds, and takes none otherwise:
+  // kBeyond.
   int32_t add(int32_t position, const D88SectorHeader& header, int32_t from, int32_t& segment);
   // The place after place in a walk along segment, or where the segment leads, learning it where
   // it is not learnt yet; kNone where the file ends.
@@ -239,8 +240,9 @@ class RecordChains {
   int32_t laidOut_ = 0;
   int64_t hopsSinceRelay_ = 0;
   // The record met last beyond a full pool, and the records taken beyond it since it filled: the
-  // pool starts over once they reach what it holds, so that a pool a little short of what the
-  // walks go along keeps what it holds, and one far short is filled anew at that cost.
+  // pool starts over once they reach twice what it holds, so that a pool a little short of what
+  // the walks go along keeps what it holds, and one far short is filled anew at that cost.
+  static constexpr int64_t kBeyondPerRecordHeld = 2;
   Record beyond_ = {};
   int64_t takenBeyond_ = 0;
   // The listing indexes, kept only where asked: the records by place - count + kMostListed (a

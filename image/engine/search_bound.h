@@ -31,7 +31,7 @@
 //   log2 n + 1 segments laid out, since a path leaves a heavy path only toward a subtree at least
 //   twice as large. Over a command the records laid out are at most an eighth of the segments
 //   entered and records examined.
-// - A full pool takes no more records; once walks have met as many beyond it as it holds it
+// - A full pool takes no more records; once walks have met twice as many beyond it as it holds it
 //   starts over, which refills at most as many, each again a record a walk examines.
 // - The stream. A read that goes on where a window's stretch ends fills that window again, with at
 //   most twice as much as the reader reached in it; any other fill reads a block (4 KiB), the
