@@ -10,6 +10,12 @@
 
 namespace image {
 
+// Whether the record of ID next goes on with the run of consecutive sector numbers that the
+// record of ID before is in: the same cylinder, head and size code, and the next sector number.
+inline bool continuesRun(const SectorId& before, const SectorId& next) {
+  return before.C == next.C && before.H == next.H && before.N == next.N && next.R == before.R + 1;
+}
+
 // Records 0 to size() - 1 of a stretch of a listing, in the order the walk lists them.
 class ListingSpan {
  public:

@@ -9,12 +9,6 @@ namespace {
 using image::ListingSpan;
 using image::SectorId;
 
-// Whether the record of ID next goes on with the run of consecutive sector numbers that the
-// record of ID before is in.
-bool continues(const SectorId& before, const SectorId& next) {
-  return before.C == next.C && before.H == next.H && before.N == next.N && next.R == before.R + 1;
-}
-
 bool sameId(const SectorId& a, const SectorId& b) {
   return a.C == b.C && a.H == b.H && a.R == b.R && a.N == b.N;
 }
@@ -61,7 +55,7 @@ void TrackListing::takeRuns(const ListingSpan& span) {
   // The record the walk enters with goes on with its run, or starts one: the walk compares it
   // itself, since a stretch starts where the walk enters a segment from records of its own.
   const SectorId entered = span.header(0).id;
-  if (inRun_ && continues(runLast_, entered)) {
+  if (inRun_ && image::continuesRun(runLast_, entered)) {
     runLast_ = entered;
   } else {
     endRun();

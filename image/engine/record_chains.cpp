@@ -229,13 +229,13 @@ RecordChains::Found RecordChains::find(int64_t start, uint32_t id, ImageStream& 
       // Beyond a full pool the walk takes one record at a time, as the plain walk does.
       const Record record = beyond_;
       ++examined;
-      if (record.sectorCount != 0 && record.id == id) {
+      if (record.holds(id)) {
         result.found = true;
         result.headerPosition = record.position;
         result.dataSize = record.dataSize;
         break;
       }
-      if (record.sectorCount <= examined) break;
+      if (record.endsWalk(examined)) break;
       place = placeOf(record.next(), kNone, segment, file);
       continue;
     }
@@ -248,12 +248,11 @@ RecordChains::Found RecordChains::find(int64_t start, uint32_t id, ImageStream& 
       int32_t q = place;
       for (; q < end; ++q) {
         const Record& record = records_[q];
-        // A count of 0 ends the walk before its record is matched; any other is matched first.
-        if (record.sectorCount != 0 && record.id == id) {
+        if (record.holds(id)) {
           match = q;
           break;
         }
-        if (record.sectorCount <= examined + (q - place) + 1) {
+        if (record.endsWalk(examined + (q - place) + 1)) {
           stop = q;
           break;
         }

@@ -70,6 +70,9 @@ class RecordChains {
   static constexpr int32_t kCapacity = OrderedPairs::kCapacity;
   // The fewest records a pool may be limited to.
   static constexpr int32_t kLeastCapacity = 2;
+  // The steps of walks that pay for laying the pool out again, for each record it holds: the
+  // segments entered and the records read one by one in segments met since the last laying.
+  static constexpr int64_t kHopsPerRelaidRecord = 8;
 
   RecordChains() = default;
   RecordChains(const RecordChains&) = delete;
@@ -124,14 +127,12 @@ class RecordChains {
   const ReaderCounters& counters() const { return counted_; }
 
  private:
-  friend struct SearchBound;
   // Empties the pool and its indexes: where it is full, or for another file.
   void empty();
   // Lays the pool out again along its heavy paths, each one segment, and takes every record into
   // the indexes again at its new place.
   void relay();
   // Lays the pool out again where the walks have earned it, before a search or a listing.
-  static constexpr int64_t kHopsPerRelaidRecord = 8;
   void relayWhereDue() {
     if (hopsSinceRelay_ > kHopsPerRelaidRecord * size_ && size_ > laidOut_) relay();
   }
@@ -148,6 +149,11 @@ class RecordChains {
     uint16_t sectorCount;
     uint16_t dataSize;
     int64_t next() const { return int64_t{position} + D88SectorHeader::kSize + dataSize; }
+    // Whether a search for the packed ID sought finds this record: a count of 0 ends the walk
+    // before its record is matched.
+    bool holds(uint32_t sought) const { return sectorCount != 0 && id == sought; }
+    // Whether the plain walk ends at this record, examined as its examinedWithIt-th.
+    bool endsWalk(int64_t examinedWithIt) const { return sectorCount <= examinedWithIt; }
     D88SectorHeader header() const {
       D88SectorHeader decoded;
       decoded.id = unpackId(id);
@@ -210,7 +216,7 @@ class RecordChains {
   // Whether the record of ID next goes on with the run of consecutive sector numbers that the
   // record of ID before is in.
   static bool continues(uint32_t before, uint32_t next) {
-    return trackKey(before) == trackKey(next) && recordNumber(next) == recordNumber(before) + 1;
+    return continuesRun(unpackId(before), unpackId(next));
   }
   // The first and the last place in from to to - 1 whose flag is set; kNone for none.
   static int32_t firstFlag(const uint64_t* flags, int32_t from, int32_t to);

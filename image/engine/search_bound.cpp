@@ -27,7 +27,7 @@ const char* commandBoundBroken(const ReaderCounters& cost, int64_t plainExamined
   if (cost.recordsIndexed > cost.headersDecoded + cost.recordsRelaid) {
     return "it indexed a record more than once for each time it was decoded or laid out";
   }
-  if (SearchBound::kHopsPerRelaidRecord * cost.recordsRelaid >
+  if (RecordChains::kHopsPerRelaidRecord * cost.recordsRelaid >
       cost.segmentsEntered + cost.recordsExamined + cost.recordsListed) {
     return "it laid out more records than its walks paid for";
   }

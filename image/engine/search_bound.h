@@ -66,8 +66,6 @@ struct SearchBound {
   static constexpr int64_t kLookupsPerSearch = 4;
   static constexpr int64_t kLookupsPerSegment = 3;
   static constexpr int64_t kLookupsPerRecord = 2;
-  // The steps of walks that pay for laying out one record held.
-  static constexpr int64_t kHopsPerRelaidRecord = RecordChains::kHopsPerRelaidRecord;
 };
 
 // What one search cost, by the counters over it alone, against the records its plain walk
