@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "d88_image.h"
-#include "file_system_layout.h"
 
 namespace d88::info {
 
