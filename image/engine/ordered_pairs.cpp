@@ -76,6 +76,7 @@ void OrderedPairs::add(uint32_t key, int32_t value) {
       lowest_[last + 1] = entry;
     }
     block(blocksInUse_ - 1)[filled_[blocksInUse_ - 1]++] = entry;
+    ++held_;
     finger_ = blocksInUse_ - 1;
     return;
   }
@@ -91,8 +92,58 @@ void OrderedPairs::add(uint32_t key, int32_t value) {
   std::memmove(at + 1, at, static_cast<size_t>(first + filled_[slot] - at) * sizeof(Entry));
   *at = entry;
   ++filled_[slot];
+  ++held_;
   lowest_[slot] = std::min(lowest_[slot], entry);
   finger_ = slot;
+}
+
+void OrderedPairs::mergeRun(Entry* run, int32_t count, MergeRoom& room) {
+  // Sorted by key a byte at a time from the lowest, each pass keeping the order of the one
+  // before, so that pairs of one key stay in the rising order of their values.
+  constexpr int kRadixBits = 8;
+  constexpr int32_t kBuckets = 1 << kRadixBits;
+  Entry* from = run;
+  Entry* to = run + count;
+  for (int shift = 32; shift < 64; shift += kRadixBits) {
+    int32_t starts[kBuckets + 1] = {};
+    for (const Entry* at = from; at != from + count; ++at) {
+      ++starts[((*at >> shift) & (kBuckets - 1)) + 1];
+    }
+    // A byte every key shares leaves the order as it is.
+    if (*std::max_element(starts, starts + kBuckets + 1) == count) continue;
+    for (int32_t b = 0; b < kBuckets; ++b) starts[b + 1] += starts[b];
+    for (const Entry* at = from; at != from + count; ++at) {
+      to[starts[(*at >> shift) & (kBuckets - 1)]++] = *at;
+    }
+    std::swap(from, to);
+  }
+
+  // Merged with the pairs held, block by block in order.
+  Entry* const merged = room.entries;
+  Entry* out = merged;
+  const Entry* next = from;
+  const Entry* const last = from + count;
+  for (int32_t slot = 0; slot < blocksInUse_; ++slot) {
+    const Entry* first = block(slot);
+    const Entry* until =
+        slot + 1 < blocksInUse_ ? std::lower_bound(next, last, lowest_[slot + 1]) : last;
+    out = std::merge(first, first + filled_[slot], next, until, out);
+    next = until;
+  }
+  out = std::copy(next, last, out);
+
+  // Laid out again in full blocks, the last one holding what is left.
+  const auto total = static_cast<int32_t>(out - merged);
+  clear();
+  for (int32_t at = 0; at < total; at += blockEntries_) {
+    const int32_t filled = std::min(blockEntries_, total - at);
+    order_[blocksInUse_] = blocksInUse_;
+    filled_[blocksInUse_] = filled;
+    lowest_[blocksInUse_] = merged[at];
+    std::memcpy(block(blocksInUse_), merged + at, static_cast<size_t>(filled) * sizeof(Entry));
+    ++blocksInUse_;
+  }
+  held_ = total;
 }
 
 }  // namespace image::engine

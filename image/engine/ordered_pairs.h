@@ -32,6 +32,25 @@ class OrderedPairs {
   // Adds a pair not yet held, with a value of at least 0. The caller adds at most kCapacity
   // pairs between two clears.
   void add(uint32_t key, int32_t value);
+  // Where a run of pairs is merged with the pairs held: one room serves several sets, which
+  // never merge at once.
+  struct MergeRoom {
+    uint64_t entries[kCapacity];
+  };
+  // Adds the pairs (keyOf(i), firstValue + i) for i from 0 to count - 1, none held yet: where
+  // they are many beside the pairs held, as a long walk through records of scattered IDs meets
+  // them, sorted and merged with those held in room, in a few passes over all of them; else one
+  // by one.
+  template <typename KeyOf>
+  void addRun(int32_t firstValue, int32_t count, KeyOf keyOf, MergeRoom& room) {
+    if (count < kLeastRun * blockEntries_ || int64_t{count} * kHeldPerRun < held_) {
+      for (int32_t i = 0; i < count; ++i) add(keyOf(i), firstValue + i);
+      return;
+    }
+    Entry* run = runStorage(count);
+    for (int32_t i = 0; i < count; ++i) run[i] = entryOf(keyOf(i), firstValue + i);
+    mergeRun(run, count, room);
+  }
   // Calls visit(key, value) for every pair, in order.
   template <typename Visit>
   void forEach(Visit visit) const {
@@ -58,6 +77,7 @@ class OrderedPairs {
   // Forgets every pair at once, whatever it held.
   void clear() {
     blocksInUse_ = 0;
+    held_ = 0;
     finger_ = 0;
   }
 
@@ -87,8 +107,24 @@ class OrderedPairs {
   // Moves the upper half of the full block at slot into a new block right after it.
   void split(int32_t slot);
 
+  // A run is taken in bulk where it holds at least this many blocks' worth of pairs and at least
+  // a sixteenth of the pairs held: merging it costs a few moves of each pair held and of the run,
+  // where adding its pairs one by one moves half a block for each.
+  static constexpr int32_t kLeastRun = 4;
+  static constexpr int64_t kHeldPerRun = 16;
+  // Room for a run of count entries and as many beside it, in the storage no block uses: every
+  // block but the last is at least half full, so the blocks use at most twice the entries held
+  // and a block, and the free storage holds at least twice what the caller may still add.
+  Entry* runStorage(int32_t count) {
+    return entries_ + kEntryStorage - 2 * static_cast<int64_t>(count);
+  }
+  // Sorts the run (its values rising, keys in any order), merges it with the pairs held into
+  // room and lays them all out again in full blocks.
+  void mergeRun(Entry* run, int32_t count, MergeRoom& room);
+
   int32_t blockEntries_ = kBlockEntries;
   int32_t blocksInUse_ = 0;
+  int32_t held_ = 0;
   mutable int32_t finger_ = 0;  // the slot of the block last used, asked first
   // In order, for each block in use: which block of storage it is, its lowest entry and how many
   // entries it holds. Only the first blocksInUse_ have meaning; the storage behind them is never

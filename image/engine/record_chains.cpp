@@ -116,9 +116,12 @@ int32_t RecordChains::segmentOf(int32_t place) const {
 }
 
 void RecordChains::indexUpTo(int32_t end) {
+  if (end <= indexed_) return;
+  const Record* first = records_ + indexed_;
+  byId_.addRun(
+      indexed_, end - indexed_, [first](int32_t i) { return idOrder(first[i].id); }, mergeRoom_);
   for (; indexed_ < end; ++indexed_) {
     const Record& record = records_[indexed_];
-    byId_.add(idOrder(record.id), indexed_);
     ends_.set(indexed_, record.sectorCount == 0 ? kEndsAnyWalk : record.sectorCount - indexed_);
     counted_.recordsIndexed += 1;
   }

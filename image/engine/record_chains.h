@@ -240,6 +240,7 @@ class RecordChains {
   uint32_t generation_ = 0;  // counts the pool's starts over
   OrderedPairs byPosition_;  // (position, place)
   OrderedPairs byId_;        // (packed ID, place)
+  OrderedPairs::MergeRoom mergeRoom_;
   RangeMinimum ends_;        // count - place by place
   // The places below it were laid out along heavy paths by the last laying; the walks' entries
   // and reads one by one in segments since.

@@ -29,6 +29,27 @@ std::vector<std::pair<uint32_t, int32_t>> pairs(int order, int32_t count) {
   return out;
 }
 
+// Asks the index for the first pair at or above pairs of keys drawn by drawKey and values below
+// `values`, and holds each answer to the sorted set's.
+template <typename DrawKey>
+void expectLowerBoundsOf(const std::set<std::pair<uint32_t, int32_t>>& expected,
+                         const OrderedPairs& index, DrawKey drawKey, int32_t values) {
+  std::mt19937 random(values);
+  for (int n = 0; n < 20000; ++n) {
+    const uint32_t key = drawKey(random);
+    const int32_t value = static_cast<int32_t>(random() % static_cast<uint32_t>(values));
+    const auto want = expected.lower_bound({key, value});
+    uint32_t gotKey = 0;
+    int32_t gotValue = 0;
+    const bool got = index.lowerBound(key, value, gotKey, gotValue);
+    ASSERT_EQ(got, want != expected.end()) << key << " " << value;
+    if (got) {
+      ASSERT_EQ(gotKey, want->first) << key << " " << value;
+      ASSERT_EQ(gotValue, want->second) << key << " " << value;
+    }
+  }
+}
+
 TEST(OrderedPairs, TheFirstPairAtOrAboveAnyPairSoughtIsTheOneASortedListGives) {
   for (const int32_t blockEntries : {OrderedPairs::kLeastBlockEntries, 6, 128}) {
     for (int order = 0; order < 3; ++order) {
@@ -40,25 +61,50 @@ TEST(OrderedPairs, TheFirstPairAtOrAboveAnyPairSoughtIsTheOneASortedListGives) {
         index->add(key, value);
         expected.insert({key, value});
       }
-      std::mt19937 random(order);
-      for (int n = 0; n < 20000; ++n) {
-        const uint32_t key = 900 + random() % (272 * 1000 + 200);
-        const int32_t value = static_cast<int32_t>(random() % 3100);
-        const auto want = expected.lower_bound({key, value});
-        uint32_t gotKey = 0;
-        int32_t gotValue = 0;
-        const bool got = index->lowerBound(key, value, gotKey, gotValue);
-        ASSERT_EQ(got, want != expected.end()) << key << " " << value;
-        if (got) {
-          ASSERT_EQ(gotKey, want->first) << key << " " << value;
-          ASSERT_EQ(gotValue, want->second) << key << " " << value;
-        }
-      }
+      expectLowerBoundsOf(
+          expected, *index,
+          [](std::mt19937& random) { return 900 + random() % (272 * 1000 + 200); }, 3100);
       index->clear();
       uint32_t key = 0;
       int32_t value = 0;
       EXPECT_FALSE(index->lowerBound(0, 0, key, value));
     }
+  }
+}
+
+TEST(OrderedPairs, PairsTakenInRunsAreHeldInOrderWithThoseAddedOneByOne) {
+  // Runs of every size beside what is held, so that some merge in bulk and some go one by one;
+  // keys repeat within a run and across runs, and some runs hold one key only, which sorting
+  // leaves as it is.
+  for (const int32_t blockEntries : {OrderedPairs::kLeastBlockEntries, 6, 128}) {
+    SCOPED_TRACE(testing::Message() << "blocks of " << blockEntries);
+    auto index = std::make_unique<OrderedPairs>();
+    auto room = std::make_unique<OrderedPairs::MergeRoom>();
+    index->limitBlocks(blockEntries);
+    std::set<std::pair<uint32_t, int32_t>> expected;
+    std::mt19937 random(blockEntries);
+    int32_t value = 0;
+    for (const int32_t count : {3, 40, 1, 600, 2, 2500, 7, 9000, 30, 5000}) {
+      std::vector<uint32_t> keys(static_cast<size_t>(count));
+      for (auto& key : keys) {
+        key = count == 600 ? 0x01020304u : static_cast<uint32_t>(random() % 5000) << 19;
+      }
+      index->addRun(
+          value, count, [&keys](int32_t i) { return keys[static_cast<size_t>(i)]; }, *room);
+      for (int32_t i = 0; i < count; ++i)
+        expected.insert({keys[static_cast<size_t>(i)], value + i});
+      value += count;
+      const auto single = static_cast<uint32_t>(random() % 5000) << 19;
+      index->add(single, value);
+      expected.insert({single, value++});
+    }
+    // Keys held and keys between them, each under values held and not.
+    expectLowerBoundsOf(
+        expected, *index,
+        [](std::mt19937& random) {
+          return (static_cast<uint32_t>(random() % 5001) << 19) + random() % 2 * 0x01020304u;
+        },
+        value + 10);
   }
 }
 
