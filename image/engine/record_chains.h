@@ -100,6 +100,10 @@ class RecordChains {
   // The most records a listing walk takes: the sector count of a record, which ends the walk
   // where it equals the records listed, holds no more.
   static constexpr int32_t kMostListed = 65535;
+  // A listing walk that meets records for the first time takes them into the pool ahead of the
+  // walker, at most as many as it listed before and at least this many: a walker that wants no
+  // more leaves at most that many decoded past what it took.
+  static constexpr int32_t kLeastTakenAhead = 64;
   // Hands the listing walk from start to walker as stretches of segments and single records met
   // beyond a full pool: up to kMostListed records, to the one whose count equals the number
   // listed with it (a count of 0 never does), or to the end of what the file holds; returns the
@@ -211,6 +215,11 @@ class RecordChains {
   // The stretches a listing walk hands on.
   class PoolSpan;
   class BeyondSpan;
+  // Where a listing walk, with `listed` records listed before it, stands at place, the last
+  // record the pool took, at the end of the segment it takes records into, takes the records
+  // that follow into it, up to place `most`, the one that ends the walk, or a full pool: so that
+  // the walk lists them as one stretch, not one stretch and two lookups a record.
+  void takeAhead(int32_t segment, int32_t place, int32_t listed, int32_t most, ImageStream& file);
   // Notes the record at place, just added, in the listing indexes; first: of a new segment.
   void noteForListings(int32_t place, bool first);
   // Whether the record of ID next goes on with the run of consecutive sector numbers that the

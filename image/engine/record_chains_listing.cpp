@@ -153,6 +153,17 @@ class RecordChains::BeyondSpan final : public ListingSpan {
   Record record_;
 };
 
+void RecordChains::takeAhead(int32_t segment, int32_t place, int32_t listed, int32_t most,
+                             ImageStream& file) {
+  if (segment != segmentCount_ - 1 || place != size_ - 1) return;
+  for (int32_t last = place; last < most && size_ < capacity_ && leads_[segment] == kNotLearnt;) {
+    const Record& record = records_[last];
+    if (record.sectorCount == listed + (last - place) + 1) return;
+    int32_t reached = segment;
+    if (placeOf(record.next(), segment, reached, file) != ++last || reached != segment) return;
+  }
+}
+
 int32_t RecordChains::walkListing(int64_t start, ListingWalker& walker, ImageStream& file) {
   if (!listingIndexes_) return 0;
   int32_t listed = 0;
@@ -164,13 +175,17 @@ int32_t RecordChains::walkListing(int64_t start, ListingWalker& walker, ImageStr
       const Record record = beyond_;
       const bool ends = record.sectorCount == listed + 1;
       ++listed;
+      ++counted_.recordsListed;
       if (!walker.span(BeyondSpan(record)) || ends || listed == kMostListed) break;
       place = placeOf(record.next(), kNone, segment, file);
       continue;
     }
     // The records of the segment from place on that the walk lists: up to the most it takes,
     // and up to the first whose count equals the number listed with it.
-    int32_t last = std::min(segmentEnd(segment) - 1, place + (kMostListed - listed) - 1);
+    const int32_t most = place + (kMostListed - listed) - 1;
+    takeAhead(segment, place, listed, std::min(most, place + std::max(listed, kLeastTakenAhead)),
+              file);
+    int32_t last = std::min(segmentEnd(segment) - 1, most);
     uint32_t key = 0;
     int32_t end = 0;
     const auto sought = static_cast<uint32_t>(place - listed - 1 + kMostListed);
@@ -179,6 +194,7 @@ int32_t RecordChains::walkListing(int64_t start, ListingWalker& walker, ImageStr
         byListEnd_.lowerBound(sought, place, key, end) && key == sought && end <= last;
     if (ends) last = end;
     listed += last - place + 1;
+    counted_.recordsListed += last - place + 1;
     if (!walker.span(PoolSpan(*this, place, last)) || ends || listed == kMostListed) break;
     // A pool that starts over here forgets the places behind the walk, which keeps only IDs of
     // them, and goes on from the record it reached as from a new start.

@@ -468,6 +468,17 @@ class LeadingHeaders final : public image::ListingWalker {
   std::vector<image::D88SectorHeader> headers;
 };
 
+// Takes the first stretch of a listing walk and wants no more.
+class FirstStretch final : public image::ListingWalker {
+ public:
+  bool span(const image::ListingSpan& span) override {
+    taken = span.size();
+    return false;
+  }
+
+  int32_t taken = 0;
+};
+
 TEST_F(SectorAccessTest, ListedHeadersCarryEveryFieldAsStoredAlsoWhenTakenAgain) {
   // Records of counts and data sizes all different; listed once from the file, and again from
   // what the reader kept of them.
@@ -492,6 +503,43 @@ TEST_F(SectorAccessTest, ListedHeadersCarryEveryFieldAsStoredAlsoWhenTakenAgain)
                 std::vector<int>({3 + k, 1, k + 1, k % 4, 100 + k, 10 + 7 * k}))
           << "pass " << pass << ", record " << k;
     }
+  }
+}
+
+TEST_F(SectorAccessTest, AListingDecodesOnlyTheRecordsItLists) {
+  // Records met for the first time, taken ahead of the walker in stretches: never past the record
+  // whose count ends the listing, nor past the most a listing takes, and only a few for a walker
+  // that wants no more than the first stretch.
+  struct Case {
+    int32_t records;
+    int32_t endsAt;  // the record whose count equals the records listed with it; 0: none
+    int32_t listed;
+  };
+  for (const Case c : {Case{3000, 1000, 1000}, Case{3000, 1, 1}, Case{3000, 65, 65},
+                       Case{65600, 0, image::engine::RecordChains::kMostListed}}) {
+    SCOPED_TRACE(testing::Message() << c.records << " records, ending at " << c.endsAt);
+    Track track;
+    for (int32_t k = 1; k <= c.records; ++k) {
+      track.push_back(record(0, 0, static_cast<uint8_t>(k), 1,
+                             k == c.endsAt ? static_cast<uint16_t>(k) : 0xFFFF, {}));
+    }
+    image::engine::ReaderLimits limits;
+    limits.listingIndexes = true;
+    image::engine::Probe::limit(image, limits);
+    selectOnly(DiskBuilder().track(0, track).build());
+    image::engine::ReaderCounters before = image::engine::Probe::counters(image);
+    LeadingHeaders listed;
+    EXPECT_EQ(image.walkListing(0, listed), c.listed);
+    EXPECT_EQ(static_cast<int32_t>(listed.headers.size()), c.listed);
+    EXPECT_EQ(image::engine::Probe::counters(image).since(before).headersDecoded, c.listed);
+
+    image::engine::Probe::limit(image, limits);
+    selectOnly(DiskBuilder().track(0, track).build());
+    before = image::engine::Probe::counters(image);
+    FirstStretch first;
+    image.walkListing(0, first);
+    EXPECT_LE(first.taken, image::engine::RecordChains::kLeastTakenAhead + 1);
+    EXPECT_EQ(image::engine::Probe::counters(image).since(before).headersDecoded, first.taken);
   }
 }
 

@@ -77,6 +77,7 @@ d88::info::TrackSurvey alone;
 // listing indexes of a reader, and along the plain walk.
 void expectEveryTrackAlikeBy(image::D88Image& indexed, const std::string& path) {
   ASSERT_TRUE(indexed.open(path.c_str()));
+  const image::engine::ReaderCounters before = image::engine::Probe::counters(indexed);
   const std::string bytes = support::readWholeFile(path);
   support::ReferenceReader reference(std::vector<uint8_t>(bytes.begin(), bytes.end()));
   surveys.clear();
@@ -92,6 +93,9 @@ void expectEveryTrackAlikeBy(image::D88Image& indexed, const std::string& path) 
       if (::testing::Test::HasFailure()) return;
     }
   }
+  const char* broken =
+      image::engine::commandBoundBroken(image::engine::Probe::counters(indexed).since(before), 0);
+  EXPECT_EQ(broken, nullptr) << broken;
 }
 
 // The same by a reader of the product's pool, and by one of a pool of seven records, which
