@@ -100,11 +100,12 @@ class RecordChains {
   // The most records a listing walk takes: the sector count of a record, which ends the walk
   // where it equals the records listed, holds no more.
   static constexpr int32_t kMostListed = 65535;
-  // A listing walk that meets records for the first time takes them into the pool ahead of the
-  // walker, at most as many as it listed before and at least this many: a walker that wants no
-  // more leaves at most that many decoded past what it took.
+  // A listing walk that meets records for the first time, in the pool or beyond it, reads them
+  // ahead of the walker and hands them on as one stretch: at most as many as it listed before
+  // and at least this many, so that a walker that wants only the first records is handed few
+  // more than it wants, and a long listing is handed on in a few stretches.
   static constexpr int32_t kLeastTakenAhead = 64;
-  // Hands the listing walk from start to walker as stretches of segments and single records met
+  // Hands the listing walk from start to walker as stretches of segments and of records met
   // beyond a full pool: up to kMostListed records, to the one whose count equals the number
   // listed with it (a count of 0 never does), or to the end of what the file holds; returns the
   // records listed. With the listing indexes kept, each stretch costs a lookup, and each mark a
@@ -213,8 +214,20 @@ class RecordChains {
   int32_t firstHolding(uint32_t id, int32_t from, int32_t to);
 
   // The stretches a listing walk hands on.
+  class MarkedSpan;
   class PoolSpan;
   class BeyondSpan;
+  // The marks of the runs and groups of records taken one after another into places, the first of
+  // a stretch at any place: where runs of consecutive sector numbers start, and where groups of
+  // runs alike in a row start, known once the run that starts one is whole.
+  struct RunMarks {
+    uint64_t* runStarts;
+    uint64_t* groupStarts;
+    int32_t lastRunStart = kNone;  // of the last stretch: where its last run starts,
+    int32_t runBeforeIt = kNone;   // and the one before
+    // Marks the record at place, after those before it; first: the first of a stretch.
+    void note(const Record* records, int32_t place, bool first);
+  };
   // Where a listing walk, with `listed` records listed before it, stands at place, the last
   // record the pool took, at the end of the segment it takes records into, takes the records
   // that follow into it, up to place `most`, the one that ends the walk, or a full pool: so that
@@ -272,10 +285,16 @@ class RecordChains {
   static constexpr int32_t kWords = kCapacity / 64 + 1;
   uint64_t runStarts_[kWords];
   uint64_t groupStarts_[kWords];
+  RunMarks poolMarks_ = {runStarts_, groupStarts_};
   uint16_t leastOfWord_[kWords];
   uint16_t mostOfWord_[kWords];
-  int32_t lastRunStart_ = kNone;  // of the last segment: where its last run starts,
-  int32_t runBeforeIt_ = kNone;   // and the one before
+  // The records a listing walk took beyond a full pool since it last handed a stretch on, with
+  // their marks.
+  static constexpr int32_t kBeyondListed = 4096;
+  Record beyondListed_[kBeyondListed];
+  uint64_t beyondRunStarts_[kBeyondListed / 64];
+  uint64_t beyondGroupStarts_[kBeyondListed / 64];
+  RunMarks beyondMarks_ = {beyondRunStarts_, beyondGroupStarts_};
 
   ReaderCounters counted_;
   // Segments tile the pool in order: segment k holds places firsts_[k] up to the next one's

@@ -23,27 +23,31 @@ void RecordChains::noteForListings(int32_t place, bool first) {
     leastOfWord_[word] = std::min(leastOfWord_[word], record.sectorCount);
     mostOfWord_[word] = std::max(mostOfWord_[word], record.sectorCount);
   }
-  clearFlag(runStarts_, place);
-  clearFlag(groupStarts_, place);
+  poolMarks_.note(records_, place, first);
+}
+
+void RecordChains::RunMarks::note(const Record* records, int32_t place, bool first) {
+  clearFlag(runStarts, place);
+  clearFlag(groupStarts, place);
   if (first) {
-    // A segment's first run starts a group: the walks that enter there compare it themselves.
-    setFlag(runStarts_, place);
-    setFlag(groupStarts_, place);
-    runBeforeIt_ = kNone;
-    lastRunStart_ = place;
+    // A stretch's first run starts a group: the walks that enter there compare it themselves.
+    setFlag(runStarts, place);
+    setFlag(groupStarts, place);
+    runBeforeIt = kNone;
+    lastRunStart = place;
     return;
   }
-  if (continues(records_[place - 1].id, record.id)) return;
-  setFlag(runStarts_, place);
+  if (continues(records[place - 1].id, records[place].id)) return;
+  setFlag(runStarts, place);
   // The run before is whole now: it starts a group unless it repeats the run before it, which
   // a run of the same first ID and length does.
-  const int32_t before = runBeforeIt_;
-  const int32_t start = lastRunStart_;
+  const int32_t before = runBeforeIt;
+  const int32_t start = lastRunStart;
   const bool repeats = before != kNone && start - before == place - start &&
-                       records_[before].id == records_[start].id;
-  if (!repeats) setFlag(groupStarts_, start);
-  runBeforeIt_ = start;
-  lastRunStart_ = place;
+                       records[before].id == records[start].id;
+  if (!repeats) setFlag(groupStarts, start);
+  runBeforeIt = start;
+  lastRunStart = place;
 }
 
 int32_t RecordChains::firstFlag(const uint64_t* flags, int32_t from, int32_t to) {
@@ -84,27 +88,42 @@ int32_t RecordChains::extremeCount(int32_t from, int32_t to, const uint16_t* ofW
   return extreme;
 }
 
-// A stretch of a segment's places, from `from` to `last`, read by the marks the pool keeps.
-class RecordChains::PoolSpan final : public ListingSpan {
+// A stretch of records from `from` to `last`, read by the marks of its runs and groups.
+class RecordChains::MarkedSpan : public ListingSpan {
  public:
-  PoolSpan(RecordChains& chains, int32_t from, int32_t last)
-      : chains_(chains), from_(from), last_(last) {}
+  MarkedSpan(const Record* records, const RunMarks& marks, int32_t from, int32_t last)
+      : records_(records), marks_(marks), from_(from), last_(last) {}
 
-  int32_t size() const override { return last_ - from_ + 1; }
-  D88SectorHeader header(int32_t k) const override { return chains_.records_[from_ + k].header(); }
-  int32_t firstRunStart(int32_t from, int32_t to) const override {
+  int32_t size() const final { return last_ - from_ + 1; }
+  D88SectorHeader header(int32_t k) const final { return records_[from_ + k].header(); }
+  int32_t firstRunStart(int32_t from, int32_t to) const final {
     if (from == 0) return 0;
-    return inSpan(firstFlag(chains_.runStarts_, from_ + from, from_ + to));
+    return inSpan(firstFlag(marks_.runStarts, from_ + from, from_ + to));
   }
-  int32_t lastRunStart(int32_t from, int32_t to) const override {
-    const int32_t last =
-        inSpan(lastFlag(chains_.runStarts_, from_ + std::max(from, 1), from_ + to));
+  int32_t lastRunStart(int32_t from, int32_t to) const final {
+    const int32_t last = inSpan(lastFlag(marks_.runStarts, from_ + std::max(from, 1), from_ + to));
     return last != kNone || from > 0 ? last : 0;
   }
-  int32_t firstGroupStart(int32_t from, int32_t to) const override {
+  int32_t firstGroupStart(int32_t from, int32_t to) const final {
     if (from == 0) return 0;
-    return inSpan(firstFlag(chains_.groupStarts_, from_ + from, from_ + to));
+    return inSpan(firstFlag(marks_.groupStarts, from_ + from, from_ + to));
   }
+
+ protected:
+  int32_t inSpan(int32_t place) const { return place == kNone ? kNone : place - from_; }
+
+  const Record* records_;
+  const RunMarks& marks_;
+  int32_t from_;
+  int32_t last_;
+};
+
+// A stretch of a segment's places, from `from` to `last`, read by the marks the pool keeps.
+class RecordChains::PoolSpan final : public MarkedSpan {
+ public:
+  PoolSpan(RecordChains& chains, int32_t from, int32_t last)
+      : MarkedSpan(chains.records_, chains.poolMarks_, from, last), chains_(chains) {}
+
   int32_t firstOfTrack(int32_t from, uint8_t C, uint8_t H) const override {
     const uint32_t sought = packId(C, H, 0, 0);
     uint32_t key = 0;
@@ -126,31 +145,32 @@ class RecordChains::PoolSpan final : public ListingSpan {
   }
 
  private:
-  int32_t inSpan(int32_t place) const { return place == kNone ? kNone : place - from_; }
-
   RecordChains& chains_;
-  int32_t from_;
-  int32_t last_;
 };
 
-// A record met beyond a full pool, a stretch of its own.
-class RecordChains::BeyondSpan final : public ListingSpan {
+// Records met one after another beyond a full pool, read as they stand.
+class RecordChains::BeyondSpan final : public MarkedSpan {
  public:
-  explicit BeyondSpan(const Record& record) : record_(record) {}
+  BeyondSpan(const RecordChains& chains, int32_t count)
+      : MarkedSpan(chains.beyondListed_, chains.beyondMarks_, 0, count - 1) {}
 
-  int32_t size() const override { return 1; }
-  D88SectorHeader header(int32_t) const override { return record_.header(); }
-  int32_t firstRunStart(int32_t from, int32_t) const override { return from == 0 ? 0 : kNone; }
-  int32_t lastRunStart(int32_t from, int32_t) const override { return from == 0 ? 0 : kNone; }
-  int32_t firstGroupStart(int32_t from, int32_t) const override { return from == 0 ? 0 : kNone; }
   int32_t firstOfTrack(int32_t from, uint8_t C, uint8_t H) const override {
-    return from == 0 && cylinderAndHead(record_.id) == packId(C, H, 0, 0) ? 0 : kNone;
+    const uint32_t sought = packId(C, H, 0, 0);
+    for (int32_t k = from; k <= last_; ++k) {
+      if (cylinderAndHead(records_[k].id) == sought) return k;
+    }
+    return kNone;
   }
-  int32_t lowestCount() const override { return record_.sectorCount; }
-  int32_t highestCount() const override { return record_.sectorCount; }
-
- private:
-  Record record_;
+  int32_t lowestCount() const override {
+    int32_t lowest = records_[0].sectorCount;
+    for (int32_t k = 1; k <= last_; ++k) lowest = std::min<int32_t>(lowest, records_[k].sectorCount);
+    return lowest;
+  }
+  int32_t highestCount() const override {
+    int32_t highest = records_[0].sectorCount;
+    for (int32_t k = 1; k <= last_; ++k) highest = std::max<int32_t>(highest, records_[k].sectorCount);
+    return highest;
+  }
 };
 
 void RecordChains::takeAhead(int32_t segment, int32_t place, int32_t listed, int32_t most,
@@ -171,13 +191,24 @@ int32_t RecordChains::walkListing(int64_t start, ListingWalker& walker, ImageStr
   int32_t place = placeOf(start, kNone, segment, file);
   while (place != kNone) {
     if (place == kBeyond) {
-      // Beyond a full pool the walk takes one record at a time.
-      const Record record = beyond_;
-      const bool ends = record.sectorCount == listed + 1;
-      ++listed;
-      ++counted_.recordsListed;
-      if (!walker.span(BeyondSpan(record)) || ends || listed == kMostListed) break;
-      place = placeOf(record.next(), kNone, segment, file);
+      // Beyond a full pool the walk takes records one at a time, handed on together: as many as
+      // it takes ahead in the pool, up to the next record the pool holds.
+      const int32_t most = std::min(kBeyondListed, std::max(listed, kLeastTakenAhead) + 1);
+      int32_t count = 0;
+      bool ends = false;
+      while (place == kBeyond) {
+        const Record& record = beyondListed_[count] = beyond_;
+        beyondMarks_.note(beyondListed_, count, count == 0);
+        ++count;
+        ++listed;
+        ends = record.sectorCount == listed;
+        if (ends || listed == kMostListed || count == most) break;
+        place = placeOf(record.next(), kNone, segment, file);
+      }
+      counted_.recordsListed += count;
+      if (!walker.span(BeyondSpan(*this, count)) || ends || listed == kMostListed) break;
+      // Where the walk stopped at the most it hands on at once, it reads on from the last.
+      if (place == kBeyond) place = placeOf(beyondListed_[count - 1].next(), kNone, segment, file);
       continue;
     }
     // The records of the segment from place on that the walk lists: up to the most it takes,
