@@ -43,8 +43,8 @@ void RecordChains::RunMarks::note(const Record* records, int32_t place, bool fir
   // a run of the same first ID and length does.
   const int32_t before = runBeforeIt;
   const int32_t start = lastRunStart;
-  const bool repeats = before != kNone && start - before == place - start &&
-                       records[before].id == records[start].id;
+  const bool repeats =
+      before != kNone && start - before == place - start && records[before].id == records[start].id;
   if (!repeats) setFlag(groupStarts, start);
   runBeforeIt = start;
   lastRunStart = place;
@@ -163,12 +163,14 @@ class RecordChains::BeyondSpan final : public MarkedSpan {
   }
   int32_t lowestCount() const override {
     int32_t lowest = records_[0].sectorCount;
-    for (int32_t k = 1; k <= last_; ++k) lowest = std::min<int32_t>(lowest, records_[k].sectorCount);
+    for (int32_t k = 1; k <= last_; ++k)
+      lowest = std::min<int32_t>(lowest, records_[k].sectorCount);
     return lowest;
   }
   int32_t highestCount() const override {
     int32_t highest = records_[0].sectorCount;
-    for (int32_t k = 1; k <= last_; ++k) highest = std::max<int32_t>(highest, records_[k].sectorCount);
+    for (int32_t k = 1; k <= last_; ++k)
+      highest = std::max<int32_t>(highest, records_[k].sectorCount);
     return highest;
   }
 };

@@ -520,37 +520,37 @@ TEST_F(SectorAccessTest, AListingDecodesOnlyTheRecordsItLists) {
   // The product's pool, and pools of seven and of 3,000 records, past which the walk goes on
   // record by record, in stretches longer than one handed on, and which start over.
   for (const int32_t pool : {image::engine::RecordChains::kCapacity, 7, 3000}) {
-  for (const Case c : cases) {
-    SCOPED_TRACE(testing::Message() << c.records << " records, ending at " << c.endsAt
-                                    << ", a pool of " << pool);
-    Track track;
-    for (int32_t k = 1; k <= c.records; ++k) {
-      track.push_back(record(0, 0, static_cast<uint8_t>(k), 1,
-                             k == c.endsAt ? static_cast<uint16_t>(k) : 0xFFFF, {}));
-    }
-    image::engine::ReaderLimits limits;
-    limits.records = pool;
-    limits.listingIndexes = true;
-    image::engine::Probe::limit(image, limits);
-    selectOnly(DiskBuilder().track(0, track).build());
-    image::engine::ReaderCounters before = image::engine::Probe::counters(image);
-    LeadingHeaders listed;
-    EXPECT_EQ(image.walkListing(0, listed), c.listed);
-    ASSERT_EQ(static_cast<int32_t>(listed.headers.size()), c.listed);
-    for (int32_t k = 0; k < c.listed; ++k) {
-      ASSERT_EQ(listed.headers[k].id.R, track[k].R) << k;
-      ASSERT_EQ(listed.headers[k].sectorCount, track[k].sectorCount) << k;
-    }
-    EXPECT_EQ(image::engine::Probe::counters(image).since(before).headersDecoded, c.listed);
+    for (const Case c : cases) {
+      SCOPED_TRACE(testing::Message()
+                   << c.records << " records, ending at " << c.endsAt << ", a pool of " << pool);
+      Track track;
+      for (int32_t k = 1; k <= c.records; ++k) {
+        track.push_back(record(0, 0, static_cast<uint8_t>(k), 1,
+                               k == c.endsAt ? static_cast<uint16_t>(k) : 0xFFFF, {}));
+      }
+      image::engine::ReaderLimits limits;
+      limits.records = pool;
+      limits.listingIndexes = true;
+      image::engine::Probe::limit(image, limits);
+      selectOnly(DiskBuilder().track(0, track).build());
+      image::engine::ReaderCounters before = image::engine::Probe::counters(image);
+      LeadingHeaders listed;
+      EXPECT_EQ(image.walkListing(0, listed), c.listed);
+      ASSERT_EQ(static_cast<int32_t>(listed.headers.size()), c.listed);
+      for (int32_t k = 0; k < c.listed; ++k) {
+        ASSERT_EQ(listed.headers[k].id.R, track[k].R) << k;
+        ASSERT_EQ(listed.headers[k].sectorCount, track[k].sectorCount) << k;
+      }
+      EXPECT_EQ(image::engine::Probe::counters(image).since(before).headersDecoded, c.listed);
 
-    image::engine::Probe::limit(image, limits);
-    selectOnly(DiskBuilder().track(0, track).build());
-    before = image::engine::Probe::counters(image);
-    FirstStretch first;
-    image.walkListing(0, first);
-    EXPECT_LE(first.taken, image::engine::RecordChains::kLeastTakenAhead + 1);
-    EXPECT_EQ(image::engine::Probe::counters(image).since(before).headersDecoded, first.taken);
-  }
+      image::engine::Probe::limit(image, limits);
+      selectOnly(DiskBuilder().track(0, track).build());
+      before = image::engine::Probe::counters(image);
+      FirstStretch first;
+      image.walkListing(0, first);
+      EXPECT_LE(first.taken, image::engine::RecordChains::kLeastTakenAhead + 1);
+      EXPECT_EQ(image::engine::Probe::counters(image).since(before).headersDecoded, first.taken);
+    }
   }
 }
 
