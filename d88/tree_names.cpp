@@ -17,7 +17,7 @@ void TreeNames::clear() {
   }
   count_ = 0;
   used_ = 0;
-  nextFolder_ = kFirstFolderOfATree;
+  foldersMade_ = 0;
 }
 
 bool TreeNames::holds(int32_t folder, const char* name) const {

@@ -23,7 +23,7 @@ class TreeNames {
 
   void clear();
   // A number for a folder of a tree that no folder of this run has had.
-  int32_t newFolder() { return nextFolder_++; }
+  int32_t newFolder() { return kFirstFolderOfATree + foldersMade_++; }
   // The suffix of the first name of wanted from suffix `from` on that no earlier entry took in
   // folder: 1 for the name itself, n for wanted_n.
   int32_t firstFreeSuffix(int32_t folder, const TreeName& wanted, int32_t from = 1) const;
@@ -46,7 +46,7 @@ class TreeNames {
   char text_[kTextCapacity] = {};
   int32_t used_ = 0;
   int32_t count_ = 0;
-  int32_t nextFolder_ = kFirstFolderOfATree;
+  int32_t foldersMade_ = 0;
 };
 
 }  // namespace d88

@@ -1,6 +1,8 @@
 // The command's argument, its messages and its exit status, run as a process.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,15 @@ class CommandTest : public support::ToolRunTest {
 };
 
 TEST(OpenFailureMessage, IsTheTwentyNineShiftJisBytes) { EXPECT_EQ(kOpenFailure.size(), 29u); }
+
+TEST(ProgramFiles, CarryNoneOfTheirFixedStorage) {
+  // The programs' fixed storage, hundreds of megabytes, starts as zeros that the loader makes;
+  // a member of it with any other first value would carry its whole object into the file.
+  constexpr std::uintmax_t kMostBytes = 8u << 20;
+  for (const char* program : {D88EXTRACT_PATH, D88_PATH}) {
+    EXPECT_LT(std::filesystem::file_size(program), kMostBytes) << program;
+  }
+}
 
 TEST_F(CommandTest, AWrongNumberOfArgumentsGivesTheUsage) {
   const std::string valid = imagePath(support::DiskBuilder().build());
