@@ -186,7 +186,7 @@ class D88Image {
   char name[kNameCapacity] = {};
   // The engine's fixed storage, inside the reader: its size on a 64-bit host, the largest, and a
   // little more, which the reader's implementation checks.
-  static constexpr size_t kEngineBytes = 101443584;
+  static constexpr size_t kEngineBytes = 96200704;
   alignas(8) unsigned char engineStorage_[kEngineBytes];
 };
 

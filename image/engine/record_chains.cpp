@@ -34,62 +34,65 @@ void RecordChains::empty() {
 
 void RecordChains::relay() {
   const int32_t n = size_;
+  int32_t* const parents = work_.laying.parents;
+  int32_t* const sizes = work_.laying.sizes;
+  int32_t* const heavy = work_.laying.heavy;
   // Each record's parent: the next place of its segment, or where the segment leads.
   for (int32_t segment = 0; segment < segmentCount_; ++segment) {
     const int32_t end = segmentEnd(segment);
     for (int32_t place = firsts_[segment]; place < end; ++place) {
-      parents_[place] = place + 1 < end ? place + 1 : leads_[segment];
+      parents[place] = place + 1 < end ? place + 1 : leads_[segment];
     }
   }
   // The records of each subtree, children before parents: a successor lies later in the file.
-  std::fill(sizes_, sizes_ + n, 1);
-  std::fill(heavy_, heavy_ + n, kNone);
-  byPosition_.forEach([this](uint32_t, int32_t place) {
-    if (parents_[place] >= 0) sizes_[parents_[place]] += sizes_[place];
+  std::fill(sizes, sizes + n, 1);
+  std::fill(heavy, heavy + n, kNone);
+  byPosition_.forEach([parents, sizes](uint32_t, int32_t place) {
+    if (parents[place] >= 0) sizes[parents[place]] += sizes[place];
   });
-  byPosition_.forEach([this](uint32_t, int32_t place) {
-    const int32_t parent = parents_[place];
-    if (parent >= 0 && (heavy_[parent] == kNone || sizes_[place] > sizes_[heavy_[parent]])) {
-      heavy_[parent] = place;
+  byPosition_.forEach([parents, sizes, heavy](uint32_t, int32_t place) {
+    const int32_t parent = parents[place];
+    if (parent >= 0 && (heavy[parent] == kNone || sizes[place] > sizes[heavy[parent]])) {
+      heavy[parent] = place;
     }
   });
   // Each heavy path, from the record whose parent took another child down to its deepest one,
-  // becomes a segment, laid from the deepest record up. sizes_ takes the new places; the old
+  // becomes a segment, laid from the deepest record up. sizes take the new places; the old
   // place of each new segment's top waits in leadSegments_ until every place is known.
   int32_t laid = 0;
   segmentCount_ = 0;
-  byPosition_.forEach([this, &laid](uint32_t, int32_t top) {
-    const int32_t parent = parents_[top];
-    if (parent >= 0 && heavy_[parent] == top) return;
+  byPosition_.forEach([this, parents, sizes, heavy, &laid](uint32_t, int32_t top) {
+    const int32_t parent = parents[top];
+    if (parent >= 0 && heavy[parent] == top) return;
     int32_t length = 0;
-    for (int32_t place = top; place != kNone; place = heavy_[place]) ++length;
+    for (int32_t place = top; place != kNone; place = heavy[place]) ++length;
     int32_t at = laid + length;
-    for (int32_t place = top; place != kNone; place = heavy_[place]) sizes_[place] = --at;
+    for (int32_t place = top; place != kNone; place = heavy[place]) sizes[place] = --at;
     firsts_[segmentCount_] = laid;
     leadSegments_[segmentCount_++] = top;
     laid += length;
   });
   for (int32_t segment = 0; segment < segmentCount_; ++segment) {
-    const int32_t lead = parents_[leadSegments_[segment]];
-    leads_[segment] = lead >= 0 ? sizes_[lead] : lead;
+    const int32_t lead = parents[leadSegments_[segment]];
+    leads_[segment] = lead >= 0 ? sizes[lead] : lead;
   }
   for (int32_t segment = 0; segment < segmentCount_; ++segment) {
     if (leads_[segment] >= 0) leadSegments_[segment] = segmentOf(leads_[segment]);
   }
-  // Every record moves to its new place, along the cycles of the moves; heavy_ marks those moved.
-  std::fill(heavy_, heavy_ + n, 0);
+  // Every record moves to its new place, along the cycles of the moves; heavy marks those moved.
+  std::fill(heavy, heavy + n, 0);
   for (int32_t first = 0; first < n; ++first) {
-    if (heavy_[first] != 0) continue;
+    if (heavy[first] != 0) continue;
     Record carried = records_[first];
     int32_t from = first;
     do {
-      const int32_t to = sizes_[from];
+      const int32_t to = sizes[from];
       std::swap(carried, records_[to]);
-      heavy_[from] = 1;
+      heavy[from] = 1;
       from = to;
     } while (from != first);
   }
-  byPosition_.remapValues([this](int32_t place) { return sizes_[place]; });
+  byPosition_.remapValues([sizes](int32_t place) { return sizes[place]; });
   // The indexes by ID and of the listings take every record again at its place.
   indexed_ = 0;
   byId_.clear();
@@ -119,7 +122,7 @@ void RecordChains::indexUpTo(int32_t end) {
   if (end <= indexed_) return;
   const Record* first = records_ + indexed_;
   byId_.addRun(
-      indexed_, end - indexed_, [first](int32_t i) { return idOrder(first[i].id); }, mergeRoom_);
+      indexed_, end - indexed_, [first](int32_t i) { return idOrder(first[i].id); }, work_.merge);
   for (; indexed_ < end; ++indexed_) {
     const Record& record = records_[indexed_];
     ends_.set(indexed_, record.sectorCount == 0 ? kEndsAnyWalk : record.sectorCount - indexed_);

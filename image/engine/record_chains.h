@@ -262,7 +262,6 @@ class RecordChains {
   uint32_t generation_ = 0;  // counts the pool's starts over
   OrderedPairs byPosition_;  // (position, place)
   OrderedPairs byId_;        // (packed ID, place)
-  OrderedPairs::MergeRoom mergeRoom_;
   RangeMinimum ends_;        // count - place by place
   // The places below it were laid out along heavy paths by the last laying; the walks' entries
   // and reads one by one in segments since.
@@ -306,11 +305,18 @@ class RecordChains {
   int32_t leads_[kCapacity];
   int32_t leadSegments_[kCapacity];
   Record records_[kCapacity];
-  // What a laying works in: each record's parent (a place, or where its segment leads), the
-  // records in its subtree and then its new place, and its heavy child and then whether it moved.
-  int32_t parents_[kCapacity];
-  int32_t sizes_[kCapacity];
-  int32_t heavy_[kCapacity];
+  // Storage that a laying and a merge into the ID index use in turn, never at once. A laying
+  // works in each record's parent (a place, or where its segment leads), the records in its
+  // subtree and then its new place, and its heavy child and then whether it moved.
+  union WorkRoom {
+    struct Laying {
+      int32_t parents[kCapacity];
+      int32_t sizes[kCapacity];
+      int32_t heavy[kCapacity];
+    } laying;
+    OrderedPairs::MergeRoom merge;
+  };
+  WorkRoom work_;
 };
 
 }  // namespace image::engine
