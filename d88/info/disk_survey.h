@@ -95,20 +95,25 @@ struct IdRun {
   int32_t recordsOnce() const { return lastR - firstR + 1; }
 };
 
-// What the survey keeps of a track: every record of its listing walk counts in its check and
-// its count; only the listing of its IDs is bounded.
-struct TrackSurvey {
-  static constexpr int32_t kMostRuns = 32;  // runs of IDs shown
-  static constexpr int32_t kMostIds = 64;   // IDs listed one by one
+// What the survey finds of a track but its runs and first IDs, which a kept survey holds
+// apart, as many as there are.
+struct TrackFacts {
   int32_t index = 0;
   int32_t records = 0;   // every record of the listing walk
   bool walkCut = false;  // the walk stopped at the most records a listing takes
-  IdRun runs[kMostRuns];
   int32_t runCount = 0;
   int32_t recordsBeyondRuns = 0;  // records after the runs shown
-  image::SectorId ids[kMostIds];    // the first IDs in storage order
   int32_t idCount = 0;
   TrackCheck check;
+};
+
+// What the survey keeps of a track: every record of its listing walk counts in its check and
+// its count; only the listing of its IDs is bounded.
+struct TrackSurvey : TrackFacts {
+  static constexpr int32_t kMostRuns = 32;  // runs of IDs shown
+  static constexpr int32_t kMostIds = 64;   // IDs listed one by one
+  IdRun runs[kMostRuns];
+  image::SectorId ids[kMostIds];  // the first IDs in storage order
 };
 
 // Takes a record of the track's own cylinder and head into its check.

@@ -34,26 +34,44 @@ void TrackSurveys::prepare(image::D88Image& reader, int32_t firstDisk) {
   std::sort(queries_, queries_ + count, [](const Query& a, const Query& b) {
     return a.start < b.start || (a.start == b.start && a.slot < b.slot);
   });
+  runsKept_ = 0;
+  idsKept_ = 0;
   int32_t selected = -1;
   for (int32_t k = 0; k < count; ++k) {
     const Query& query = queries_[k];
-    TrackSurvey& survey = surveys_[query.slot];
-    if (query.disk != selected) {
-      // The disk was selected above; a file that changed since shows an empty survey.
-      survey = TrackSurvey();
-      survey.index = query.trackIndex;
-      if (!reader.selectDisk(firstDisk + query.disk)) continue;
+    TrackSurvey& survey = working_;
+    survey = TrackSurvey();
+    survey.index = query.trackIndex;
+    // The disk was selected above; a file that changed since shows an empty survey.
+    if (query.disk == selected || reader.selectDisk(firstDisk + query.disk)) {
       selected = query.disk;
+      surveyTrackListing(reader, query.trackIndex, survey);
     }
-    surveyTrackListing(reader, query.trackIndex, survey);
+    keep(query.slot, survey);
   }
 }
 
-const TrackSurvey* TrackSurveys::survey(int32_t disk, int32_t index) const {
+void TrackSurveys::keep(int32_t slot, const TrackSurvey& survey) {
+  Kept& kept = kept_[slot];
+  kept.facts = survey;
+  kept.firstRun = runsKept_;
+  kept.firstId = idsKept_;
+  runsKept_ = static_cast<int32_t>(
+      std::copy(survey.runs, survey.runs + survey.runCount, runs_ + runsKept_) - runs_);
+  idsKept_ = static_cast<int32_t>(
+      std::copy(survey.ids, survey.ids + survey.idCount, ids_ + idsKept_) - ids_);
+}
+
+const TrackSurvey* TrackSurveys::survey(int32_t disk, int32_t index) {
   const int32_t d = disk - firstDisk_;
   if (!prepared_ || d < 0 || d >= kDisksAtOnce) return nullptr;
   if (index < 0 || index >= kTracks || slots_[d][index] < 0) return nullptr;
-  return &surveys_[slots_[d][index]];
+  const Kept& kept = kept_[slots_[d][index]];
+  TrackSurvey& shown = working_;
+  static_cast<TrackFacts&>(shown) = kept.facts;
+  std::copy(runs_ + kept.firstRun, runs_ + kept.firstRun + kept.facts.runCount, shown.runs);
+  std::copy(ids_ + kept.firstId, ids_ + kept.firstId + kept.facts.idCount, shown.ids);
+  return &shown;
 }
 
 }  // namespace d88::info

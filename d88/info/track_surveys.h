@@ -24,9 +24,9 @@ class TrackSurveys {
   // Surveys the present tracks of kDisksAtOnce disks from firstDisk on (as many as there are),
   // selecting each in turn, so that no disk is current afterwards that the caller relies on.
   void prepare(image::D88Image& reader, int32_t firstDisk);
-  // The survey of track index of a disk prepared last; none when the track is not present or the
-  // disk was not prepared.
-  const TrackSurvey* survey(int32_t disk, int32_t index) const;
+  // The survey of track index of a disk prepared last, until the next call; none when the track
+  // is not present or the disk was not prepared.
+  const TrackSurvey* survey(int32_t disk, int32_t index);
 
  private:
   static constexpr int32_t kTracks = image::D88DiskHeader::kTrackCount;
@@ -40,9 +40,24 @@ class TrackSurveys {
     int32_t slot;
   };
 
+  // A survey as kept: its runs and first IDs in the stores below, from the places given, so that
+  // the surveys of ordinary tracks, of a few IDs, take a few bytes of them each.
+  struct Kept {
+    TrackFacts facts;
+    int32_t firstRun;
+    int32_t firstId;
+  };
+  // Keeps survey in slot, its runs and IDs after those kept before.
+  void keep(int32_t slot, const TrackSurvey& survey);
+
   // Every member starts at 0, so that the object in static storage is zero-initialized by the
   // loader and its pages are touched only when surveys are made.
-  TrackSurvey surveys_[kMostQueries];
+  Kept kept_[kMostQueries] = {};
+  IdRun runs_[kMostQueries * TrackSurvey::kMostRuns];
+  image::SectorId ids_[kMostQueries * TrackSurvey::kMostIds];
+  int32_t runsKept_ = 0;
+  int32_t idsKept_ = 0;
+  TrackSurvey working_;  // the survey being made, and the one shown last
   Query queries_[kMostQueries] = {};
   int32_t slots_[kDisksAtOnce][kTracks] = {};  // by disk and track: its survey, or -1
   int64_t starts_[kDisksAtOnce][kTracks] = {};
