@@ -15,7 +15,7 @@ const char* searchBoundBroken(const ReaderCounters& cost, int64_t plainExamined)
   if (cost.lookups > SearchBound::kLookupsPerSearch +
                          SearchBound::kLookupsPerSegment * cost.segmentsEntered +
                          SearchBound::kLookupsPerRecord * cost.headersDecoded) {
-    return "its lookups exceed 4 + 3 a segment + 2 a record decoded";
+    return "its lookups exceed 4 + 4 a segment + 2 a record decoded";
   }
   return nullptr;
 }

@@ -19,10 +19,11 @@
 //   not kept, one for each record the walk examines there. So a search decodes d <= e records,
 //   only records its plain walk examines, and a command no more than its plain walks examine and
 //   its listings list.
-// - Segments. A walk enters a segment only at a record it examines: s <= e. Within a segment it
-//   looks up where its count ends it and where the ID stands in two lookups, or reads up to 32
-//   records as they stand; each record decoded costs a lookup of its position and its addition:
-//   l <= 4 + 3 s + 2 d, each lookup at most a climb and a descent of 21 levels or two binary
+// - Segments. A walk enters a segment only at a record it examines: s <= e. Entering one at a
+//   record held costs a lookup of the record's position and one of its segment; within a
+//   segment it looks up where its count ends it and where the ID stands in two lookups, or reads
+//   up to 32 records as they stand; each record decoded costs a lookup of its position and its
+//   addition: l <= 4 + 4 s + 2 d, each lookup at most a climb and a descent of 21 levels or two binary
 //   searches, whatever keys the image chooses.
 // - Layings. Walks that hop through many short segments (starts met one before another, chains
 //   merging one into the next) lay the pool out along heavy paths once the segments they entered
@@ -64,7 +65,7 @@ class Probe {
 
 struct SearchBound {
   static constexpr int64_t kLookupsPerSearch = 4;
-  static constexpr int64_t kLookupsPerSegment = 3;
+  static constexpr int64_t kLookupsPerSegment = 4;
   static constexpr int64_t kLookupsPerRecord = 2;
 };
 
