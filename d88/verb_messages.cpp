@@ -7,6 +7,7 @@
 #include "console_text.h"
 #include "control_bytes.h"
 #include "guarded_files.h"
+#include "verb_help.h"
 
 namespace d88 {
 
@@ -19,7 +20,7 @@ constexpr const char* kNotPositionable =
     "cannot be read from a pipe, FIFO, socket or terminal; copy it to a file first";
 }  // namespace
 
-int usageError(const char* verb, const char* usage, const char* error, const char* option) {
+int usageError(const Verb& verb, const char* error, const char* option) {
   if (option != nullptr) {
     std::fprintf(stderr, "%s: %s: ", kProgram, error);
     putShown(option, stderr);
@@ -27,7 +28,9 @@ int usageError(const char* verb, const char* usage, const char* error, const cha
   } else {
     std::fprintf(stderr, "%s: %s\n", kProgram, error);
   }
-  std::fprintf(stderr, "%sTry 'd88 %s --help' for more information.\n", usage, verb);
+  char usage[kUsageLineCapacity];
+  writeUsageLine(verb, usage, sizeof usage);
+  std::fprintf(stderr, "%sTry 'd88 %s --help' for more information.\n", usage, verb.name);
   return kExitCannotStart;
 }
 

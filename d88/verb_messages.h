@@ -6,6 +6,7 @@
 
 #include "d88_version.h"
 #include "file_identity.h"
+#include "verb.h"
 
 namespace d88 {
 
@@ -18,7 +19,7 @@ constexpr const char* kVersionText = "d88 " D88_VERSION "\n";
 
 // "d88: ERROR: OPTION" (or "d88: ERROR"), the verb's usage line and where its help is; returns
 // kExitCannotStart.
-int usageError(const char* verb, const char* usage, const char* error, const char* option);
+int usageError(const Verb& verb, const char* error, const char* option);
 
 // "d88: PATH: REASON" for an image or folder that cannot be opened or made; returns
 // kExitCannotStart.

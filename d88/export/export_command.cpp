@@ -15,6 +15,7 @@
 #include "output_folder.h"
 #include "process_setup.h"
 #include "raw_layout.h"
+#include "verb_help.h"
 #include "verb_messages.h"
 #include "walk_buffers.h"
 
@@ -22,25 +23,14 @@ namespace d88::exporting {
 
 namespace {
 
-constexpr const char* kVerb = "export";
-constexpr const char* kUsage = "Usage: d88 export [OPTIONS] IMAGE\n";
-constexpr const char* kHelp =
+constexpr const char* kAbout =
     "Writes each disk of a D88 image as a raw image of its sectors, diskNN.img,\n"
     "into a folder: by default a new folder named after the image, as d88\n"
     "extract makes it. A raw image holds the cylinders from 0 to the highest the\n"
     "disk's tracks hold, each with the heads its tracks show, and each track the\n"
     "disk's usual count of sectors of its usual size, in the order of their\n"
-    "numbers, whatever order the image stores them in.\n"
-    "\n"
-    "  -C, --directory=DIR  write into DIR, made with its parents when missing\n"
-    "      --disk=N[,N...]  export only these disks (0 to 63, as d88 info shows)\n"
-    "  -o, --overwrite      replace raw images that existed before the run\n"
-    "  -n, --skip-existing  keep raw images that existed before the run\n"
-    "  -l, --list           show what the run would do, and create nothing\n"
-    "  -q, --quiet          print no listing, only the problems\n"
-    "  -h, --help           show this help and exit\n"
-    "  -V, --version        show the version and exit\n"
-    "\n"
+    "numbers, whatever order the image stores them in.\n";
+constexpr const char* kNotes =
     "A sector that is missing, cut short or of another size is filled with E5,\n"
     "as a fresh format holds, and named on standard error with its place; so is\n"
     "the head a disk's last cylinder lacks, without a word.\n"
@@ -290,9 +280,9 @@ int Export::finish() {
 
 int runExport(int argc, char* argv[], bool outputClosedAtStart) {
   const ExportOptions options = parseExportOptions(argc, argv);
-  if (options.help) return writeOut(kUsage, kHelp, outputClosedAtStart);
+  if (options.help) return showVerbHelp(kExportVerb, outputClosedAtStart);
   if (options.version) return writeOut(kVersionText, nullptr, outputClosedAtStart);
-  if (options.error != nullptr) return usageError(kVerb, kUsage, options.error, options.option);
+  if (options.error != nullptr) return usageError(kExportVerb, options.error, options.option);
   static image::D88Image image;
   static ExportRun run;
   static host::GuardedFiles guarded;
@@ -321,5 +311,11 @@ int runExport(int argc, char* argv[], bool outputClosedAtStart) {
   }
   return exporting.finish();
 }
+
+const Verb kExportVerb = {
+    "export",          nullptr, "write each disk's sectors as a raw image, diskNN.img",
+    "[OPTIONS] IMAGE", false,   kAbout,
+    &kExportOptions,   23,      kNotes,
+    runExport};
 
 }  // namespace d88::exporting

@@ -1,62 +1,75 @@
 #include "export_options.h"
 
-#include <cstring>
+#include <iterator>
 
+#include "command_line.h"
 #include "option_flags.h"
 
 namespace d88::exporting {
 
 namespace {
 
-constexpr Flag<ExportOptions> kFlags[] = {
-    {'o', "--overwrite", &ExportOptions::overwrite},
-    {'n', "--skip-existing", &ExportOptions::skipExisting},
-    {'l', "--list", &ExportOptions::dryRun},
-    {'q', "--quiet", &ExportOptions::quiet},
-    {'h', "--help", &ExportOptions::help},
-    {'V', "--version", &ExportOptions::version},
+enum Key { kDirectory, kDisk, kOverwrite, kSkipExisting, kList, kQuiet };
+
+// Options of one number exclude each other.
+enum Exclusive { kNone, kExistingFiles };
+
+constexpr VerbOption kRows[] = {
+    {kDirectory, 'C', "--directory", OptionValue::Folder, "DIR",
+     "write into DIR, made with its parents when missing", "write into this folder", kNone},
+    {kDisk, '\0', "--disk", OptionValue::Disks, "N[,N...]",
+     "export only these disks (0 to 63, as d88 info shows)", "export only these disks", kNone},
+    {kOverwrite, 'o', "--overwrite", OptionValue::None, nullptr,
+     "replace raw images that existed before the run", "replace raw images from before the run",
+     kExistingFiles},
+    {kSkipExisting, 'n', "--skip-existing", OptionValue::None, nullptr,
+     "keep raw images that existed before the run", "keep raw images from before the run",
+     kExistingFiles},
+    {kList, 'l', "--list", OptionValue::None, nullptr,
+     "show what the run would do, and create nothing",
+     "show what the run would do and create nothing", kNone},
+    {kQuiet, 'q', "--quiet", OptionValue::None, nullptr, "print no listing, only the problems",
+     "print no listing", kNone},
 };
 
-constexpr const char* kDirectoryOption = "--directory";
-constexpr const char* kDiskOption = "--disk";
-constexpr char kDirectoryLetter = 'C';
+class ExportLine : public CommandLineTaker {
+ public:
+  explicit ExportLine(ExportOptions& options) : options_(options) {}
+  int images = 0;
+
+  void operand(char* argument) override {
+    if (images++ == 0) options_.image = argument;
+  }
+  void option(const VerbOption& option, const char* value, const char* argument) override {
+    switch (option.key) {
+      case kDirectory: takeFolder(options_, value, argument); break;
+      case kDisk: takeDiskList(options_, value, argument); break;
+      case kOverwrite: options_.overwrite = true; break;
+      case kSkipExisting: options_.skipExisting = true; break;
+      case kList: options_.dryRun = true; break;
+      case kQuiet: options_.quiet = true; break;
+      case kHelpKey: options_.help = true; break;
+      case kVersionKey: options_.version = true; break;
+      default: break;
+    }
+  }
+  void unknown(const char* argument) override { refuse(options_, "unknown option", argument); }
+
+ private:
+  ExportOptions& options_;
+};
 
 }  // namespace
 
+const VerbOptions kExportOptions = {kRows, static_cast<int>(std::size(kRows))};
+
 ExportOptions parseExportOptions(int argc, char* argv[]) {
   ExportOptions options;
-  int images = 0;
-  bool optionsEnded = false;
-  for (int i = 1; i < argc; ++i) {
-    const char* argument = argv[i];
-    const bool isOption = !optionsEnded && argument[0] == '-' && argument[1] != '\0';
-    if (!isOption) {
-      if (images++ == 0) options.image = argument;
-      continue;
-    }
-    const char* value = nullptr;
-    if (std::strcmp(argument, "--") == 0) {
-      optionsEnded = true;
-    } else if (takesLongValue(argc, argv, i, kDirectoryOption, value)) {
-      takeFolder(options, value, argument);
-    } else if (takesLongValue(argc, argv, i, kDiskOption, value)) {
-      takeDiskList(options, value, argument);
-    } else if (argument[1] == '-') {
-      if (!setLongFlag(options, kFlags, argument)) refuse(options, "unknown option", argument);
-    } else {
-      // Short options may stand together (-oq); -C takes the rest, or the next argument.
-      for (const char* letter = argument + 1; *letter != '\0'; ++letter) {
-        if (*letter == kDirectoryLetter) {
-          takeFolder(options, valueAfter(argc, argv, i, letter + 1), argument);
-          break;
-        }
-        if (!setShortFlag(options, kFlags, *letter)) refuse(options, "unknown option", argument);
-      }
-    }
-  }
+  ExportLine line(options);
+  readCommandLine(argc, argv, kExportOptions, line);
   if (options.help || options.version) return options;
-  if (images == 0) refuse(options, "no image given", nullptr);
-  if (images > 1) refuse(options, "more than one image given", nullptr);
+  if (line.images == 0) refuse(options, "no image given", nullptr);
+  if (line.images > 1) refuse(options, "more than one image given", nullptr);
   if (options.overwrite && options.skipExisting) {
     refuse(options, "--overwrite and --skip-existing exclude each other", nullptr);
   }

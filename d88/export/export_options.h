@@ -5,6 +5,7 @@
 #include <bitset>
 
 #include "d88_image.h"
+#include "verb.h"
 
 namespace d88::exporting {
 
@@ -23,6 +24,9 @@ struct ExportOptions {
   const char* error = nullptr;
   const char* option = nullptr;
 };
+
+// The options d88 export takes, as its help and the completions show them.
+extern const VerbOptions kExportOptions;
 
 ExportOptions parseExportOptions(int argc, char* argv[]);
 

@@ -1,5 +1,4 @@
 #include "extract_command.h"
-#include "extraction.h"
 
 #include <bitset>
 #include <cctype>
@@ -13,6 +12,7 @@
 #include "d88_image.h"
 #include "disks_found.h"
 #include "extract_options.h"
+#include "extraction.h"
 #include "file_size.h"
 #include "file_status.h"
 #include "file_system_walk.h"
@@ -26,6 +26,7 @@
 #include "output_folder.h"
 #include "process_setup.h"
 #include "taken_names.h"
+#include "verb_help.h"
 #include "verb_messages.h"
 #include "walk_buffers.h"
 #include "written_name.h"
@@ -34,32 +35,13 @@ namespace d88::extract {
 
 namespace {
 
-constexpr const char* kVerb = "extract";
-constexpr const char* kUsage = "Usage: d88 extract [OPTIONS] IMAGE [PATTERN...]\n";
-constexpr const char* kHelp =
+constexpr const char* kAbout =
     "Extracts the files of a D88 image into a folder: by default a new folder\n"
     "named after the image (its name without its extension), with one folder per\n"
     "disk, disk00 to disk63, when the image holds more than one disk. A disk of\n"
     "MS-DOS FAT12 is read as such, its folders made and its files given their\n"
-    "times; any other as the file system d88extract reads.\n"
-    "\n"
-    "  -C, --directory=DIR  extract into DIR, made with its parents when missing\n"
-    "      --flat           put the files of every disk straight into the folder\n"
-    "      --disk=N[,N...]  extract only these disks (0 to 63, as d88 info shows)\n"
-    "      --file-system=NAME\n"
-    "                       read every disk as this file system: fat12 (MS-DOS),\n"
-    "                       halftrack (d88extract's); by default each disk's own\n"
-    "  -o, --overwrite      replace files that existed before the run\n"
-    "  -n, --skip-existing  keep files that existed before the run, as no problem\n"
-    "  -l, --list           show what the run would do, and create nothing\n"
-    "  -p, --stdout         write the files' contents to standard output, one\n"
-    "                       after another, and create nothing\n"
-    "  -q, --quiet          print no listing, only the problems\n"
-    "  -r, --raw-names      keep the names' bytes instead of decoding Shift_JIS\n"
-    "  -i, --ignore-case    let PATTERNs match letters of either case\n"
-    "  -h, --help           show this help and exit\n"
-    "  -V, --version        show the version and exit\n"
-    "\n"
+    "times; any other as the file system d88extract reads.\n";
+constexpr const char* kNotes =
     "PATTERNs select entries by their written names, with or without the _2 a\n"
     "later entry of a name gets in a new folder: * any run of characters, ? one\n"
     "character, [...] one of a set; a PATTERN holding / matches the name as\n"
@@ -88,7 +70,6 @@ constexpr const char* kHelp =
     "disk matched nothing, or the listing could not be written; 1 when the\n"
     "command line is wrong, the image cannot be opened or is no D88 image, the\n"
     "folder cannot be made or standard output is the image.\n";
-
 
 // Converts the pattern operands; false when they do not fit or do not convert.
 bool takePatterns(const ExtractOptions& options, ExtractRun& run) {
@@ -543,16 +524,16 @@ void warnOfDisks(image::D88Image& image, const char* path) {
 int runExtract(int argc, char* argv[], bool outputClosedAtStart) {
   const ExtractOptions options = parseExtractOptions(argc, argv);
   if (options.help) {
-    return writeOut(kUsage, kHelp, outputClosedAtStart);
+    return showVerbHelp(kExtractVerb, outputClosedAtStart);
   }
   if (options.version) {
     return writeOut(kVersionText, nullptr, outputClosedAtStart);
   }
-  if (options.error != nullptr) return usageError(kVerb, kUsage, options.error, options.option);
+  if (options.error != nullptr) return usageError(kExtractVerb, options.error, options.option);
   // The run's own reader, and its storage.
   static image::D88Image image;
   static ExtractRun run;
-  if (!takePatterns(options, run)) return usageError(kVerb, kUsage, "too many patterns", nullptr);
+  if (!takePatterns(options, run)) return usageError(kExtractVerb, "too many patterns", nullptr);
 
   host::GuardedFiles& guarded = run.guarded;
   guarded = host::GuardedFiles();
@@ -582,5 +563,16 @@ int runExtract(int argc, char* argv[], bool outputClosedAtStart) {
   }
   return extraction.finish(outputClosedAtStart);
 }
+
+const Verb kExtractVerb = {"extract",
+                           "x",
+                           "get the files out into a folder, one folder per disk",
+                           "[OPTIONS] IMAGE [PATTERN...]",
+                           true,
+                           kAbout,
+                           &kExtractOptions,
+                           23,
+                           kNotes,
+                           runExtract};
 
 }  // namespace d88::extract

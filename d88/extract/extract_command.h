@@ -2,6 +2,8 @@
 // names, one folder per disk, never losing a file or leaving one half written.
 #pragma once
 
+#include "verb.h"
+
 namespace d88::extract {
 
 // Runs the verb with its arguments, argv[0] being the verb itself. Returns the exit status: 0
@@ -9,5 +11,8 @@ namespace d88::extract {
 // not written, or a pattern or disk matched nothing, 1 when the command line is wrong, the image
 // cannot be opened or the folder cannot be made.
 int runExtract(int argc, char* argv[], bool outputClosedAtStart);
+
+// The row of d88 extract in the table of verbs: its names, help, options and run.
+extern const Verb kExtractVerb;
 
 }  // namespace d88::extract

@@ -1,88 +1,117 @@
 #include "extract_options.h"
 
-#include <cstring>
+#include <iterator>
 
+#include "command_line.h"
 #include "option_flags.h"
 
 namespace d88::extract {
 
 namespace {
 
-constexpr Flag<ExtractOptions> kFlags[] = {
-    {'o', "--overwrite", &ExtractOptions::overwrite},
-    {'n', "--skip-existing", &ExtractOptions::skipExisting},
-    {'p', "--stdout", &ExtractOptions::toStandardOutput},
-    {'l', "--list", &ExtractOptions::dryRun},
-    {'q', "--quiet", &ExtractOptions::quiet},
-    {'r', "--raw-names", &ExtractOptions::rawNames},
-    {'i', "--ignore-case", &ExtractOptions::ignoreCase},
-    {'h', "--help", &ExtractOptions::help},
-    {'V', "--version", &ExtractOptions::version},
-    {'\0', "--flat", &ExtractOptions::flat},
+enum Key {
+  kDirectory,
+  kFlat,
+  kDisk,
+  kFileSystem,
+  kOverwrite,
+  kSkipExisting,
+  kList,
+  kStandardOutput,
+  kQuiet,
+  kRawNames,
+  kIgnoreCase,
 };
 
-constexpr const char* kDirectoryOption = "--directory";
-constexpr const char* kDiskOption = "--disk";
-constexpr char kDirectoryLetter = 'C';
+// Options of one number exclude each other.
+enum Exclusive { kNone, kExistingFiles, kNothingCreated };
+
+constexpr VerbOption kRows[] = {
+    {kDirectory, 'C', "--directory", OptionValue::Folder, "DIR",
+     "extract into DIR, made with its parents when missing", "extract into this folder", kNone},
+    {kFlat, '\0', "--flat", OptionValue::None, nullptr,
+     "put the files of every disk straight into the folder",
+     "put the files of every disk straight into the folder", kNone},
+    {kDisk, '\0', "--disk", OptionValue::Disks, "N[,N...]",
+     "extract only these disks (0 to 63, as d88 info shows)", "extract only these disks", kNone},
+    {kFileSystem, '\0', kFileSystemOption, OptionValue::FileSystem, "NAME",
+     "read every disk as this file system: fat12 (MS-DOS),\n"
+     "halftrack (d88extract's); by default each disk's own",
+     "read every disk as this file system", kNone},
+    {kOverwrite, 'o', "--overwrite", OptionValue::None, nullptr,
+     "replace files that existed before the run", "replace files from before the run",
+     kExistingFiles},
+    {kSkipExisting, 'n', "--skip-existing", OptionValue::None, nullptr,
+     "keep files that existed before the run, as no problem", "keep files from before the run",
+     kExistingFiles},
+    {kList, 'l', "--list", OptionValue::None, nullptr,
+     "show what the run would do, and create nothing",
+     "show what the run would do and create nothing", kNothingCreated},
+    {kStandardOutput, 'p', "--stdout", OptionValue::None, nullptr,
+     "write the files' contents to standard output, one\n"
+     "after another, and create nothing",
+     "write the contents to standard output", kNothingCreated},
+    {kQuiet, 'q', "--quiet", OptionValue::None, nullptr, "print no listing, only the problems",
+     "print no listing", kNone},
+    {kRawNames, 'r', "--raw-names", OptionValue::None, nullptr,
+     "keep the names' bytes instead of decoding Shift_JIS", "keep the names' bytes", kNone},
+    {kIgnoreCase, 'i', "--ignore-case", OptionValue::None, nullptr,
+     "let PATTERNs match letters of either case", "let patterns match either case", kNone},
+};
+
+class ExtractLine : public CommandLineTaker {
+ public:
+  ExtractLine(ExtractOptions& options, char* argv[]) : options_(options), argv_(argv) {}
+  int operands = 0;
+
+  void operand(char* argument) override {
+    argv_[1 + operands++] = argument;  // never ahead of the reading: nothing unread is overwritten
+  }
+  void option(const VerbOption& option, const char* value, const char* argument) override {
+    switch (option.key) {
+      case kDirectory: takeFolder(options_, value, argument); break;
+      case kFlat: options_.flat = true; break;
+      case kDisk: takeDiskList(options_, value, argument); break;
+      case kFileSystem: takeFileSystem(options_, value, argument); break;
+      case kOverwrite: options_.overwrite = true; break;
+      case kSkipExisting: options_.skipExisting = true; break;
+      case kList: options_.dryRun = true; break;
+      case kStandardOutput: options_.toStandardOutput = true; break;
+      case kQuiet: options_.quiet = true; break;
+      case kRawNames: options_.rawNames = true; break;
+      case kIgnoreCase: options_.ignoreCase = true; break;
+      case kHelpKey: options_.help = true; break;
+      case kVersionKey: options_.version = true; break;
+      default: break;
+    }
+  }
+  void unknown(const char* argument) override { refuse(options_, "unknown option", argument); }
+
+ private:
+  ExtractOptions& options_;
+  char** argv_;
+};
 
 }  // namespace
 
+const VerbOptions kExtractOptions = {kRows, static_cast<int>(std::size(kRows))};
+
 ExtractOptions parseExtractOptions(int argc, char* argv[]) {
   ExtractOptions options;
-  int operands = 0;
-  bool optionsEnded = false;
-  for (int i = 1; i < argc; ++i) {
-    char* argument = argv[i];
-    const bool isOption = !optionsEnded && argument[0] == '-' && argument[1] != '\0';
-    if (!isOption) {
-      argv[1 + operands++] = argument;  // never ahead of i: nothing unread is overwritten
-      continue;
-    }
-    if (std::strcmp(argument, "--") == 0) {
-      optionsEnded = true;
-      continue;
-    }
-    const char* value = nullptr;
-    if (takesLongValue(argc, argv, i, kFileSystemOption, value)) {
-      takeFileSystem(options, value, argument);
-      continue;
-    }
-    bool isDirectory = takesLongValue(argc, argv, i, kDirectoryOption, value);
-    const bool isDisk = !isDirectory && takesLongValue(argc, argv, i, kDiskOption, value);
-    if (!isDirectory && !isDisk && argument[1] == '-') {
-      if (!setLongFlag(options, kFlags, argument)) refuse(options, "unknown option", argument);
-      continue;
-    }
-    if (!isDirectory && !isDisk) {
-      // Short options may stand together (-oq); -C takes the rest, or the next argument.
-      for (const char* letter = argument + 1; *letter != '\0'; ++letter) {
-        if (*letter == kDirectoryLetter) {
-          value = valueAfter(argc, argv, i, letter + 1);
-          isDirectory = true;
-          break;
-        }
-        if (!setShortFlag(options, kFlags, *letter)) refuse(options, "unknown option", argument);
-      }
-      if (!isDirectory) continue;
-    }
-    if (isDisk) {
-      takeDiskList(options, value, argument);
-    } else {
-      takeFolder(options, value, argument);
-    }
-  }
+  ExtractLine line(options, argv);
+  readCommandLine(argc, argv, kExtractOptions, line);
   if (options.help || options.version) return options;
-  if (operands == 0) refuse(options, "no image given", nullptr);
+  if (line.operands == 0) refuse(options, "no image given", nullptr);
   if (options.overwrite && options.skipExisting) {
     refuse(options, "--overwrite and --skip-existing exclude each other", nullptr);
   }
   if (options.dryRun && options.toStandardOutput) {
     refuse(options, "--list and --stdout exclude each other", nullptr);
   }
-  if (operands > 0) {
+  if (line.operands > 0) {
     options.image = argv[1];
     options.patterns = argv + 2;
-    options.patternCount = operands - 1;
+    options.patternCount = line.operands - 1;
   }
   return options;
 }

@@ -7,6 +7,7 @@
 
 #include "d88_image.h"
 #include "disk_file_system.h"
+#include "verb.h"
 
 namespace d88::extract {
 
@@ -35,6 +36,9 @@ struct ExtractOptions {
   const char* error = nullptr;
   const char* option = nullptr;
 };
+
+// The options d88 extract takes, as its help and the completions show them.
+extern const VerbOptions kExtractOptions;
 
 // Parses argv[1] on (argv[0] is the verb). The operands are gathered at the front of argv, from
 // argv[1] on, in their order.

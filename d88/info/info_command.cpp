@@ -6,9 +6,9 @@
 
 #include "command_line_text.h"
 #include "disk_survey.h"
+#include "disks_found.h"
 #include "extraction_here.h"
 #include "file_size.h"
-#include "disks_found.h"
 #include "image_judgement.h"
 #include "image_warnings.h"
 #include "info_options.h"
@@ -17,6 +17,7 @@
 #include "process_setup.h"
 #include "track_surveys.h"
 #include "tree_survey.h"
+#include "verb_help.h"
 #include "verb_messages.h"
 #include "written_name.h"
 
@@ -24,35 +25,14 @@ namespace d88::info {
 
 namespace {
 
-constexpr const char* kInfoUsage = "Usage: d88 info [OPTIONS] IMAGE\n";
-constexpr const char* kInfoHelp =
+constexpr const char* kAbout =
     "Shows what the disks of a D88 image hold, and what is damaged, without\n"
     "extracting or writing anything: every disk's header, its directory, and for\n"
     "every file whether it reads whole and the path d88 extract writes it under\n"
     "in a new folder. A disk of MS-DOS FAT12 is read as such: every file and\n"
     "folder with its size, time and attributes. The report is the same in every\n"
-    "folder.\n"
-    "\n"
-    "  -s, --sectors    also list every present track: its records, its sector\n"
-    "                   IDs in storage order and what is wrong with it against\n"
-    "                   the file system\n"
-    "  -j, --json       write one JSON document instead of text\n"
-    "  -r, --raw-names  show names as their bytes, without decoding Shift_JIS;\n"
-    "                   the paths are those of d88 extract -r\n"
-    "      --flat       the paths of d88 extract --flat\n"
-    "      --file-system=NAME\n"
-    "                   read every disk as this file system: fat12 (MS-DOS),\n"
-    "                   halftrack (d88extract's); by default each disk's own\n"
-    "      --as-d88extract\n"
-    "                   judge every file as d88extract would write it in the\n"
-    "                   folder DIR: the names it refuses, what stands under them,\n"
-    "                   and which entry replaces which (with -j, JSON version 1)\n"
-    "  -C, --directory=DIR\n"
-    "                   with --as-d88extract, the folder to look at (the current\n"
-    "                   directory by default; nothing is written)\n"
-    "  -h, --help       show this help and exit\n"
-    "  -V, --version    show the version and exit\n"
-    "\n"
+    "folder.\n";
+constexpr const char* kNotes =
     "The status of a file: ok, it reads whole; short: N of M bytes, a run stops\n"
     "after N bytes, which are written; unreadable, nothing of it can be read.\n"
     "A file whose name an earlier file of the image has says so; in a folder of\n"
@@ -221,13 +201,13 @@ int runInfo(int argc, char* argv[], bool outputClosedAtStart) {
   ExtractionHere& here = judgements.here;
   const InfoOptions options = parseInfoOptions(argc, argv);
   if (options.help) {
-    return writeOut(kInfoUsage, kInfoHelp, outputClosedAtStart);
+    return showVerbHelp(kInfoVerb, outputClosedAtStart);
   }
   if (options.version) {
     return writeOut(kVersionText, nullptr, outputClosedAtStart);
   }
   if (options.error != nullptr) {
-    return usageError("info", kInfoUsage, options.error, options.option);
+    return usageError(kInfoVerb, options.error, options.option);
   }
   errno = 0;
   // Every record of every track is surveyed only with -s.
@@ -301,5 +281,17 @@ int runInfo(int argc, char* argv[], bool outputClosedAtStart) {
   }
   return complete && verdict == Verdict::Sound ? kExitSuccess : kExitIncomplete;
 }
+
+const Verb kInfoVerb = {
+    "info",
+    nullptr,
+    "show what the disks of an image hold, and what is damaged, without writing anything",
+    "[OPTIONS] IMAGE",
+    false,
+    kAbout,
+    &kInfoOptions,
+    19,
+    kNotes,
+    runInfo};
 
 }  // namespace d88::info

@@ -2,6 +2,8 @@
 // anything.
 #pragma once
 
+#include "verb.h"
+
 namespace d88::info {
 
 // Runs the verb with its arguments, argv[0] being the verb itself; returns the exit status: 0 when every
@@ -9,5 +11,8 @@ namespace d88::info {
 // written (as when standard output was closed when the process started), 1 when the command
 // line is wrong or the image cannot be opened.
 int runInfo(int argc, char* argv[], bool outputClosedAtStart);
+
+// The row of d88 info in the table of verbs: its names, help, options and run.
+extern const Verb kInfoVerb;
 
 }  // namespace d88::info

@@ -1,25 +1,44 @@
 #include "info_options.h"
 
-#include <cstring>
+#include <iterator>
 
+#include "command_line.h"
 #include "option_flags.h"
 
 namespace d88::info {
 
 namespace {
 
-constexpr Flag<InfoOptions> kFlags[] = {
-    {'s', "--sectors", &InfoOptions::sectors},
-    {'j', "--json", &InfoOptions::json},
-    {'r', "--raw-names", &InfoOptions::rawNames},
-    {'h', "--help", &InfoOptions::help},
-    {'V', "--version", &InfoOptions::version},
-    {'\0', "--as-d88extract", &InfoOptions::asD88extract},
-    {'\0', "--flat", &InfoOptions::flat},
-};
+enum Key { kSectors, kJson, kRawNames, kFlat, kFileSystem, kAsD88extract, kDirectory };
 
-constexpr const char* kDirectoryOption = "--directory";
-constexpr char kDirectoryLetter = 'C';
+constexpr VerbOption kRows[] = {
+    {kSectors, 's', "--sectors", OptionValue::None, nullptr,
+     "also list every present track: its records, its sector\n"
+     "IDs in storage order and what is wrong with it against\n"
+     "the file system",
+     "also list every present track", 0},
+    {kJson, 'j', "--json", OptionValue::None, nullptr, "write one JSON document instead of text",
+     "write one JSON document", 0},
+    {kRawNames, 'r', "--raw-names", OptionValue::None, nullptr,
+     "show names as their bytes, without decoding Shift_JIS;\n"
+     "the paths are those of d88 extract -r",
+     "show names as their bytes", 0},
+    {kFlat, '\0', "--flat", OptionValue::None, nullptr, "the paths of d88 extract --flat",
+     "the paths of d88 extract --flat", 0},
+    {kFileSystem, '\0', kFileSystemOption, OptionValue::FileSystem, "NAME",
+     "read every disk as this file system: fat12 (MS-DOS),\n"
+     "halftrack (d88extract's); by default each disk's own",
+     "read every disk as this file system", 0},
+    {kAsD88extract, '\0', "--as-d88extract", OptionValue::None, nullptr,
+     "judge every file as d88extract would write it in the\n"
+     "folder DIR: the names it refuses, what stands under them,\n"
+     "and which entry replaces which (with -j, JSON version 1)",
+     "judge every file as d88extract would write it in a folder", 0},
+    {kDirectory, 'C', "--directory", OptionValue::Folder, "DIR",
+     "with --as-d88extract, the folder to look at (the current\n"
+     "directory by default; nothing is written)",
+     "with --as-d88extract, the folder", 0},
+};
 
 void setDirectory(InfoOptions& options, const char* value, const char* argument) {
   if (value == nullptr || *value == '\0') {
@@ -29,42 +48,45 @@ void setDirectory(InfoOptions& options, const char* value, const char* argument)
   }
 }
 
+class InfoLine : public CommandLineTaker {
+ public:
+  explicit InfoLine(InfoOptions& options) : options_(options) {}
+  int images = 0;
+
+  void operand(char* argument) override {
+    if (images++ == 0) options_.image = argument;
+  }
+  void option(const VerbOption& option, const char* value, const char* argument) override {
+    switch (option.key) {
+      case kSectors: options_.sectors = true; break;
+      case kJson: options_.json = true; break;
+      case kRawNames: options_.rawNames = true; break;
+      case kFlat: options_.flat = true; break;
+      case kFileSystem: takeFileSystem(options_, value, argument); break;
+      case kAsD88extract: options_.asD88extract = true; break;
+      case kDirectory: setDirectory(options_, value, argument); break;
+      case kHelpKey: options_.help = true; break;
+      case kVersionKey: options_.version = true; break;
+      default: break;
+    }
+  }
+  void unknown(const char* argument) override { refuse(options_, "unknown option", argument); }
+
+ private:
+  InfoOptions& options_;
+};
+
 }  // namespace
+
+const VerbOptions kInfoOptions = {kRows, static_cast<int>(std::size(kRows))};
 
 InfoOptions parseInfoOptions(int argc, char* argv[]) {
   InfoOptions options;
-  int images = 0;
-  bool optionsEnded = false;
-  for (int i = 1; i < argc; ++i) {
-    const char* argument = argv[i];
-    const bool isOption = !optionsEnded && argument[0] == '-' && argument[1] != '\0';
-    if (!isOption) {
-      if (images++ == 0) options.image = argument;
-      continue;
-    }
-    const char* value = nullptr;
-    if (std::strcmp(argument, "--") == 0) {
-      optionsEnded = true;
-    } else if (takesLongValue(argc, argv, i, kDirectoryOption, value)) {
-      setDirectory(options, value, argument);
-    } else if (takesLongValue(argc, argv, i, kFileSystemOption, value)) {
-      takeFileSystem(options, value, argument);
-    } else if (argument[1] == '-') {
-      if (!setLongFlag(options, kFlags, argument)) refuse(options, "unknown option", argument);
-    } else {
-      // Short options may stand together (-sj); -C takes the rest, or the next argument.
-      for (const char* letter = argument + 1; *letter != '\0'; ++letter) {
-        if (*letter == kDirectoryLetter) {
-          setDirectory(options, valueAfter(argc, argv, i, letter + 1), argument);
-          break;
-        }
-        if (!setShortFlag(options, kFlags, *letter)) refuse(options, "unknown option", argument);
-      }
-    }
-  }
+  InfoLine line(options);
+  readCommandLine(argc, argv, kInfoOptions, line);
   if (options.help || options.version) return options;
-  if (images == 0) refuse(options, "no image given", nullptr);
-  if (images > 1) refuse(options, "more than one image given", nullptr);
+  if (line.images == 0) refuse(options, "no image given", nullptr);
+  if (line.images > 1) refuse(options, "more than one image given", nullptr);
   // The folder is d88extract's; the paths of --flat are d88 extract's.
   if (options.directory != nullptr && !options.asD88extract) {
     refuse(options, "--directory goes with --as-d88extract", nullptr);

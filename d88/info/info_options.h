@@ -3,6 +3,7 @@
 #pragma once
 
 #include "disk_file_system.h"
+#include "verb.h"
 
 namespace d88::info {
 
@@ -23,6 +24,9 @@ struct InfoOptions {
   const char* error = nullptr;
   const char* option = nullptr;
 };
+
+// The options d88 info takes, as its help and the completions show them.
+extern const VerbOptions kInfoOptions;
 
 InfoOptions parseInfoOptions(int argc, char* argv[]);
 

@@ -16,7 +16,7 @@ int run(int argc, char* argv[]) {
   const bool outputClosedAtStart = host::prepareProcess();
   // The locale only decides how names are shown.
   std::setlocale(LC_CTYPE, "");
-  return d88::runD88(argc, argv, outputClosedAtStart);
+  return d88::program::runD88(argc, argv, outputClosedAtStart);
 }
 
 }  // namespace
