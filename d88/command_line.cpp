@@ -1,7 +1,6 @@
 #include "command_line.h"
 
 #include <cstring>
-#include <initializer_list>
 #include <iterator>
 
 #include "option_flags.h"
@@ -20,12 +19,11 @@ constexpr VerbOption kEveryVerbsRows[] = {
 // The row of the verb's, or else of every verb's, that satisfies the test.
 template <typename Test>
 const VerbOption* rowWhere(const VerbOptions& options, Test test) {
-  for (const VerbOptions* rows : {&options, &kEveryVerbsOptions}) {
-    for (int k = 0; k < rows->count; ++k) {
-      if (test(rows->rows[k])) return &rows->rows[k];
-    }
-  }
-  return nullptr;
+  const VerbOption* found = nullptr;
+  forEachOption(options, [&](const VerbOption& option) {
+    if (found == nullptr && test(option)) found = &option;
+  });
+  return found;
 }
 
 // A long option, with its value after "=" or as the next argument where it takes one.

@@ -2,6 +2,8 @@
 // the table of verbs, with the rows of its options.
 #pragma once
 
+#include <initializer_list>
+
 namespace d88 {
 
 // What an option takes after it, as its help names it and the completions offer it.
@@ -27,6 +29,14 @@ struct VerbOptions {
 constexpr int kHelpKey = -1;
 constexpr int kVersionKey = -2;
 extern const VerbOptions kEveryVerbsOptions;
+
+// Calls each(option) for the verb's own options and then for every verb's, in their order.
+template <typename Each>
+void forEachOption(const VerbOptions& own, Each each) {
+  for (const VerbOptions* rows : {&own, &kEveryVerbsOptions}) {
+    for (int k = 0; k < rows->count; ++k) each(rows->rows[k]);
+  }
+}
 
 // Runs the verb with its arguments, argv[0] being the verb's name; returns the exit status.
 using VerbRun = int (*)(int argc, char* argv[], bool outputClosedAtStart);

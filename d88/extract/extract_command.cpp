@@ -17,6 +17,7 @@
 #include "file_status.h"
 #include "file_system_walk.h"
 #include "files_of_this_run.h"
+#include "folder_policy.h"
 #include "guarded_files.h"
 #include "image_folder.h"
 #include "image_judgement.h"
@@ -86,98 +87,19 @@ bool takePatterns(const ExtractOptions& options, ExtractRun& run) {
   return true;
 }
 
-// Whether text names an existing file whose name ends in .d88 or .88d, in any letter case.
-bool looksLikeAnImage(const char* text) {
-  const size_t length = std::strlen(text);
-  if (length < 4 || host::regularFileSize(text) < 0) return false;
-  const char* ending = text + length - 4;
-  char lower[5] = {};
-  for (int32_t i = 0; i < 4; ++i) {
-    lower[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(ending[i])));
+// The names of an entry of d88extract's file system: its written name, with a suffix after the
+// first.
+class WrittenNames : public SuffixedNames {
+ public:
+  explicit WrittenNames(const WrittenName& wanted) : wanted_(wanted) {}
+  const char* name(int32_t suffix, Outcome& outcome) const override {
+    outcome.name = suffix == 1 ? wanted_ : withSuffix(wanted_, suffix);
+    return outcome.name.text;
   }
-  return std::strcmp(lower, ".d88") == 0 || std::strcmp(lower, ".88d") == 0;
-}
 
-}  // namespace
-
-// Why a file that existed before the run may not be replaced, even when asked; none when it may.
-const char* refusalToReplace(const host::GuardedFiles& guarded, const host::NameInFolder& seen) {
-  if (!seen.plainFile) return "not a plain file";
-  switch (guarded.refusalFor(seen.identity)) {
-    case host::WriteOutcome::TheImage:
-      return "the image being read";
-    case host::WriteOutcome::StandardStream:
-      return "the file of standard output or standard error";
-    default:
-      return nullptr;
-  }
-}
-
-namespace {
-
-
-// Writes bytes under a new name in folder (folderNumber among the run's names): the wanted name
-// with suffix `from` (1: none), or the first of its later suffixed names that no earlier entry
-// of this run took. Never replaces a file of this run, nor one from before it unless asked to.
-Outcome writeFile(ExtractRun& run, const host::Folder& folder, int32_t folderNumber,
-                  const WrittenName& wanted, int32_t from, const unsigned char* bytes,
-                  int32_t count, const ExtractOptions& options) {
-  FilesOfThisRun& filesOfThisRun = run.filesOfThisRun;
-  Outcome outcome;
-  host::NewFile file;
-  bool created = false;
-  int32_t racesLeft = kLookAgainAfterRaces;
-  const auto fail = [&](int error) {
-    if (created) host::discardNewFile(folder, file);
-    outcome.status = FileStatus::NotWritten;
-    outcome.reason =
-        error == host::kNoTemporaryName ? kNoTemporaryNameReason : std::strerror(error);
-    return outcome;
-  };
-  // The names this run took in the folder are passed over without a look: many entries of one
-  // name cost one look each, not one for every earlier one. The files under the names looked at
-  // are still told apart by what they are.
-  for (int32_t n = run.namesOfThisRun.firstFreeSuffix(folderNumber, wanted, from);
-       n <= FilesOfThisRun::kCapacity + 1;) {
-    outcome.suffix = n;
-    outcome.name = n == 1 ? wanted : withSuffix(wanted, n);
-    outcome.replaced = false;
-    const host::NameInFolder seen = lookAt(folder, outcome.name.text);
-    // A name that reaches a file of another name by its alias is that file's: taken.
-    if (seen.exists && (seen.reachesAnotherName ||
-                        filesOfThisRun.holds(seen.identity, folderNumber, outcome.name.text))) {
-      ++n;
-      continue;
-    }
-    if (seen.exists) {
-      outcome = meetExisting(run.guarded, seen, options, outcome);
-      if (outcome.status == FileStatus::Kept) {
-        // Kept: a later entry of the same name moves on, as it would after a file of this run.
-        filesOfThisRun.addKept(seen.identity, folderNumber, outcome.name.text);
-        run.namesOfThisRun.take(folderNumber, wanted, n);
-        if (created) host::discardNewFile(folder, file);
-        return outcome;
-      }
-    }
-    if (!created) {
-      const int error = host::createNewFile(folder, file);
-      if (error != 0) return fail(error);
-      created = true;
-      const int written = host::writeNewFile(file, bytes, count);
-      if (written != 0) return fail(written);
-    }
-    const int claimed = host::claimNewFile(folder, file, outcome.name.text, seen.exists);
-    if (claimed == 0) {
-      filesOfThisRun.addMade(file.identity);
-      run.namesOfThisRun.take(folderNumber, wanted, n);
-      return outcome;
-    }
-    // Something took the name since it was looked at: it is looked at again.
-    if (claimed != EEXIST || racesLeft-- == 0) return fail(claimed);
-  }
-  return fail(EEXIST);
-}
-
+ private:
+  const WrittenName& wanted_;
+};
 
 }  // namespace
 
@@ -190,23 +112,6 @@ bool Extraction::openTop() {
 }
 
 std::FILE* Extraction::problem() const { return startComplaint(options_.image); }
-
-void Extraction::listed() {
-  outputUsed_ = true;
-  // Each line of a dry run reaches its reader at once, which tells whether the reader is there.
-  if (options_.dryRun) std::fflush(stdout);
-  if (!std::ferror(stdout)) return;
-  if (listingError_ == 0) listingError_ = errno != 0 ? errno : EIO;
-  if (options_.dryRun && host::outputReaderGone()) readerGone_ = true;
-}
-
-void Extraction::diskLine(int32_t disk, int32_t lastDisk, const char* text) {
-  if (!listing()) return;
-  std::printf("disk%02d", disk);
-  if (lastDisk != disk) std::printf(" to disk%02d", lastDisk);
-  std::printf(": %s\n", text);
-  listed();
-}
 
 bool Extraction::extractDisk(int32_t index) {
   // A dry run is only its listing: where its reader has gone, it has nothing more to do.
@@ -314,18 +219,22 @@ Outcome Extraction::planFile(int32_t disk, const WrittenName& wanted, int32_t fr
   const host::Folder* folder = folderOf(disk, reason);
   if (folder == nullptr) return notWritten(disk, wanted, from, reason);
   // The names the run would have taken before this entry, as the run itself finds them.
-  Outcome outcome;
-  for (int32_t n = from;; ++n) {
-    outcome.suffix = n;
-    outcome.name = n == 1 ? wanted : withSuffix(wanted, n);
-    if (!folder->isOpen()) break;
-    const host::NameInFolder seen = lookAt(*folder, outcome.name.text);
-    // A name that reaches a file of another name by its alias is taken, as the run finds it.
-    if (seen.exists && seen.reachesAnotherName && n <= FilesOfThisRun::kCapacity) continue;
-    if (seen.exists) outcome = meetExisting(run_.guarded, seen, options_, outcome);
-    break;
-  }
+  const Outcome outcome = policy_.plan(*folder, from, WrittenNames(wanted));
   run_.namesOfThisRun.take(folderNumber(disk), wanted, outcome.suffix);
+  return outcome;
+}
+
+Outcome Extraction::writeFile(const host::Folder& folder, int32_t disk, const WrittenName& wanted,
+                              int32_t from, const unsigned char* bytes, int32_t count) {
+  // The names this run took in the folder are passed over without a look: many entries of one
+  // name cost one look each, not one for every earlier one. The files under the names looked at
+  // are still told apart by what they are.
+  host::NewFile file;
+  const Outcome outcome = policy_.claim(folder, folderNumber(disk), file, false, from,
+                                        WrittenNames(wanted), bytes, count, true);
+  if (outcome.status != FileStatus::NotWritten) {
+    run_.namesOfThisRun.take(folderNumber(disk), wanted, outcome.suffix);
+  }
   return outcome;
 }
 
@@ -347,10 +256,8 @@ void Extraction::extractEntry(int32_t disk, const walk::WalkedEntry& entry) {
   } else if (options_.dryRun) {
     outcome = planFile(disk, name, firstSuffix(disk, name, inNewFolder));
   } else if (const host::Folder* folder = folderOf(disk, outcome.reason)) {
-    outcome = writeFile(run_, *folder, folderNumber(disk), name,
-                        firstSuffix(disk, name, inNewFolder),
-                        run_.buffers.extractBuffer + walk::FileHeader::kSize, run.contents,
-                        options_);
+    outcome = writeFile(*folder, disk, name, firstSuffix(disk, name, inNewFolder),
+                        run_.buffers.extractBuffer + walk::FileHeader::kSize, run.contents);
   } else {
     outcome = notWritten(disk, name, firstSuffix(disk, name, inNewFolder), outcome.reason);
   }
@@ -376,128 +283,6 @@ void Extraction::writeToStandardOutput(const WrittenName& name, const walk::File
   host::putText(name.text, stderr);
   std::fputs(")\n", stderr);
 }
-
-FileStatus Extraction::tally(const Outcome& outcome, bool cutShort, int64_t bytesWritten,
-                             bool& aProblem) {
-  const bool written = outcome.status == FileStatus::Ok;
-  // A file cut short is written too, with the bytes read.
-  const FileStatus status = written && cutShort ? FileStatus::Short : outcome.status;
-  if (written) {
-    ++files_;
-    bytes_ += bytesWritten;
-  }
-  // A file -n skips is no problem; every other file not written whole is one.
-  aProblem = status != FileStatus::Ok && !outcome.skipped;
-  if (outcome.skipped) ++skipped_;
-  if (aProblem) ++notWhole_;
-  // Kept because it existed before the run, where nothing was asked: the summary says how to ask.
-  if (aProblem && status == FileStatus::Kept && outcome.reason == nullptr) ++keptUnasked_;
-  return status;
-}
-
-const char* Extraction::lineWords(FileStatus status, const Outcome& outcome, int64_t bytesRead,
-                                  int64_t size, char (&text)[kStatusTextCapacity]) {
-  if (status == FileStatus::Ok) {
-    std::snprintf(text, sizeof text, "%" PRId64 " byte%s%s", bytesRead, bytesRead == 1 ? "" : "s",
-                  outcome.replaced ? ", replaced" : "");
-    return text;
-  }
-  if (outcome.skipped) return "exists, skipped";
-  return statusText(status, bytesRead, size, outcome.reason, text);
-}
-
-void Extraction::putRenamed(std::FILE* out, FileStatus status, const Outcome& outcome,
-                            const char* wanted) {
-  const bool written = status == FileStatus::Ok || status == FileStatus::Short;
-  if (!written || outcome.suffix <= 1) return;
-  std::fputs(", renamed, ", out);
-  host::putText(wanted, out);
-  std::fputs(" taken", out);
-}
-
-void Extraction::report(int32_t disk, const WrittenName& wanted, const Outcome& outcome,
-                        const walk::WalkedEntry& entry, const walk::FileRun& run) {
-  bool aProblem = false;
-  const FileStatus status =
-      tally(outcome, walk::readOutcomeOf(run) == walk::ReadOutcome::Short, run.contents, aProblem);
-  if (!aProblem && !listing()) return;
-
-  char label[kDiskFolderLabelCapacity];
-  folderLabel(disk, label);
-  char text[kStatusTextCapacity];
-  std::FILE* out = aProblem ? problem() : stdout;
-  std::fputs(label, out);
-  host::putText(outcome.name.text, out);
-  std::fprintf(out, aProblem ? ": %s" : "  %s",
-               lineWords(status, outcome, run.contents, entry.header.fileSize, text));
-  putRenamed(out, status, outcome, wanted.text);
-  std::fputc('\n', out);
-  if (out == stdout) listed();
-}
-
-int Extraction::finish(bool outputClosedAtStart) {
-  // A reader of a dry run's listing that stopped early, as head does, wanted no more.
-  if (readerGone_) {
-    host::closeFolder(disk_);
-    host::closeFolder(top_);
-    return kExitIncomplete;
-  }
-  bool incomplete = notWhole_ > 0 || outputFailed_;
-  for (int32_t k = 0; k < options_.patternCount; ++k) {
-    if (matched_.test(static_cast<size_t>(k))) continue;
-    std::fputs("no entry matches ", problem());
-    putShown(options_.patterns[k], stderr);
-    // A second image given as an operand is taken as a pattern.
-    if (looksLikeAnImage(options_.patterns[k])) {
-      std::fputs(" (an image? d88 extract takes one image a run)", stderr);
-    }
-    std::fputc('\n', stderr);
-    incomplete = true;
-  }
-  for (int32_t disk = image_.diskCount(); disk < kMostDisks; ++disk) {
-    if (!options_.disks.test(static_cast<size_t>(disk))) continue;
-    std::fprintf(problem(), "no disk %d: the image holds %d\n", disk, image_.diskCount());
-    incomplete = true;
-  }
-  if (image_.readErrorSeen()) {
-    std::fputs("a read of the image failed\n", problem());
-    incomplete = true;
-  }
-  if (listing()) {
-    std::printf("%d file%s, %" PRId64 " byte%s %sinto ", files_, files_ == 1 ? "" : "s", bytes_,
-                bytes_ == 1 ? "" : "s", options_.dryRun ? "would go " : "");
-    putShown(topPath_, stdout);
-    if (skipped_ > 0) std::printf(", %d skipped", skipped_);
-    if (notWhole_ > 0) std::printf("; %d not written whole", notWhole_);
-    std::putchar('\n');
-    listed();
-  }
-  if (keptUnasked_ > 0) {
-    std::fprintf(problem(), "%d existing file%s kept: -o replaces them, -n skips them quietly\n",
-                 keptUnasked_, keptUnasked_ == 1 ? "" : "s");
-  }
-  host::closeFolder(disk_);
-  host::closeFolder(top_);
-  // A reader of the contents that stopped early was named already. Where nothing went to
-  // standard output, as with -q and every file whole, nothing was lost, however it stands.
-  if (outputFailed_) {
-    std::fflush(stdout);
-    return kExitIncomplete;
-  }
-  if (!outputUsed_) return incomplete ? kExitIncomplete : kExitSuccess;
-  if (listingError_ == 0 && (std::fflush(stdout) != 0 || std::ferror(stdout))) {
-    listingError_ = errno != 0 ? errno : EIO;
-  }
-  if (listingError_ == 0 && outputClosedAtStart) listingError_ = EBADF;
-  if (listingError_ != 0) {
-    // The files were written all the same: one line says what became of the listing alone.
-    std::fprintf(problem(), "the listing could not be written: %s\n",
-                 outputClosedAtStart ? "standard output closed" : std::strerror(listingError_));
-    incomplete = true;
-  }
-  return incomplete ? kExitIncomplete : kExitSuccess;
-}
-
 
 namespace {
 

@@ -1,7 +1,8 @@
-// The extraction of one image by d88 extract: the run's storage, what became of an entry, and
-// the run over the disks, into a folder per disk, as a dry run (-l) or to standard output (-p).
-// A disk of d88extract's file system is walked as d88extract walks it (extract_command.cpp), a
-// FAT12 disk along its folders (tree_extraction.cpp).
+// The extraction of one image by d88 extract: the run's storage and the run over the disks, into
+// a folder per disk, as a dry run (-l) or to standard output (-p). A disk of d88extract's file
+// system is walked as d88extract walks it (extract_command.cpp), a FAT12 disk along its folders
+// (tree_extraction.cpp); the names their files take in their folders are the folder policy's
+// (folder_policy.h), and the lines the run says are its listing's (extraction_listing.cpp).
 #pragma once
 
 #include <bitset>
@@ -17,6 +18,7 @@
 #include "file_status.h"
 #include "file_system_walk.h"
 #include "files_of_this_run.h"
+#include "folder_policy.h"
 #include "guarded_files.h"
 #include "image_folder.h"
 #include "new_folder_paths.h"
@@ -31,10 +33,6 @@ namespace d88::extract {
 
 constexpr int32_t kMostPatterns = 1024;
 constexpr int32_t kPatternTextCapacity = 65536;  // all patterns as UTF-8
-constexpr int32_t kLookAgainAfterRaces = 3;
-constexpr const char* kNotAFolderReason = "a link or a file, not a folder, stands under its name";
-constexpr const char* kNoTemporaryNameReason = "every temporary name tried in its folder is taken";
-
 // The fixed storage one run of the verb works with beside its reader: the walk's buffers, the
 // files it has made or kept, the files it never writes, and the patterns as UTF-8, the encoding
 // of the written names they are matched against. In static storage, where its zeros cost
@@ -52,41 +50,13 @@ struct ExtractRun {
   const char* patterns[kMostPatterns] = {};
 };
 
-// What became of one entry.
-struct Outcome {
-  FileStatus status = FileStatus::Ok;
-  bool skipped = false;         // kept as it was without a word (--skip-existing)
-  bool replaced = false;        // a file that existed before the run was replaced (-o)
-  WrittenName name;             // the name written, with its suffix
-  int32_t suffix = 1;           // 1: none
-  const char* reason = nullptr;  // why it was kept or not written
-  char treeName[kTreeNameCapacity] = {};  // of a FAT12 entry, the name written, with its suffix
-};
-
-// Why a file that existed before the run may not be replaced, even when asked; none when it may.
-const char* refusalToReplace(const host::GuardedFiles& guarded, const host::NameInFolder& seen);
-
-// What the run does with a file that stood under a name before it: keeps it, or replaces it
-// where asked and where it may.
-template <typename Outcome>
-Outcome meetExisting(const host::GuardedFiles& guarded, const host::NameInFolder& seen,
-                     const ExtractOptions& options, Outcome outcome) {
-  const char* refusal = refusalToReplace(guarded, seen);
-  if (options.overwrite && refusal == nullptr) {
-    outcome.replaced = true;
-    return outcome;
-  }
-  outcome.status = FileStatus::Kept;
-  outcome.skipped = options.skipExisting;
-  outcome.reason = options.overwrite ? refusal : nullptr;
-  return outcome;
-}
-
-
 class Extraction {
  public:
   Extraction(image::D88Image& image, ExtractRun& run, const ExtractOptions& options)
-      : run_(run), image_(image), options_(options) {}
+      : run_(run),
+        image_(image),
+        options_(options),
+        policy_(run.filesOfThisRun, run.guarded, options) {}
 
   // Makes and opens the folder (in a dry run, opens it where it is there); false after saying
   // why it cannot be.
@@ -117,6 +87,10 @@ class Extraction {
   int32_t firstSuffix(int32_t disk, const WrittenName& wanted, const NewFolderPath& inNewFolder);
   // What the run would do with an entry's file, found without making or writing anything.
   Outcome planFile(int32_t disk, const WrittenName& wanted, int32_t from);
+  // What the run writes of an entry's file, count bytes, under the first name from suffix from
+  // on that the folder policy gives it.
+  Outcome writeFile(const host::Folder& folder, int32_t disk, const WrittenName& wanted,
+                    int32_t from, const unsigned char* bytes, int32_t count);
   // An entry whose disk's folder could not be made or opened, for reason.
   Outcome notWritten(int32_t disk, const WrittenName& wanted, int32_t from, const char* reason);
   void writeToStandardOutput(const WrittenName& name, const walk::FileRun& run, int32_t disk);
@@ -168,6 +142,7 @@ class Extraction {
   ExtractRun& run_;
   image::D88Image& image_;
   const ExtractOptions& options_;
+  FolderPolicy policy_;
   const char* topPath_ = nullptr;  // -C as given, or defaultPath_
   char defaultPath_[kFolderPathCapacity] = {};
   host::Folder top_;

@@ -221,44 +221,42 @@ bool Extraction::readTreeFile(const file_systems::DiskFileSystem& fileSystem,
   return read.reading == file_systems::Reading::Unreadable;
 }
 
-Outcome Extraction::planTreeFile(const host::Folder& folder, const TreeEntry& placed) {
-  Outcome outcome;
-  for (int32_t n = placed.suffix;; ++n) {
-    outcome.suffix = n;
-    const TreeName name = n == 1 ? placed.wanted : withSuffix(placed.wanted, n);
+namespace {
+
+// The names of a FAT12 entry in its host folder: the name its tree gave it, with a suffix after
+// the first.
+class TreeNamesOf : public SuffixedNames {
+ public:
+  explicit TreeNamesOf(const TreeEntry& placed) : placed_(placed) {}
+  const char* name(int32_t suffix, Outcome& outcome) const override {
+    const TreeName name = suffix == 1 ? placed_.wanted : withSuffix(placed_.wanted, suffix);
     std::memcpy(outcome.treeName, name.text, static_cast<size_t>(name.length) + 1);
-    if (!folder.isOpen()) break;
-    const host::NameInFolder seen = host::lookAt(folder, name.text);
-    if (seen.exists && seen.reachesAnotherName && n <= FilesOfThisRun::kCapacity) continue;
-    if (seen.exists) outcome = meetExisting(run_.guarded, seen, options_, outcome);
-    break;
+    return outcome.treeName;
   }
-  return outcome;
+
+ private:
+  const TreeEntry& placed_;
+};
+
+}  // namespace
+
+Outcome Extraction::planTreeFile(const host::Folder& folder, const TreeEntry& placed) {
+  return policy_.plan(folder, placed.suffix, TreeNamesOf(placed));
 }
 
 Outcome Extraction::writeTreeFile(const host::Folder& folder, const TreeEntry& placed,
                                   const file_systems::DiskFileSystem& fileSystem,
                                   fat12::FileRun& run) {
-  Outcome outcome;
   host::NewFile file;
-  const auto fail = [&](int error) {
-    host::discardNewFile(folder, file);
-    outcome.status = FileStatus::NotWritten;
-    outcome.reason =
-        error == host::kNoTemporaryName ? kNoTemporaryNameReason : std::strerror(error);
-    return outcome;
-  };
   const int created = host::createNewFile(folder, file);
   if (created != 0) {
     file_systems::DiscardBytes discard;
     if (readTreeFile(fileSystem, *placed.entry, discard, run)) {
+      Outcome outcome;
       outcome.status = FileStatus::Unreadable;
       return outcome;
     }
-    outcome.status = FileStatus::NotWritten;
-    outcome.reason =
-        created == host::kNoTemporaryName ? kNoTemporaryNameReason : std::strerror(created);
-    return outcome;
+    return notWrittenFor(created);
   }
   // The walk's buffer of a file's run serves a tree's files, which it never holds.
   ToNewFile sink(file, run_.buffers.extractBuffer, walk::kExtractBufferSize);
@@ -266,42 +264,18 @@ Outcome Extraction::writeTreeFile(const host::Folder& folder, const TreeEntry& p
   sink.flush();
   if (unreadable) {
     host::discardNewFile(folder, file);
+    Outcome outcome;
     outcome.status = FileStatus::Unreadable;
     return outcome;
   }
-  if (sink.error() != 0) return fail(sink.error());
+  if (sink.error() != 0) {
+    host::discardNewFile(folder, file);
+    return notWrittenFor(sink.error());
+  }
   // A time the host does not take leaves the file as written, with the time of the run.
   if (placed.entry->timeKnown) host::setNewFileTime(file, localTimeOf(placed.entry->time));
-  int32_t racesLeft = kLookAgainAfterRaces;
-  for (int32_t n = placed.suffix; n <= FilesOfThisRun::kCapacity + 1;) {
-    outcome.suffix = n;
-    outcome.replaced = false;
-    const TreeName name = n == 1 ? placed.wanted : withSuffix(placed.wanted, n);
-    std::memcpy(outcome.treeName, name.text, static_cast<size_t>(name.length) + 1);
-    const host::NameInFolder seen = host::lookAt(folder, name.text);
-    // A name that reaches a file of another name by its alias is that file's, and a file this
-    // run made is never replaced: both are taken.
-    if (seen.exists && (seen.reachesAnotherName ||
-                        run_.filesOfThisRun.holds(seen.identity, placed.hostFolder, name.text))) {
-      ++n;
-      continue;
-    }
-    if (seen.exists) {
-      outcome = meetExisting(run_.guarded, seen, options_, outcome);
-      if (outcome.status == FileStatus::Kept) {
-        host::discardNewFile(folder, file);
-        return outcome;
-      }
-    }
-    const int claimed = host::claimNewFile(folder, file, name.text, seen.exists);
-    if (claimed == 0) {
-      run_.filesOfThisRun.addMade(file.identity);
-      return outcome;
-    }
-    // Something took the name since it was looked at: it is looked at again.
-    if (claimed != EEXIST || racesLeft-- == 0) return fail(claimed);
-  }
-  return fail(EEXIST);
+  return policy_.claim(folder, placed.hostFolder, file, true, placed.suffix, TreeNamesOf(placed),
+                       nullptr, 0, false);
 }
 
 void Extraction::treeProblem(int32_t disk, const TreeEntry* folder, fat12::FolderProblem problem) {

@@ -19,14 +19,6 @@ using d88::VerbOptions;
 using d88::program::kVerbCount;
 using d88::program::kVerbs;
 
-// Calls each(option) for the verb's options and then every verb's.
-template <typename Each>
-void forEachOption(const Verb& verb, Each each) {
-  for (const VerbOptions* rows : {verb.options, &d88::kEveryVerbsOptions}) {
-    for (int k = 0; k < rows->count; ++k) each(rows->rows[k]);
-  }
-}
-
 bool isHelp(const Verb& verb) { return &verb == &d88::program::kHelpVerb; }
 
 void putFileSystemNames(std::FILE* out) {
@@ -42,11 +34,11 @@ void putFileSystemNames(std::FILE* out) {
 bool putValueForms(std::FILE* out, OptionValue kind) {
   bool any = false;
   for (int v = 0; v < kVerbCount; ++v) {
-    forEachOption(*kVerbs[v], [&](const VerbOption& option) {
+    forEachOption(*kVerbs[v]->options, [&](const VerbOption& option) {
       if (option.value != kind) return;
       for (int w = 0; w < v; ++w) {
         bool seen = false;
-        forEachOption(*kVerbs[w], [&](const VerbOption& earlier) {
+        forEachOption(*kVerbs[w]->options, [&](const VerbOption& earlier) {
           seen = seen || (earlier.value == kind && std::strcmp(earlier.name, option.name) == 0);
         });
         if (seen) return;
@@ -117,7 +109,7 @@ void writeBash(std::FILE* out) {
     }
     std::fputs("      options=\"", out);
     const char* separator = "";
-    forEachOption(verb, [&](const VerbOption& option) {
+    forEachOption(*verb.options, [&](const VerbOption& option) {
       if (option.letter != '\0') {
         std::fprintf(out, "%s-%c", separator, option.letter);
         separator = " ";
@@ -178,7 +170,7 @@ void putQuoted(std::FILE* out, const char* text, bool toColon) {
 // "-C --directory": every form of the options that exclude this one, itself with them.
 void putExcluded(std::FILE* out, const Verb& verb, const VerbOption& option) {
   const char* separator = "";
-  forEachOption(verb, [&](const VerbOption& other) {
+  forEachOption(*verb.options, [&](const VerbOption& other) {
     const bool excluded =
         &other == &option || (option.exclusive != 0 && other.exclusive == option.exclusive);
     if (!excluded) return;
@@ -277,7 +269,8 @@ void writeZsh(std::FILE* out) {
       continue;
     }
     std::fputs("    _arguments -s -S \\\n", out);
-    forEachOption(verb, [&](const VerbOption& option) { putZshOption(out, verb, option); });
+    forEachOption(*verb.options,
+                  [&](const VerbOption& option) { putZshOption(out, verb, option); });
     std::fputs("      \"1:image:_files -g '$images'\"", out);
     if (verb.takesPatterns) std::fputs(" \\\n      '*:pattern:'", out);
     std::fputs("\n    ;;\n", out);

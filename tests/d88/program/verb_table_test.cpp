@@ -18,13 +18,6 @@ using d88::VerbOptions;
 using d88::program::kVerbCount;
 using d88::program::kVerbs;
 
-template <typename Each>
-void forEachOption(const Verb& verb, Each each) {
-  for (const VerbOptions* rows : {verb.options, &d88::kEveryVerbsOptions}) {
-    for (int k = 0; k < rows->count; ++k) each(rows->rows[k]);
-  }
-}
-
 TEST(VerbTable, EveryNameMeansOneVerbAndEveryOptionOneOption) {
   std::set<std::string> names;
   for (int v = 0; v < kVerbCount; ++v) {
@@ -38,7 +31,7 @@ TEST(VerbTable, EveryNameMeansOneVerbAndEveryOptionOneOption) {
 
     std::set<std::string> options;
     std::set<char> letters;
-    forEachOption(verb, [&](const VerbOption& option) {
+    forEachOption(*verb.options, [&](const VerbOption& option) {
       EXPECT_EQ(std::strncmp(option.name, "--", 2), 0) << option.name;
       EXPECT_TRUE(options.insert(option.name).second) << verb.name << " " << option.name;
       if (option.letter != '\0') {
@@ -69,7 +62,7 @@ TEST(VerbTable, TheHelpsMadeFromItAreWhole) {
     EXPECT_EQ(text.rfind("Usage: d88 " + std::string(verb.name) + " ", 0), 0u) << text;
     ASSERT_GE(text.size(), std::strlen(verb.notes));
     EXPECT_EQ(text.substr(text.size() - std::strlen(verb.notes)), verb.notes) << verb.name;
-    forEachOption(verb, [&](const VerbOption& option) {
+    forEachOption(*verb.options, [&](const VerbOption& option) {
       EXPECT_NE(text.find(option.name), std::string::npos) << verb.name << " " << option.name;
     });
     // No line of the help is wider than a terminal of 80 columns.
