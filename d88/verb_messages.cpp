@@ -7,6 +7,7 @@
 #include "console_text.h"
 #include "control_bytes.h"
 #include "guarded_files.h"
+#include "habits.h"
 #include "verb_help.h"
 
 namespace d88 {
@@ -24,6 +25,11 @@ int usageError(const Verb& verb, const char* error, const char* option) {
   if (option != nullptr) {
     std::fprintf(stderr, "%s: %s: ", kProgram, error);
     putShown(option, stderr);
+    // The option meant, where the one given is a habit of another tool or a slip of spelling.
+    char hint[kHintCapacity];
+    if (std::strcmp(error, kUnknownOption) == 0 && optionHint(verb, option, hint)) {
+      std::fprintf(stderr, "; %s", hint);
+    }
     std::fputc('\n', stderr);
   } else {
     std::fprintf(stderr, "%s: %s\n", kProgram, error);

@@ -17,7 +17,11 @@ constexpr int kExitIncomplete = 2;
 constexpr const char* kProgram = "d88";
 constexpr const char* kVersionText = "d88 " D88_VERSION "\n";
 
-// "d88: ERROR: OPTION" (or "d88: ERROR"), the verb's usage line and where its help is; returns
+// The error of an option no row of the verb names.
+constexpr const char* kUnknownOption = "unknown option";
+
+// "d88: ERROR: OPTION" (or "d88: ERROR"), with the option meant after an unknown one where a
+// habit or its spelling tells it, the verb's usage line and where its help is; returns
 // kExitCannotStart.
 int usageError(const Verb& verb, const char* error, const char* option);
 

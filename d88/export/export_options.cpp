@@ -4,6 +4,7 @@
 
 #include "command_line.h"
 #include "option_flags.h"
+#include "verb_messages.h"
 
 namespace d88::exporting {
 
@@ -53,7 +54,7 @@ class ExportLine : public CommandLineTaker {
       default: break;
     }
   }
-  void unknown(const char* argument) override { refuse(options_, "unknown option", argument); }
+  void unknown(const char* argument) override { refuse(options_, kUnknownOption, argument); }
 
  private:
   ExportOptions& options_;

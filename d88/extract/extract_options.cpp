@@ -4,6 +4,7 @@
 
 #include "command_line.h"
 #include "option_flags.h"
+#include "verb_messages.h"
 
 namespace d88::extract {
 
@@ -85,7 +86,7 @@ class ExtractLine : public CommandLineTaker {
       default: break;
     }
   }
-  void unknown(const char* argument) override { refuse(options_, "unknown option", argument); }
+  void unknown(const char* argument) override { refuse(options_, kUnknownOption, argument); }
 
  private:
   ExtractOptions& options_;

@@ -4,6 +4,7 @@
 
 #include "command_line.h"
 #include "option_flags.h"
+#include "verb_messages.h"
 
 namespace d88::info {
 
@@ -70,7 +71,7 @@ class InfoLine : public CommandLineTaker {
       default: break;
     }
   }
-  void unknown(const char* argument) override { refuse(options_, "unknown option", argument); }
+  void unknown(const char* argument) override { refuse(options_, kUnknownOption, argument); }
 
  private:
   InfoOptions& options_;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "file_size.h"
 #include "help_verb.h"
 #include "verb_help.h"
 #include "verb_messages.h"
@@ -28,8 +29,17 @@ int runD88(int argc, char* argv[], bool outputClosedAtStart) {
   if (is(verb, "-h", "--help")) return showProgramHelp(outputClosedAtStart);
   if (is(verb, "-V", "--version")) return writeOut(kVersionText, nullptr, outputClosedAtStart);
   const Verb* row = verbNamed(verb);
-  if (row == nullptr) return unknownVerb(verb);
-  return row->run(argc - 1, argv + 1, outputClosedAtStart);
+  if (row != nullptr) return row->run(argc - 1, argv + 1, outputClosedAtStart);
+  // A file named first is taken as an image to look at, as an archive tool lists an archive.
+  if (host::regularFileSize(verb) < 0) return unknownVerb(verb);
+  std::fputs("d88: ", stderr);
+  putShown(verb, stderr);
+  std::fputs(" is no verb: d88 info ", stderr);
+  putShown(verb, stderr);
+  std::fputc('\n', stderr);
+  static char info[] = "info";
+  argv[0] = info;
+  return verbNamed(info)->run(argc, argv, outputClosedAtStart);
 }
 
 }  // namespace d88::program

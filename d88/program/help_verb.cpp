@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "habits.h"
 #include "verb_help.h"
 #include "verb_messages.h"
 #include "verb_table.h"
@@ -38,6 +39,9 @@ int showProgramHelp(bool outputClosedAtStart) {
 int unknownVerb(const char* verb) {
   std::fputs("d88: unknown verb: ", stderr);
   putShown(verb, stderr);
+  // The verb meant, where the word is a habit of another tool or a slip of spelling.
+  char hint[kHintCapacity];
+  if (verbHint(kVerbs, kVerbCount, verb, hint)) std::fprintf(stderr, "; %s", hint);
   std::fprintf(stderr, "\n%s%s", kProgramUsage, kTryHelp);
   return kExitCannotStart;
 }
