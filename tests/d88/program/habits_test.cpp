@@ -12,7 +12,8 @@ namespace {
 
 using HabitsTest = support::ToolRunTest;
 
-std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+// The first line of a child's text, with its line end.
+std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n') + 1); }
 
 TEST_F(HabitsTest, AnUnknownVerbOrOptionNamesTheOneMeant) {
   const std::string image = imagePath(support::disksOfManyFiles(1));
@@ -43,7 +44,7 @@ TEST_F(HabitsTest, AnUnknownVerbOrOptionNamesTheOneMeant) {
   for (const Case& c : cases) {
     const support::ProcessResult result = runD88(c.arguments);
     EXPECT_EQ(result.exitStatus, 1) << c.line;
-    EXPECT_EQ(firstLine(result.standardError), c.line);
+    EXPECT_EQ(firstLine(result.standardError), support::textLines(c.line + "\n"));
     EXPECT_EQ(result.standardOutput, "") << c.line;
   }
 }
@@ -55,7 +56,8 @@ TEST_F(HabitsTest, AFileNamedFirstIsLookedAtWithInfo) {
   EXPECT_EQ(taken.exitStatus, asked.exitStatus);
   EXPECT_EQ(taken.standardOutput, asked.standardOutput);
   EXPECT_EQ(taken.standardError,
-            "d88: " + image + " is no verb: d88 info " + image + "\n" + asked.standardError);
+            support::textLines("d88: " + image + " is no verb: d88 info " + image + "\n") +
+                asked.standardError);
   // A word that names no file stays an unknown verb.
   EXPECT_EQ(runD88({image + ".missing"}).exitStatus, 1);
 }
