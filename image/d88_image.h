@@ -110,9 +110,8 @@ class D88Image {
   // entries as length holds. Returns the number of bytes written.
   int32_t readSectorIds(int32_t trackIndex, unsigned char* buffer, int32_t length);
 
-  // The most records a listing walk takes: the sector count of a record, which ends the walk
-  // where it equals the records listed, holds no more.
-  static constexpr int32_t kMostTrackRecords = 65535;
+  // The most records a listing walk takes (d88_records.h).
+  static constexpr int32_t kMostTrackRecords = kMostListedRecords;
 
   // Whether walkListing will be asked from now on: the reader then keeps also the marks that
   // make its stretches cheap to survey. Closes whatever was open.

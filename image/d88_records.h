@@ -37,6 +37,10 @@ struct D88DiskHeader {
   int32_t trackTable[kTrackCount] = {};  // offset of each track from this header; 0 = absent
 };
 
+// The most records a listing walk takes: the sector count of a record, which ends the walk
+// where it equals the records listed, holds no more.
+constexpr int32_t kMostListedRecords = 65535;
+
 // The 16-byte header in front of every sector's data.
 struct D88SectorHeader {
   static constexpr int32_t kSize = 16;

@@ -111,7 +111,7 @@ bool Extraction::openTop() {
                        topPath_, top_);
 }
 
-std::FILE* Extraction::problem() const { return startComplaint(options_.image); }
+std::FILE* Extraction::startProblem() const { return startComplaint(options_.image); }
 
 bool Extraction::extractDisk(int32_t index) {
   // A dry run is only its listing: where its reader has gone, it has nothing more to do.
@@ -151,7 +151,7 @@ bool Extraction::extractDisk(int32_t index) {
   if (state == walk::DirectoryState::Unreadable) {
     diskLine(index, index, "no directory: blank or another file system");
   } else if (state == walk::DirectoryState::Partial) {
-    std::fprintf(problem(),
+    std::fprintf(startProblem(),
                  "disk%02d: the directory is cut short: only the entries read are extracted\n",
                  index);
   }

@@ -109,12 +109,12 @@ class Extraction {
   // A line of the listing about disks disk to lastDisk.
   void diskLine(int32_t disk, int32_t lastDisk, const char* text);
   // Starts a line on standard error about the image: "d88: IMAGE: ".
-  std::FILE* problem() const;
+  std::FILE* startProblem() const;
   // The listing, on standard output: none with -q, nor with -p, whose output is the contents.
   bool listing() const { return !options_.quiet && !options_.toStandardOutput; }
   // Notes what became of a line of the listing: whether its reader has gone, which ends a dry
   // run, or why it could not be written.
-  void listed();
+  void noteLineListed();
   void folderLabel(int32_t disk, char (&label)[kDiskFolderLabelCapacity]) const {
     diskFolderLabel(disk, perDiskFolders_, label);
   }

@@ -31,7 +31,7 @@ bool looksLikeAnImage(const char* text) {
 
 }  // namespace
 
-void Extraction::listed() {
+void Extraction::noteLineListed() {
   outputUsed_ = true;
   // Each line of a dry run reaches its reader at once, which tells whether the reader is there.
   if (options_.dryRun) std::fflush(stdout);
@@ -45,7 +45,7 @@ void Extraction::diskLine(int32_t disk, int32_t lastDisk, const char* text) {
   std::printf("disk%02d", disk);
   if (lastDisk != disk) std::printf(" to disk%02d", lastDisk);
   std::printf(": %s\n", text);
-  listed();
+  noteLineListed();
 }
 
 FileStatus Extraction::tally(const Outcome& outcome, bool cutShort, int64_t bytesWritten,
@@ -96,14 +96,14 @@ void Extraction::report(int32_t disk, const WrittenName& wanted, const Outcome& 
   char label[kDiskFolderLabelCapacity];
   folderLabel(disk, label);
   char text[kStatusTextCapacity];
-  std::FILE* out = aProblem ? problem() : stdout;
+  std::FILE* out = aProblem ? startProblem() : stdout;
   std::fputs(label, out);
   host::putText(outcome.name.text, out);
   std::fprintf(out, aProblem ? ": %s" : "  %s",
                lineWords(status, outcome, run.contents, entry.header.fileSize, text));
   putRenamed(out, status, outcome, wanted.text);
   std::fputc('\n', out);
-  if (out == stdout) listed();
+  if (out == stdout) noteLineListed();
 }
 
 int Extraction::finish(bool outputClosedAtStart) {
@@ -116,7 +116,7 @@ int Extraction::finish(bool outputClosedAtStart) {
   bool incomplete = notWhole_ > 0 || outputFailed_;
   for (int32_t k = 0; k < options_.patternCount; ++k) {
     if (matched_.test(static_cast<size_t>(k))) continue;
-    std::fputs("no entry matches ", problem());
+    std::fputs("no entry matches ", startProblem());
     putShown(options_.patterns[k], stderr);
     // A second image given as an operand is taken as a pattern.
     if (looksLikeAnImage(options_.patterns[k])) {
@@ -127,11 +127,11 @@ int Extraction::finish(bool outputClosedAtStart) {
   }
   for (int32_t disk = image_.diskCount(); disk < kMostDisks; ++disk) {
     if (!options_.disks.test(static_cast<size_t>(disk))) continue;
-    std::fprintf(problem(), "no disk %d: the image holds %d\n", disk, image_.diskCount());
+    std::fprintf(startProblem(), "no disk %d: the image holds %d\n", disk, image_.diskCount());
     incomplete = true;
   }
   if (image_.readErrorSeen()) {
-    std::fputs("a read of the image failed\n", problem());
+    std::fputs("a read of the image failed\n", startProblem());
     incomplete = true;
   }
   if (listing()) {
@@ -141,11 +141,12 @@ int Extraction::finish(bool outputClosedAtStart) {
     if (skipped_ > 0) std::printf(", %d skipped", skipped_);
     if (notWhole_ > 0) std::printf("; %d not written whole", notWhole_);
     std::putchar('\n');
-    listed();
+    noteLineListed();
   }
   if (keptUnasked_ > 0) {
-    std::fprintf(problem(), "%d existing file%s kept: -o replaces them, -n skips them quietly\n",
-                 keptUnasked_, keptUnasked_ == 1 ? "" : "s");
+    std::fprintf(startProblem(),
+                 "%d existing file%s kept: -o replaces them, -n skips them quietly\n", keptUnasked_,
+                 keptUnasked_ == 1 ? "" : "s");
   }
   host::closeFolder(disk_);
   host::closeFolder(top_);
@@ -162,7 +163,7 @@ int Extraction::finish(bool outputClosedAtStart) {
   if (listingError_ == 0 && outputClosedAtStart) listingError_ = EBADF;
   if (listingError_ != 0) {
     // The files were written all the same: one line says what became of the listing alone.
-    std::fprintf(problem(), "the listing could not be written: %s\n",
+    std::fprintf(startProblem(), "the listing could not be written: %s\n",
                  outputClosedAtStart ? "standard output closed" : std::strerror(listingError_));
     incomplete = true;
   }

@@ -105,7 +105,7 @@ void Extraction::extractTree(int32_t disk, const file_systems::DiskFileSystem& f
       walkTreeEntries(image_, fileSystem, diskBuffers(), run_.treeNames, folderNumber(disk),
                       options_.rawNames, visit);
   if (!listed.read) {
-    std::fprintf(problem(), "disk%02d: the FAT cannot be read: nothing is extracted\n", disk);
+    std::fprintf(startProblem(), "disk%02d: the FAT cannot be read: nothing is extracted\n", disk);
     ++notWhole_;
   }
   closeTreeFolders();
@@ -290,7 +290,7 @@ void Extraction::treeProblem(int32_t disk, const TreeEntry* folder, fat12::Folde
     std::memcpy(path, label, sizeof label);
     if (path[0] == '\0') std::strcpy(path, "/");
   }
-  std::FILE* out = this->problem();
+  std::FILE* out = this->startProblem();
   host::putText(path, out);
   std::fprintf(out, ": %s\n", wordsOf(problem).phrase);
   ++notWhole_;
@@ -310,7 +310,7 @@ void Extraction::reportTree(int32_t disk, const TreeEntry& placed, const Outcome
   composeWrittenPath(placed.above, label, name, path);
   if (entry.isFolder) std::strcat(path, "/");
   char text[kStatusTextCapacity];
-  std::FILE* out = aProblem || warned ? problem() : stdout;
+  std::FILE* out = aProblem || warned ? startProblem() : stdout;
   host::putText(path, out);
   std::fprintf(out, aProblem || warned ? ": %s" : "  %s",
                lineWords(status, outcome, run.delivered, entry.size, text));
@@ -321,7 +321,7 @@ void Extraction::reportTree(int32_t disk, const TreeEntry& placed, const Outcome
   if (run.longerThanSize) std::fputs("; its chain goes on past its size", out);
   if (entry.sharesACluster) std::fputs("; a cluster of it is another file's too", out);
   std::fputc('\n', out);
-  if (out == stdout) listed();
+  if (out == stdout) noteLineListed();
 }
 
 }  // namespace d88::extract

@@ -97,9 +97,8 @@ class RecordChains {
   // before its count ends the walk.
   Found find(int64_t start, uint32_t id, ImageStream& file);
 
-  // The most records a listing walk takes: the sector count of a record, which ends the walk
-  // where it equals the records listed, holds no more.
-  static constexpr int32_t kMostListed = 65535;
+  // The most records a listing walk takes (d88_records.h).
+  static constexpr int32_t kMostListed = kMostListedRecords;
   // A listing walk that meets records for the first time, in the pool or beyond it, reads them
   // ahead of the walker and hands them on as one stretch: at most as many as it listed before
   // and at least this many, so that a walker that wants only the first records is handed few
