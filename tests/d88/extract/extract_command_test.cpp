@@ -372,6 +372,20 @@ TEST_F(ExtractTest, AFileFromBeforeTheRunIsKeptUnlessReplacingIsAsked) {
   }
 }
 
+// A file kept from before the run is the name of the entry that kept it: a later entry whose own
+// name it is moves on, as after a file this run made, and is written; it is not kept twice.
+TEST_F(ExtractTest, AnEntryNamedAsAFileAnEarlierEntryKeptMovesOn) {
+  writeWorkFile("out/README", "old");
+  writeWorkFile("out/README_2", "old 2");
+  const ProcessResult result = d88Extract(diskOf({"README", "README", "README_2"}), {"-C", "out"});
+  EXPECT_EQ(result.exitStatus, 2);
+  EXPECT_EQ(result.standardOutput, textLines("README_2_2  8 bytes, renamed, README_2 taken\n"
+                                             "1 file, 8 bytes into out; 2 not written whole\n"));
+  const Tree files = tree();
+  EXPECT_EQ(files.at("out/README_2"), text("old 2"));
+  EXPECT_EQ(files.at("out/README_2_2"), text("README_2"));
+}
+
 // Two names of one older file, hard links: each is a file from before the run under its own
 // name, kept as it is (silently with -n), or replaced with --overwrite; neither is taken for a
 // file of this run, which would move the second entry on to a new name.
