@@ -110,16 +110,13 @@ class D88Image {
   // entries as length holds. Returns the number of bytes written.
   int32_t readSectorIds(int32_t trackIndex, unsigned char* buffer, int32_t length);
 
-  // The most records a listing walk takes (d88_records.h).
-  static constexpr int32_t kMostTrackRecords = kMostListedRecords;
-
   // Whether walkListing will be asked from now on: the reader then keeps also the marks that
   // make its stretches cheap to survey. Closes whatever was open.
   void keepListingSurveys(bool keep);
 
   // Hands the listing walk of track trackIndex to walker, as readSectorIds lists it but bounded
-  // by no buffer, up to kMostTrackRecords records, in stretches it reads by their marks
-  // (listing_span.h); returns the records listed: 0 where the track is not present or the
+  // by no buffer, up to kMostListedRecords records (d88_records.h), in stretches it reads by their
+  // marks (listing_span.h); returns the records listed: 0 where the track is not present or the
   // marks are not kept.
   int32_t walkListing(int32_t trackIndex, ListingWalker& walker);
 

@@ -123,7 +123,7 @@ void describeProblems(const TrackSurvey& track, Emit emit, void* context) {
   }
   if (track.walkCut) {
     Text more;
-    more.add("the listing stops at %d records", image::D88Image::kMostTrackRecords);
+    more.add("the listing stops at %d records", image::kMostListedRecords);
     emit("listing-stops", more.bytes, context);
   }
 }

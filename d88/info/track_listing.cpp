@@ -122,7 +122,7 @@ void TrackListing::finish(int32_t listed) {
   inGroup_ = false;
   survey_.recordsBeyondRuns = survey_.records - inRuns_;
   survey_.check.foreignRecords = survey_.records - ownRecords_;
-  survey_.walkCut = listed == image::D88Image::kMostTrackRecords && lastCount_ != listed;
+  survey_.walkCut = listed == image::kMostListedRecords && lastCount_ != listed;
 }
 
 }  // namespace d88::info

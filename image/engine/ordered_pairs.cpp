@@ -40,8 +40,8 @@ bool OrderedPairs::lowerBound(uint32_t key, int32_t value, uint32_t& foundKey,
   } else {
     return false;
   }
-  foundKey = static_cast<uint32_t>(found >> 32);
-  foundValue = static_cast<int32_t>(found & 0xFFFFFFFFu);
+  foundKey = keyOf(found);
+  foundValue = valueOf(found);
   return true;
 }
 
@@ -104,7 +104,7 @@ void OrderedPairs::mergeRun(Entry* run, int32_t count, MergeRoom& room) {
   constexpr int32_t kBuckets = 1 << kRadixBits;
   Entry* from = run;
   Entry* to = run + count;
-  for (int shift = 32; shift < 64; shift += kRadixBits) {
+  for (int shift = kKeyShift; shift < 2 * kKeyShift; shift += kRadixBits) {
     int32_t starts[kBuckets + 1] = {};
     for (const Entry* at = from; at != from + count; ++at) {
       ++starts[((*at >> shift) & (kBuckets - 1)) + 1];

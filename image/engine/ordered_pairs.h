@@ -57,7 +57,7 @@ class OrderedPairs {
     for (int32_t slot = 0; slot < blocksInUse_; ++slot) {
       const Entry* first = block(slot);
       for (const Entry* at = first; at != first + filled_[slot]; ++at) {
-        visit(static_cast<uint32_t>(*at >> 32), static_cast<int32_t>(*at & 0xFFFFFFFFu));
+        visit(keyOf(*at), valueOf(*at));
       }
     }
   }
@@ -68,8 +68,7 @@ class OrderedPairs {
     for (int32_t slot = 0; slot < blocksInUse_; ++slot) {
       Entry* first = block(slot);
       for (Entry* at = first; at != first + filled_[slot]; ++at) {
-        *at = entryOf(static_cast<uint32_t>(*at >> 32),
-                      remap(static_cast<int32_t>(*at & 0xFFFFFFFFu)));
+        *at = entryOf(keyOf(*at), remap(valueOf(*at)));
       }
       lowest_[slot] = first[0];
     }
@@ -84,9 +83,13 @@ class OrderedPairs {
  private:
   // A pair as one number, so that its order is the order of numbers.
   using Entry = uint64_t;
+  static constexpr int kKeyShift = 32;
+  static constexpr Entry kValueBits = 0xFFFFFFFFu;
   static Entry entryOf(uint32_t key, int32_t value) {
-    return (uint64_t{key} << 32) | static_cast<uint32_t>(value);
+    return (Entry{key} << kKeyShift) | static_cast<uint32_t>(value);
   }
+  static uint32_t keyOf(Entry entry) { return static_cast<uint32_t>(entry >> kKeyShift); }
+  static int32_t valueOf(Entry entry) { return static_cast<int32_t>(entry & kValueBits); }
 
   // Every block but the last holds at least half a block, so that kCapacity pairs never need
   // more than this many blocks, even of the smallest size.

@@ -15,9 +15,7 @@ void RecordChains::limit(int32_t records, int32_t blockEntries, bool listingInde
   clear();
 }
 
-void RecordChains::clear() { empty(); }
-
-void RecordChains::empty() {
+void RecordChains::clear() {
   size_ = 0;
   indexed_ = 0;
   highestHeld_ = -1;
@@ -181,7 +179,7 @@ int32_t RecordChains::add(int32_t position, const D88SectorHeader& header, int32
       return kBeyond;
     }
     // It starts over, and the walk goes on from here as from a track's first record.
-    empty();
+    clear();
     ++counted_.startsOver;
     from = kNone;
   }

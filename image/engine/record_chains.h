@@ -82,7 +82,7 @@ class RecordChains {
   // clamped to what the storage allows, and keeps also what surveys of listing walks need where
   // `listingIndexes`; empties the pool. Tests shrink both limits.
   void limit(int32_t records, int32_t blockEntries, bool listingIndexes);
-  // Forgets every record: for another file.
+  // Forgets every record, with the indexes: for another file, or where a full pool starts over.
   void clear();
 
   // What a search from a track's first record found.
@@ -97,15 +97,13 @@ class RecordChains {
   // before its count ends the walk.
   Found find(int64_t start, uint32_t id, ImageStream& file);
 
-  // The most records a listing walk takes (d88_records.h).
-  static constexpr int32_t kMostListed = kMostListedRecords;
   // A listing walk that meets records for the first time, in the pool or beyond it, reads them
   // ahead of the walker and hands them on as one stretch: at most as many as it listed before
   // and at least this many, so that a walker that wants only the first records is handed few
   // more than it wants, and a long listing is handed on in a few stretches.
   static constexpr int32_t kLeastTakenAhead = 64;
   // Hands the listing walk from start to walker as stretches of segments and of records met
-  // beyond a full pool: up to kMostListed records, to the one whose count equals the number
+  // beyond a full pool: up to kMostListedRecords records, to the one whose count equals the number
   // listed with it (a count of 0 never does), or to the end of what the file holds; returns the
   // records listed. With the listing indexes kept, each stretch costs a lookup, and each mark a
   // walker asks for a scan of words of flags or a lookup; without them, nothing is listed.
@@ -131,8 +129,6 @@ class RecordChains {
   const ReaderCounters& counters() const { return counted_; }
 
  private:
-  // Empties the pool and its indexes: where it is full, or for another file.
-  void empty();
   // Lays the pool out again along its heavy paths, each one segment, and takes every record into
   // the indexes again at its new place.
   void relay();
@@ -272,11 +268,11 @@ class RecordChains {
   static constexpr int64_t kBeyondPerRecordHeld = 2;
   Record beyond_ = {};
   int64_t takenBeyond_ = 0;
-  // The listing indexes, kept only where asked: the records by place - count + kMostListed (a
-  // count of 0 left out), so that where a listing ends is one lookup, rising along the records of
-  // an ordinary track as they are added; by cylinder and head; by place,
-  // whether a run of consecutive sector numbers starts there, and whether a group of runs alike
-  // does (known once its run is whole); and the least and greatest count of each 64 places.
+  // The listing indexes, kept only where asked: the records by place - count + kMostListedRecords
+  // (a count of 0 left out), so that where a listing ends is one lookup, rising along the records
+  // of an ordinary track as they are added; by cylinder and head; by place, whether a run of
+  // consecutive sector numbers starts there, and whether a group of runs alike does (known once its
+  // run is whole); and the least and greatest count of each 64 places.
   bool listingIndexes_ = false;
   OrderedPairs byListEnd_;
   OrderedPairs byTrack_;

@@ -12,7 +12,7 @@ void RecordChains::noteForListings(int32_t place, bool first) {
   const Record& record = records_[place];
   byTrack_.add(cylinderAndHead(record.id), place);
   if (record.sectorCount != 0) {
-    byListEnd_.add(static_cast<uint32_t>(place - record.sectorCount + kMostListed), place);
+    byListEnd_.add(static_cast<uint32_t>(place - record.sectorCount + kMostListedRecords), place);
   }
   counted_.lookups += 2;
   const int32_t word = place / 64;
@@ -162,16 +162,19 @@ class RecordChains::BeyondSpan final : public MarkedSpan {
     return kNone;
   }
   int32_t lowestCount() const override {
-    int32_t lowest = records_[0].sectorCount;
-    for (int32_t k = 1; k <= last_; ++k)
-      lowest = std::min<int32_t>(lowest, records_[k].sectorCount);
-    return lowest;
+    return extremeCount([](int32_t a, int32_t b) { return std::min(a, b); });
   }
   int32_t highestCount() const override {
-    int32_t highest = records_[0].sectorCount;
-    for (int32_t k = 1; k <= last_; ++k)
-      highest = std::max<int32_t>(highest, records_[k].sectorCount);
-    return highest;
+    return extremeCount([](int32_t a, int32_t b) { return std::max(a, b); });
+  }
+
+ private:
+  // The count better than every other, taken record by record.
+  template <typename Better>
+  int32_t extremeCount(Better better) const {
+    int32_t extreme = records_[0].sectorCount;
+    for (int32_t k = 1; k <= last_; ++k) extreme = better(extreme, records_[k].sectorCount);
+    return extreme;
   }
 };
 
@@ -204,31 +207,31 @@ int32_t RecordChains::walkListing(int64_t start, ListingWalker& walker, ImageStr
         ++count;
         ++listed;
         ends = record.sectorCount == listed;
-        if (ends || listed == kMostListed || count == most) break;
+        if (ends || listed == kMostListedRecords || count == most) break;
         place = placeOf(record.next(), kNone, segment, file);
       }
       counted_.recordsListed += count;
-      if (!walker.span(BeyondSpan(*this, count)) || ends || listed == kMostListed) break;
+      if (!walker.span(BeyondSpan(*this, count)) || ends || listed == kMostListedRecords) break;
       // Where the walk stopped at the most it hands on at once, it reads on from the last.
       if (place == kBeyond) place = placeOf(beyondListed_[count - 1].next(), kNone, segment, file);
       continue;
     }
     // The records of the segment from place on that the walk lists: up to the most it takes,
     // and up to the first whose count equals the number listed with it.
-    const int32_t most = place + (kMostListed - listed) - 1;
+    const int32_t most = place + (kMostListedRecords - listed) - 1;
     takeAhead(segment, place, listed, std::min(most, place + std::max(listed, kLeastTakenAhead)),
               file);
     int32_t last = std::min(segmentEnd(segment) - 1, most);
     uint32_t key = 0;
     int32_t end = 0;
-    const auto sought = static_cast<uint32_t>(place - listed - 1 + kMostListed);
+    const auto sought = static_cast<uint32_t>(place - listed - 1 + kMostListedRecords);
     ++counted_.lookups;
     const bool ends =
         byListEnd_.lowerBound(sought, place, key, end) && key == sought && end <= last;
     if (ends) last = end;
     listed += last - place + 1;
     counted_.recordsListed += last - place + 1;
-    if (!walker.span(PoolSpan(*this, place, last)) || ends || listed == kMostListed) break;
+    if (!walker.span(PoolSpan(*this, place, last)) || ends || listed == kMostListedRecords) break;
     // A pool that starts over here forgets the places behind the walk, which keeps only IDs of
     // them, and goes on from the record it reached as from a new start.
     place = following(last, segment, file);

@@ -516,7 +516,7 @@ TEST_F(SectorAccessTest, AListingDecodesOnlyTheRecordsItLists) {
     int32_t listed;
   };
   const Case cases[] = {Case{3000, 1000, 1000}, Case{3000, 1, 1}, Case{3000, 65, 65},
-                        Case{65600, 0, image::engine::RecordChains::kMostListed}};
+                        Case{65600, 0, image::kMostListedRecords}};
   // The product's pool, and pools of seven and of 3,000 records, past which the walk goes on
   // record by record, in stretches longer than one handed on, and which start over.
   for (const int32_t pool : {image::engine::RecordChains::kCapacity, 7, 3000}) {

@@ -90,7 +90,7 @@ bool surveyTrackByWalk(const ReferenceReader& reference, int32_t index,
   survey.index = index;
   TrackWalk walk(survey);
   for (const ReferenceReader::ListedRecord& listed :
-       reference.listTrack(index, image::D88Image::kMostTrackRecords)) {
+       reference.listTrack(index, image::kMostListedRecords)) {
     image::D88SectorHeader header;
     header.id = {listed.C, listed.H, listed.R, listed.N};
     header.sectorCount = listed.sectorCount;
@@ -101,7 +101,7 @@ bool surveyTrackByWalk(const ReferenceReader& reference, int32_t index,
   // The walk ends at a record whose count equals the records walked, at the end of the image,
   // or, cut, at the most records a listing takes.
   survey.walkCut =
-      survey.records == image::D88Image::kMostTrackRecords && walk.lastCount() != survey.records;
+      survey.records == image::kMostListedRecords && walk.lastCount() != survey.records;
   return true;
 }
 
