@@ -27,6 +27,7 @@
 #include "reader_arguments.h"
 #include "reference_reader.h"
 #include "search_bound.h"
+#include "smallest_reader.h"
 
 namespace {
 
@@ -324,12 +325,8 @@ void drawnCalls(D88Image& image, ReferenceReader& reference, ArgumentSource& in)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // One reader of each kind of limits for every input: what it kept must not outlive a file.
-  // The smallest make a small input fill the pool, split the indexes and span the windows.
   static D88Image product;
-  static D88Image smallest;
-  static const bool limited =
-      (image::engine::Probe::limit(smallest, image::engine::ReaderLimits::smallest()), true);
-  (void)limited;
+  D88Image& smallest = fuzz::smallestReader();
   ArgumentSource in(data, size);
   D88Image& image = in.flag() ? smallest : product;
   enum Way { kCommandCalls, kMeetingWalks, kDrawnCalls, kExpandedChains };

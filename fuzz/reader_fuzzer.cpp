@@ -10,6 +10,7 @@
 #include "fuzz_input.h"
 #include "reader_arguments.h"
 #include "search_bound.h"
+#include "smallest_reader.h"
 
 namespace {
 
@@ -99,13 +100,9 @@ void exercise(D88Image& image, ArgumentSource& in) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  // One reader of each kind of limits for every input, so that reopening is exercised too; the
-  // smallest make a small input fill the pool, split the indexes and span the windows.
+  // One reader of each kind of limits for every input, so that reopening is exercised too.
   static D88Image product;
-  static D88Image smallest;
-  static const bool limited =
-      (image::engine::Probe::limit(smallest, image::engine::ReaderLimits::smallest()), true);
-  (void)limited;
+  D88Image& smallest = fuzz::smallestReader();
   ArgumentSource in(data, size);
   D88Image& image = in.flag() ? smallest : product;
   if (!image.open(fuzz::writeImage(data, size).c_str())) fail("a regular file did not open");
