@@ -2,9 +2,11 @@
 // and their other names, each verb's options with what their values take, and images by their
 // ending.
 //   make_completions BASH_OUTPUT ZSH_OUTPUT
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 
 #include "disk_file_system.h"
 #include "help_verb.h"
@@ -29,27 +31,35 @@ void putFileSystemNames(std::FILE* out) {
   }
 }
 
-// The forms the shell sees before a value of this kind, "-C | --directory=", over every verb;
-// false where no option takes one.
+// The forms the shell sees before a value of this kind, "-C | --directory=", each option once
+// over every verb; false where no option takes one.
 bool putValueForms(std::FILE* out, OptionValue kind) {
-  bool any = false;
+  std::vector<const char*> put;
   for (int v = 0; v < kVerbCount; ++v) {
     forEachOption(*kVerbs[v]->options, [&](const VerbOption& option) {
-      if (option.value != kind) return;
-      for (int w = 0; w < v; ++w) {
-        bool seen = false;
-        forEachOption(*kVerbs[w]->options, [&](const VerbOption& earlier) {
-          seen = seen || (earlier.value == kind && std::strcmp(earlier.name, option.name) == 0);
-        });
-        if (seen) return;
+      const auto same = [&](const char* name) { return std::strcmp(name, option.name) == 0; };
+      if (option.value != kind || std::any_of(put.begin(), put.end(), same)) return;
+      const char* separator = put.empty() ? "    " : " | ";
+      put.push_back(option.name);
+      if (option.letter != '\0') {
+        std::fprintf(out, "%s-%c", separator, option.letter);
+        separator = " | ";
       }
-      if (option.letter != '\0') std::fprintf(out, "%s-%c", any ? " | " : "    ", option.letter);
-      std::fprintf(out, "%s%s=", any || option.letter != '\0' ? " | " : "    ", option.name);
-      any = true;
+      std::fprintf(out, "%s%s=", separator, option.name);
     });
   }
-  if (any) std::fputs(")\n", out);
-  return any;
+  if (!put.empty()) std::fputs(")\n", out);
+  return !put.empty();
+}
+
+// Every verb's options, which d88 itself takes too: "-h --help -V --version".
+void putEveryVerbsOptions(std::FILE* out) {
+  const char* separator = "";
+  for (int k = 0; k < d88::kEveryVerbsOptions.count; ++k) {
+    const VerbOption& option = d88::kEveryVerbsOptions.rows[k];
+    std::fprintf(out, "%s-%c %s", separator, option.letter, option.name);
+    separator = " ";
+  }
 }
 
 void writeBash(std::FILE* out) {
@@ -84,8 +94,9 @@ void writeBash(std::FILE* out) {
     std::fprintf(out, "%s ", kVerbs[v]->name);
     if (kVerbs[v]->alias != nullptr) std::fprintf(out, "%s ", kVerbs[v]->alias);
   }
+  putEveryVerbsOptions(out);
   std::fputs(
-      "-h --help -V --version\" -- \"$word\"))\n"
+      "\" -- \"$word\"))\n"
       "    return\n"
       "  fi\n"
       "  local options\n"
@@ -237,7 +248,11 @@ void writeZsh(std::FILE* out) {
       "\n"
       "if (( CURRENT == 2 )); then\n"
       "  _describe -t verbs verb verbs\n"
-      "  compadd -- -h --help -V --version\n"
+      "  compadd -- ",
+      out);
+  putEveryVerbsOptions(out);
+  std::fputs(
+      "\n"
       "  return\n"
       "fi\n"
       "\n"
