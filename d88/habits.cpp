@@ -61,13 +61,46 @@ size_t editsBetween(const char* a, const char* b) {
   return d[m][n];
 }
 
-bool nearEnough(const char* word, const char* candidate, size_t& best) {
+// The edits that make a word another where they are few enough for the one to be meant by the
+// other (none is no slip), else more than kMostEdits.
+size_t slipBetween(const char* word, const char* candidate) {
   const size_t edits = editsBetween(word, candidate);
-  if (edits == 0 || edits > kMostEdits || 3 * edits >= std::strlen(word) || edits >= best) {
-    return false;
+  return edits == 0 || 3 * edits >= std::strlen(word) ? kMostEdits + 1 : edits;
+}
+
+// The name nearest by spelling to a word, among those offered, where one is near enough.
+class Nearest {
+ public:
+  explicit Nearest(const char* word) : word_(word) {}
+  void offer(const char* name) {
+    // Nothing further than kMostEdits is taken: the first name must come nearer than that.
+    const size_t edits = slipBetween(word_, name);
+    if (edits >= edits_) return;
+    edits_ = edits;
+    name_ = name;
   }
-  best = edits;
-  return true;
+  // "did you mean NAME?"; false where no name was near enough.
+  bool hint(char (&hint)[kHintCapacity]) const {
+    if (name_ == nullptr) return false;
+    std::snprintf(hint, sizeof hint, "did you mean %s?", name_);
+    return true;
+  }
+
+ private:
+  const char* word_;
+  size_t edits_ = kMostEdits + 1;
+  const char* name_ = nullptr;
+};
+
+// The habit that is the word, where fits(habit) holds: "MEANING: SHOWN".
+template <size_t N, typename Fits>
+bool habitHint(const Habit (&habits)[N], const char* word, Fits fits, char (&hint)[kHintCapacity]) {
+  for (const Habit& habit : habits) {
+    if (std::strcmp(word, habit.word) != 0 || !fits(habit)) continue;
+    std::snprintf(hint, sizeof hint, "%s: %s", habit.meaning, habit.shown);
+    return true;
+  }
+  return false;
 }
 
 bool verbHasOption(const Verb& verb, const char* name) {
@@ -81,39 +114,24 @@ bool verbHasOption(const Verb& verb, const char* name) {
 }  // namespace
 
 bool optionHint(const Verb& verb, const char* option, char (&hint)[kHintCapacity]) {
-  for (const Habit& habit : kOptionHabits) {
-    if (std::strcmp(option, habit.word) != 0 || !verbHasOption(verb, habit.meant)) continue;
-    std::snprintf(hint, sizeof hint, "%s: %s", habit.meaning, habit.shown);
-    return true;
-  }
+  const auto verbTakesIt = [&](const Habit& habit) { return verbHasOption(verb, habit.meant); };
+  if (habitHint(kOptionHabits, option, verbTakesIt, hint)) return true;
   // The name before a value given with "=" is the word spelled.
   char word[kLongestCompared + 1];
   std::snprintf(word, sizeof word, "%.*s", static_cast<int>(std::strcspn(option, "=")), option);
   if (std::strncmp(word, "--", 2) != 0) return false;
-  size_t best = kMostEdits + 1;
-  const char* nearest = nullptr;
-  forEachOption(*verb.options, [&](const VerbOption& candidate) {
-    if (nearEnough(word, candidate.name, best)) nearest = candidate.name;
-  });
-  if (nearest == nullptr) return false;
-  std::snprintf(hint, sizeof hint, "did you mean %s?", nearest);
-  return true;
+  Nearest nearest(word);
+  forEachOption(*verb.options, [&](const VerbOption& candidate) { nearest.offer(candidate.name); });
+  return nearest.hint(hint);
 }
 
 bool verbHint(const Verb* const* verbs, int count, const char* word, char (&hint)[kHintCapacity]) {
-  for (const Habit& habit : kVerbHabits) {
-    if (std::strcmp(word, habit.word) != 0) continue;
-    std::snprintf(hint, sizeof hint, "%s: %s", habit.meaning, habit.shown);
+  if (habitHint(
+          kVerbHabits, word, [](const Habit&) { return true; }, hint))
     return true;
-  }
-  size_t best = kMostEdits + 1;
-  const char* nearest = nullptr;
-  for (int k = 0; k < count; ++k) {
-    if (nearEnough(word, verbs[k]->name, best)) nearest = verbs[k]->name;
-  }
-  if (nearest == nullptr) return false;
-  std::snprintf(hint, sizeof hint, "did you mean %s?", nearest);
-  return true;
+  Nearest nearest(word);
+  for (int k = 0; k < count; ++k) nearest.offer(verbs[k]->name);
+  return nearest.hint(hint);
 }
 
 }  // namespace d88

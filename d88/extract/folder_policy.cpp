@@ -5,10 +5,19 @@
 
 namespace d88::extract {
 
+namespace {
+
+// Why a file is not written, for a host error.
+const char* reasonFor(int error) {
+  return error == host::kNoTemporaryName ? kNoTemporaryNameReason : std::strerror(error);
+}
+
+}  // namespace
+
 Outcome notWrittenFor(int error) {
   Outcome outcome;
   outcome.status = FileStatus::NotWritten;
-  outcome.reason = error == host::kNoTemporaryName ? kNoTemporaryNameReason : std::strerror(error);
+  outcome.reason = reasonFor(error);
   return outcome;
 }
 
@@ -56,9 +65,8 @@ Outcome FolderPolicy::claim(const host::Folder& folder, int32_t folderNumber, ho
   int32_t racesLeft = kLookAgainAfterRaces;
   const auto fail = [&](int error) {
     if (created) host::discardNewFile(folder, file);
-    const Outcome failed = notWrittenFor(error);
-    outcome.status = failed.status;
-    outcome.reason = failed.reason;
+    outcome.status = FileStatus::NotWritten;
+    outcome.reason = reasonFor(error);
     return outcome;
   };
   for (int32_t n = from; n <= FilesOfThisRun::kCapacity + 1;) {
