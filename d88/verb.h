@@ -7,7 +7,7 @@
 namespace d88 {
 
 // What an option takes after it, as its help names it and the completions offer it.
-enum class OptionValue { None, Folder, Disks, FileSystem };
+enum class OptionValue { None, Folder, Disks, FileSystem, Pattern };
 
 struct VerbOption {
   int key;                // the verb's own name of it, which its command line is read by
@@ -45,8 +45,8 @@ struct Verb {
   const char* name;
   const char* alias;     // a shorter name of it, or none
   const char* summary;   // what it does, a line of d88's help and of the completions
-  const char* operands;  // after its name on the usage line: [OPTIONS] IMAGE
-  bool takesPatterns;    // whether operands after the image are patterns
+  const char* operands;  // after its name on the usage line: [OPTIONS] IMAGE...
+  bool takesPatterns;    // whether operands that name no file are patterns
   const char* about;     // its help before the options
   const VerbOptions* options;
   int helpColumn;     // where the help's words of an option start

@@ -677,6 +677,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   infoArgv.push_back(imagePath.data());
   const int infoArgc = static_cast<int>(infoArgv.size());
   infoArgv.push_back(nullptr);
+  // The same as text, with names as bytes, made before the run gathers its operands in argv.
+  char rawNames[] = "--raw-names";
+  std::vector<char*> textArgv = infoArgv;
+  if (size % 3 == 0) textArgv[2] = rawNames;
   std::setlocale(LC_CTYPE, size % 4 < 2 ? "C.UTF-8" : "C");
   int infoStatus = 0;
   const std::string report = capturedOutput(
@@ -689,9 +693,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     checkJsonReport(report, entries);
     // The same as text, with names as bytes, on inputs small enough for a second run.
     if (size <= kLargestTrackListingInput) {
-      char rawNames[] = "--raw-names";
-      std::vector<char*> textArgv = infoArgv;
-      textArgv[2] = rawNames;
       int textStatus = 0;
       const std::string text = capturedOutput(
           [&] {
@@ -744,6 +745,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   char fresh[] = "fresh";
   char here[] = ".";
   char halfTrack[] = "--file-system=halftrack";
+  char asPattern[] = "-e";
   std::vector<char*> extractArgv = {extract, quiet, halfTrack};
   if (toStandardOutput) {
     extractArgv.push_back(standardOutput);
@@ -754,7 +756,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (besideNeighbours) extractArgv.push_back(size % 8 == 7 ? skipExisting : overwrite);
   if (diskZeroOnly) extractArgv.push_back(diskZero);
   extractArgv.push_back(imagePath.data());
-  if (!pattern.empty()) extractArgv.push_back(pattern.data());
+  // A pattern that names a neighbour's file is still a pattern.
+  if (!pattern.empty()) extractArgv.insert(extractArgv.end(), {asPattern, pattern.data()});
   const int extractArgc = static_cast<int>(extractArgv.size());
   extractArgv.push_back(nullptr);
   int extractStatus = 0;

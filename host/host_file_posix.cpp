@@ -35,6 +35,12 @@ platform::FileIdentity regularFileOf(int descriptor) {
   return identityOf(status);
 }
 
+platform::FileIdentity regularFileAt(const char* path) {
+  struct stat status;
+  if (::stat(path, &status) != 0 || !S_ISREG(status.st_mode)) return platform::FileIdentity();
+  return identityOf(status);
+}
+
 HostFile openHostFile(const char* hostName, const GuardedFiles& guarded) {
   if (!isHostFileName(hostName)) return refused(-1, WriteOutcome::NameRefused);
   // Looked at before anything opens it: only an absent name or a plain file that none of the

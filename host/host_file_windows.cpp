@@ -6,6 +6,7 @@
 
 #include "host_file.h"
 #include "host_name.h"
+#include "program_arguments.h"
 #include "windows_file_identity.h"
 
 namespace host {
@@ -14,6 +15,7 @@ namespace {
 
 constexpr DWORD kNotPlain = FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY;
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+constexpr int kWidePathCapacity = 32768;
 
 HostFile refused(HANDLE handle, WriteOutcome reason) {
   if (handle != INVALID_HANDLE_VALUE) ::CloseHandle(handle);
@@ -45,6 +47,21 @@ platform::FileIdentity regularFileOf(int descriptor) {
     return platform::FileIdentity();
   }
   return platform::identityOf(information);
+}
+
+platform::FileIdentity regularFileAt(const char* path) {
+  // A path from the command line, in the code page of the program's arguments.
+  static wchar_t wide[kWidePathCapacity];
+  if (!platform::argumentTextAsWide(path, wide, kWidePathCapacity)) return platform::FileIdentity();
+  const HANDLE look = ::CreateFileW(wide, FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (look == INVALID_HANDLE_VALUE) return platform::FileIdentity();
+  BY_HANDLE_FILE_INFORMATION information;
+  const bool plain = ::GetFileType(look) == FILE_TYPE_DISK &&
+                     ::GetFileInformationByHandle(look, &information) &&
+                     (information.dwFileAttributes & kNotPlain) == 0;
+  ::CloseHandle(look);
+  return plain ? platform::identityOf(information) : platform::FileIdentity();
 }
 
 HostFile openHostFile(const char* hostName, const GuardedFiles& guarded) {

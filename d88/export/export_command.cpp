@@ -12,6 +12,7 @@
 #include "guarded_files.h"
 #include "image_folder.h"
 #include "image_judgement.h"
+#include "image_runs.h"
 #include "output_folder.h"
 #include "process_setup.h"
 #include "raw_layout.h"
@@ -84,10 +85,13 @@ const char* fillText(Fill fill) {
 }
 
 // The storage of one run, in static storage: the buffers the judgement of the image walks
-// with, and one track of a raw image.
+// with, the files no raw image may be, the images' folders, and one track of a raw image.
 struct ExportRun {
   walk::WalkBuffers buffers;
   fat12::TreeBuffers tree;
+  host::GuardedFiles guarded;
+  ImageFolders folders;  // each image's, where a run takes several
+  char folderPath[kFolderPathCapacity] = {};
   unsigned char track[kMostSectorsPerTrack * kLargestSector] = {};
 };
 
@@ -278,17 +282,16 @@ int Export::finish() {
 
 }  // namespace
 
-int runExport(int argc, char* argv[], bool outputClosedAtStart) {
-  const ExportOptions options = parseExportOptions(argc, argv);
-  if (options.help) return showVerbHelp(kExportVerb, outputClosedAtStart);
-  if (options.version) return writeOut(kVersionText, nullptr, outputClosedAtStart);
-  if (options.error != nullptr) return usageError(kExportVerb, options.error, options.option);
-  static image::D88Image image;
-  static ExportRun run;
-  static host::GuardedFiles guarded;
+namespace {
+
+// Exports one image, as a run of it alone would; returns its status.
+int exportImage(image::D88Image& image, ExportRun& run, const ExportOptions& options,
+                const RunImages& images, bool outputClosedAtStart) {
+  host::GuardedFiles& guarded = run.guarded;
   guarded = host::GuardedFiles();
   guarded.output = host::regularFileOf(1);
   guarded.error = host::regularFileOf(2);
+  images.guard(guarded);
   errno = 0;
   if (!image.open(options.image)) return openFailure(options.image, errno != 0 ? errno : EIO);
   guarded.image = image.imageIdentity();
@@ -312,10 +315,44 @@ int runExport(int argc, char* argv[], bool outputClosedAtStart) {
   return exporting.finish();
 }
 
-const Verb kExportVerb = {
-    "export",          nullptr, "write each disk's sectors as a raw image, diskNN.img",
-    "[OPTIONS] IMAGE", false,   kAbout,
-    &kExportOptions,   23,      kNotes,
-    runExport};
+}  // namespace
+
+int runExport(int argc, char* argv[], bool outputClosedAtStart) {
+  ExportOptions options = parseExportOptions(argc, argv);
+  if (options.help) return showVerbHelp(kExportVerb, outputClosedAtStart);
+  if (options.version) return writeOut(kVersionText, nullptr, outputClosedAtStart);
+  if (options.error != nullptr) return usageError(kExportVerb, options.error, options.option);
+  static image::D88Image image;
+  static ExportRun run;
+  static RunImages images;
+  if (!images.learn(options.images, options.imageCount)) {
+    return usageError(kExportVerb, "too many images", nullptr);
+  }
+  run.folders.start(options.directory, options.imageCount);
+  RunStatus status;
+  for (int32_t k = 0; k < options.imageCount; ++k) {
+    options.image = options.images[k];
+    if (!run.folders.next(options.image, run.folderPath, options.directory)) {
+      status.add(openFailure(options.image, ENAMETOOLONG));
+      continue;
+    }
+    if (options.directory == nullptr) options.directory = run.folderPath;
+    status.add(exportImage(image, run, options, images, outputClosedAtStart));
+    // Where the reader of the listing has gone, the images after have nothing to say.
+    if (std::ferror(stdout) && host::outputReaderGone()) break;
+  }
+  return status.status();
+}
+
+const Verb kExportVerb = {"export",
+                          nullptr,
+                          "write each disk's sectors as a raw image, diskNN.img",
+                          "[OPTIONS] IMAGE...",
+                          false,
+                          kAbout,
+                          &kExportOptions,
+                          23,
+                          kNotes,
+                          runExport};
 
 }  // namespace d88::exporting

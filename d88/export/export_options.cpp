@@ -35,11 +35,11 @@ constexpr VerbOption kRows[] = {
 
 class ExportLine : public CommandLineTaker {
  public:
-  explicit ExportLine(ExportOptions& options) : options_(options) {}
-  int images = 0;
+  ExportLine(ExportOptions& options, char* argv[]) : options_(options), argv_(argv) {}
 
   void operand(char* argument) override {
-    if (images++ == 0) options_.image = argument;
+    // Never ahead of the reading: nothing unread is overwritten.
+    argv_[1 + options_.imageCount++] = argument;
   }
   void option(const VerbOption& option, const char* value, const char* argument) override {
     switch (option.key) {
@@ -58,6 +58,7 @@ class ExportLine : public CommandLineTaker {
 
  private:
   ExportOptions& options_;
+  char** argv_;
 };
 
 }  // namespace
@@ -66,11 +67,12 @@ const VerbOptions kExportOptions = {kRows, static_cast<int>(std::size(kRows))};
 
 ExportOptions parseExportOptions(int argc, char* argv[]) {
   ExportOptions options;
-  ExportLine line(options);
+  ExportLine line(options, argv);
   readCommandLine(argc, argv, kExportOptions, line);
   if (options.help || options.version) return options;
-  if (line.images == 0) refuse(options, "no image given", nullptr);
-  if (line.images > 1) refuse(options, "more than one image given", nullptr);
+  if (options.imageCount == 0) refuse(options, "no image given", nullptr);
+  options.images = argv + 1;
+  options.image = options.imageCount > 0 ? argv[1] : nullptr;
   if (options.overwrite && options.skipExisting) {
     refuse(options, "--overwrite and --skip-existing exclude each other", nullptr);
   }

@@ -21,6 +21,7 @@
 #include "guarded_files.h"
 #include "image_folder.h"
 #include "image_judgement.h"
+#include "image_runs.h"
 #include "image_warnings.h"
 #include "name_pattern.h"
 #include "new_folder_paths.h"
@@ -72,9 +73,8 @@ constexpr const char* kNotes =
     "command line is wrong, the image cannot be opened or is no D88 image, the\n"
     "folder cannot be made or standard output is the image.\n";
 
-// Converts the pattern operands; false when they do not fit or do not convert.
+// Converts the patterns; false when they do not fit or do not convert.
 bool takePatterns(const ExtractOptions& options, ExtractRun& run) {
-  if (options.patternCount > kMostPatterns) return false;
   int32_t used = 0;
   for (int32_t k = 0; k < options.patternCount; ++k) {
     char* text = run.patternText + used;
@@ -306,24 +306,16 @@ void warnOfDisks(image::D88Image& image, const char* path) {
 
 }  // namespace
 
-int runExtract(int argc, char* argv[], bool outputClosedAtStart) {
-  const ExtractOptions options = parseExtractOptions(argc, argv);
-  if (options.help) {
-    return showVerbHelp(kExtractVerb, outputClosedAtStart);
-  }
-  if (options.version) {
-    return writeOut(kVersionText, nullptr, outputClosedAtStart);
-  }
-  if (options.error != nullptr) return usageError(kExtractVerb, options.error, options.option);
-  // The run's own reader, and its storage.
-  static image::D88Image image;
-  static ExtractRun run;
-  if (!takePatterns(options, run)) return usageError(kExtractVerb, "too many patterns", nullptr);
+namespace {
 
+// Extracts one image, as a run of it alone would; returns its status.
+int extractImage(image::D88Image& image, ExtractRun& run, const ExtractOptions& options,
+                 const RunImages& images, bool outputClosedAtStart) {
   host::GuardedFiles& guarded = run.guarded;
   guarded = host::GuardedFiles();
   guarded.output = host::regularFileOf(1);
   guarded.error = host::regularFileOf(2);
+  images.guard(guarded);
   errno = 0;
   if (!image.open(options.image)) return openFailure(options.image, errno != 0 ? errno : EIO);
   guarded.image = image.imageIdentity();
@@ -339,7 +331,6 @@ int runExtract(int argc, char* argv[], bool outputClosedAtStart) {
   run.filesOfThisRun.clear();
   run.namesOfThisRun.clear();
   run.treeNames.clear();
-  if (options.toStandardOutput) host::useBinaryStandardOutput();
 
   Extraction extraction(image, run, options);
   if (!extraction.openTop()) return kExitCannotStart;
@@ -349,10 +340,53 @@ int runExtract(int argc, char* argv[], bool outputClosedAtStart) {
   return extraction.finish(outputClosedAtStart);
 }
 
+}  // namespace
+
+int runExtract(int argc, char* argv[], bool outputClosedAtStart) {
+  // The options in static storage, with room for every pattern; the image and its folder change
+  // from one image to the next.
+  static ExtractOptions options;
+  options = parseExtractOptions(argc, argv);
+  if (options.help) {
+    return showVerbHelp(kExtractVerb, outputClosedAtStart);
+  }
+  if (options.version) {
+    return writeOut(kVersionText, nullptr, outputClosedAtStart);
+  }
+  if (options.error != nullptr) return usageError(kExtractVerb, options.error, options.option);
+  // The run's own reader, and its storage.
+  static image::D88Image image;
+  static ExtractRun run;
+  static RunImages images;
+  if (!takePatterns(options, run)) return usageError(kExtractVerb, "too many patterns", nullptr);
+  if (!images.learn(options.images, options.imageCount)) {
+    return usageError(kExtractVerb, "too many images", nullptr);
+  }
+  if (options.toStandardOutput) host::useBinaryStandardOutput();
+
+  const char* asked = options.directory;
+  run.folders.start(asked, options.imageCount);
+  RunStatus status;
+  for (int32_t k = 0; k < options.imageCount; ++k) {
+    options.image = options.images[k];
+    // Standard output takes the contents, and no folder is made.
+    if (!options.toStandardOutput &&
+        !run.folders.next(options.image, run.folderPath, options.directory)) {
+      status.add(openFailure(options.image, ENAMETOOLONG));
+      continue;
+    }
+    if (options.directory == nullptr) options.directory = run.folderPath;
+    status.add(extractImage(image, run, options, images, outputClosedAtStart));
+    // Where the reader of standard output has gone, the images after have nowhere to go.
+    if (std::ferror(stdout) && host::outputReaderGone()) break;
+  }
+  return status.status();
+}
+
 const Verb kExtractVerb = {"extract",
                            "x",
                            "get the files out into a folder, one folder per disk",
-                           "[OPTIONS] IMAGE [PATTERN...]",
+                           "[OPTIONS] IMAGE... [PATTERN...]",
                            true,
                            kAbout,
                            &kExtractOptions,

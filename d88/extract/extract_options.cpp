@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "command_line.h"
+#include "image_runs.h"
 #include "option_flags.h"
 #include "verb_messages.h"
 
@@ -22,6 +23,7 @@ enum Key {
   kQuiet,
   kRawNames,
   kIgnoreCase,
+  kPattern,
 };
 
 // Options of one number exclude each other.
@@ -58,15 +60,31 @@ constexpr VerbOption kRows[] = {
      "keep the names' bytes instead of decoding Shift_JIS", "keep the names' bytes", kNone},
     {kIgnoreCase, 'i', "--ignore-case", OptionValue::None, nullptr,
      "let PATTERNs match letters of either case", "let patterns match either case", kNone},
+    {kPattern, 'e', "--pattern", OptionValue::Pattern, "PATTERN",
+     "take PATTERN as a pattern, even where it names a file",
+     "a pattern, even where it names a file", kNone},
 };
 
 class ExtractLine : public CommandLineTaker {
  public:
   ExtractLine(ExtractOptions& options, char* argv[]) : options_(options), argv_(argv) {}
-  int operands = 0;
+  int32_t firstOperandPattern = -1;  // where the first operand that is no image stands
 
   void operand(char* argument) override {
-    argv_[1 + operands++] = argument;  // never ahead of the reading: nothing unread is overwritten
+    if (namesAnImage(argument)) {
+      // Never ahead of the reading: nothing unread is overwritten.
+      argv_[1 + options_.imageCount++] = argument;
+      return;
+    }
+    if (firstOperandPattern < 0) firstOperandPattern = options_.patternCount;
+    pattern(argument);
+  }
+  void pattern(const char* text) {
+    if (options_.patternCount == kMostPatterns) {
+      refuse(options_, "too many patterns", nullptr);
+      return;
+    }
+    options_.patterns[options_.patternCount++] = text;
   }
   void option(const VerbOption& option, const char* value, const char* argument) override {
     switch (option.key) {
@@ -81,6 +99,7 @@ class ExtractLine : public CommandLineTaker {
       case kQuiet: options_.quiet = true; break;
       case kRawNames: options_.rawNames = true; break;
       case kIgnoreCase: options_.ignoreCase = true; break;
+      case kPattern: takePattern(value, argument); break;
       case kHelpKey: options_.help = true; break;
       case kVersionKey: options_.version = true; break;
       default: break;
@@ -88,7 +107,27 @@ class ExtractLine : public CommandLineTaker {
   }
   void unknown(const char* argument) override { refuse(options_, kUnknownOption, argument); }
 
+  // Where no operand names a file, the first is the image all the same: the run says why it
+  // cannot be opened.
+  void takeFirstOperandAsImage(char* argv[]) {
+    if (options_.imageCount > 0 || firstOperandPattern < 0) return;
+    argv[1] = const_cast<char*>(options_.patterns[firstOperandPattern]);
+    options_.imageCount = 1;
+    --options_.patternCount;
+    for (int32_t k = firstOperandPattern; k < options_.patternCount; ++k) {
+      options_.patterns[k] = options_.patterns[k + 1];
+    }
+  }
+
  private:
+  void takePattern(const char* value, const char* argument) {
+    if (value == nullptr) {
+      refuse(options_, "option needs a value", argument);
+    } else {
+      pattern(value);
+    }
+  }
+
   ExtractOptions& options_;
   char** argv_;
 };
@@ -102,18 +141,16 @@ ExtractOptions parseExtractOptions(int argc, char* argv[]) {
   ExtractLine line(options, argv);
   readCommandLine(argc, argv, kExtractOptions, line);
   if (options.help || options.version) return options;
-  if (line.operands == 0) refuse(options, "no image given", nullptr);
+  line.takeFirstOperandAsImage(argv);
+  if (options.imageCount == 0) refuse(options, "no image given", nullptr);
   if (options.overwrite && options.skipExisting) {
     refuse(options, "--overwrite and --skip-existing exclude each other", nullptr);
   }
   if (options.dryRun && options.toStandardOutput) {
     refuse(options, "--list and --stdout exclude each other", nullptr);
   }
-  if (line.operands > 0) {
-    options.image = argv[1];
-    options.patterns = argv + 2;
-    options.patternCount = line.operands - 1;
-  }
+  options.images = argv + 1;
+  options.image = options.imageCount > 0 ? argv[1] : nullptr;
   return options;
 }
 

@@ -1,5 +1,7 @@
-// The command line of d88 extract: IMAGE [PATTERN...] with options in the GNU style, anywhere
-// before or after the operands; "--" ends the options.
+// The command line of d88 extract: IMAGE... [PATTERN...] with options in the GNU style, anywhere
+// before or after the operands; "--" ends the options. An operand naming an existing regular
+// file is an image, any other a pattern, as is the value of -e; where no operand names a file,
+// the first is the image all the same, which the run cannot open.
 #pragma once
 
 #include <bitset>
@@ -13,11 +15,14 @@ namespace d88::extract {
 
 // As many disks as the reader finds in one image.
 constexpr int32_t kMostDisks = image::D88Image::kMaxDisks;
+constexpr int32_t kMostPatterns = 1024;
 
 struct ExtractOptions {
-  const char* image = nullptr;
-  char** patterns = nullptr;  // the PATTERN operands, in order
-  int patternCount = 0;
+  const char* image = nullptr;  // the image being extracted: each of images in turn
+  char** images = nullptr;      // the operands naming images, gathered at the front of argv
+  int32_t imageCount = 0;
+  const char* patterns[kMostPatterns] = {};  // the other operands and -e's values, in order
+  int32_t patternCount = 0;
   const char* directory = nullptr;  // -C, --directory; none: a folder named after the image
   std::bitset<kMostDisks> disks;    // --disk; none set: every disk
   bool flat = false;                // --flat
@@ -40,7 +45,7 @@ struct ExtractOptions {
 // The options d88 extract takes, as its help and the completions show them.
 extern const VerbOptions kExtractOptions;
 
-// Parses argv[1] on (argv[0] is the verb). The operands are gathered at the front of argv, from
+// Parses argv[1] on (argv[0] is the verb). The images are gathered at the front of argv, from
 // argv[1] on, in their order.
 ExtractOptions parseExtractOptions(int argc, char* argv[]);
 

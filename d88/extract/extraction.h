@@ -21,6 +21,7 @@
 #include "folder_policy.h"
 #include "guarded_files.h"
 #include "image_folder.h"
+#include "image_runs.h"
 #include "new_folder_paths.h"
 #include "output_folder.h"
 #include "taken_names.h"
@@ -31,7 +32,6 @@
 
 namespace d88::extract {
 
-constexpr int32_t kMostPatterns = 1024;
 constexpr int32_t kPatternTextCapacity = 65536;  // all patterns as UTF-8
 // The fixed storage one run of the verb works with beside its reader: the walk's buffers, the
 // files it has made or kept, the files it never writes, and the patterns as UTF-8, the encoding
@@ -46,6 +46,8 @@ struct ExtractRun {
   TakenNames namesOfThisRun;        // those the run gives, or a dry run would give
   NewFolderPaths pathsInNewFolder;  // those every entry gets in a new folder, which patterns match
   host::GuardedFiles guarded;
+  ImageFolders folders;  // each image's, where a run takes several
+  char folderPath[kFolderPathCapacity] = {};
   char patternText[kPatternTextCapacity] = {};
   const char* patterns[kMostPatterns] = {};
 };

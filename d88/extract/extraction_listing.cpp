@@ -17,10 +17,10 @@ namespace d88::extract {
 
 namespace {
 
-// Whether text names an existing file whose name ends in .d88 or .88d, in any letter case.
-bool looksLikeAnImage(const char* text) {
+// Whether text ends in .d88 or .88d, in any letter case, and names no file: a missing image.
+bool looksLikeAMissingImage(const char* text) {
   const size_t length = std::strlen(text);
-  if (length < 4 || host::regularFileSize(text) < 0) return false;
+  if (length < 4 || host::regularFileSize(text) >= 0) return false;
   const char* ending = text + length - 4;
   char lower[5] = {};
   for (int32_t i = 0; i < 4; ++i) {
@@ -118,9 +118,9 @@ int Extraction::finish(bool outputClosedAtStart) {
     if (matched_.test(static_cast<size_t>(k))) continue;
     std::fputs("no entry matches ", startProblem());
     putShown(options_.patterns[k], stderr);
-    // A second image given as an operand is taken as a pattern.
-    if (looksLikeAnImage(options_.patterns[k])) {
-      std::fputs(" (an image? d88 extract takes one image a run)", stderr);
+    // An image's name that names no file is taken as a pattern.
+    if (looksLikeAMissingImage(options_.patterns[k])) {
+      std::fputs(" (an image? no such file: taken as a pattern)", stderr);
     }
     std::fputc('\n', stderr);
     incomplete = true;

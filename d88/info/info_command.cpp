@@ -10,6 +10,7 @@
 #include "extraction_here.h"
 #include "file_size.h"
 #include "image_judgement.h"
+#include "image_runs.h"
 #include "image_warnings.h"
 #include "info_options.h"
 #include "info_report.h"
@@ -190,25 +191,14 @@ ImageTotals reportDisks(image::D88Image& image, InfoRun& run, InfoJudgements& ju
   return totals;
 }
 
-}  // namespace
-
-int runInfo(int argc, char* argv[], bool outputClosedAtStart) {
-  // The run's own reader, and its storage.
-  static image::D88Image image;
-  static InfoRun run;
-  static InfoJudgements judgements;
+// Reports one image, as a run of it alone would; returns its status.
+// Of several images, each report is a JSON document on one line, or a text after a blank line
+// where another came before it.
+int reportImage(image::D88Image& image, InfoRun& run, InfoJudgements& judgements,
+                const InfoOptions& options, bool oneLine, int32_t& reportsBegun,
+                bool outputClosedAtStart) {
   TrackSurveys& trackSurveys = run.trackSurveys;
   ExtractionHere& here = judgements.here;
-  const InfoOptions options = parseInfoOptions(argc, argv);
-  if (options.help) {
-    return showVerbHelp(kInfoVerb, outputClosedAtStart);
-  }
-  if (options.version) {
-    return writeOut(kVersionText, nullptr, outputClosedAtStart);
-  }
-  if (options.error != nullptr) {
-    return usageError(kInfoVerb, options.error, options.option);
-  }
   errno = 0;
   // Every record of every track is surveyed only with -s.
   image.keepListingSurveys(options.sectors);
@@ -232,12 +222,13 @@ int runInfo(int argc, char* argv[], bool outputClosedAtStart) {
   trackSurveys.clear();
   const ReportFor reportFor =
       options.asD88extract ? ReportFor::D88extractHere : ReportFor::D88Extract;
-  JsonReport json(stdout, reportFor);
+  JsonReport json(stdout, reportFor, oneLine);
   TextReport text(stdout, nameStyle(options), reportFor);
   InfoReport& report = options.json ? static_cast<InfoReport&>(json) : text;
   const ImageJudgement judgement = judgeImage(image, run.buffers, run.tree.tree);
   Warnings& imageWarnings = judgements.imageWarnings;
   imageWarnings.clear();
+  if (reportsBegun++ > 0 && !options.json) std::putchar('\n');
   report.beginImage(options.image, image.diskCount(),
                     judgement.isImage ? nullptr : judgement.whyNot);
   // Of a file that is no image no disk is described, but where the report judges for
@@ -282,11 +273,41 @@ int runInfo(int argc, char* argv[], bool outputClosedAtStart) {
   return complete && verdict == Verdict::Sound ? kExitSuccess : kExitIncomplete;
 }
 
+}  // namespace
+
+int runInfo(int argc, char* argv[], bool outputClosedAtStart) {
+  // The run's own reader, and its storage.
+  static image::D88Image image;
+  static InfoRun run;
+  static InfoJudgements judgements;
+  InfoOptions options = parseInfoOptions(argc, argv);
+  if (options.help) {
+    return showVerbHelp(kInfoVerb, outputClosedAtStart);
+  }
+  if (options.version) {
+    return writeOut(kVersionText, nullptr, outputClosedAtStart);
+  }
+  if (options.error != nullptr) {
+    return usageError(kInfoVerb, options.error, options.option);
+  }
+  const bool several = options.imageCount > 1;
+  int32_t reportsBegun = 0;
+  RunStatus status;
+  for (int32_t k = 0; k < options.imageCount; ++k) {
+    options.image = options.images[k];
+    status.add(
+        reportImage(image, run, judgements, options, several, reportsBegun, outputClosedAtStart));
+    // Where the reader of the reports has gone, the rest would go nowhere.
+    if (std::ferror(stdout) && host::outputReaderGone()) break;
+  }
+  return status.status();
+}
+
 const Verb kInfoVerb = {
     "info",
     nullptr,
     "show what the disks of an image hold, and what is damaged, without writing anything",
-    "[OPTIONS] IMAGE",
+    "[OPTIONS] IMAGE...",
     false,
     kAbout,
     &kInfoOptions,

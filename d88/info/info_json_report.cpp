@@ -140,6 +140,11 @@ void writeJsonError(std::FILE* out, const char* code, const char* text, int vers
   std::fputs("}}\n", out);
 }
 
+const char* JsonReport::lineBreak(int depth) const {
+  static constexpr const char* kBreaks[] = {"\n", "\n  ", "\n    "};
+  return oneLine_ ? "" : kBreaks[depth];
+}
+
 void JsonReport::beginImage(const char* path, int32_t, const char*) {
   std::fprintf(out_, "{\"version\": %d, \"image\": ", version());
   writeCommandLineText(out_, path);
@@ -154,8 +159,8 @@ void JsonReport::foundAgain(int32_t first, int32_t last, int32_t firstSame, int3
 
 void JsonReport::disk(const DiskSurvey& disk) {
   const char* media = mediaName(disk.mediaType);
-  std::fprintf(out_, "%s\n  {\"index\": %d, \"offset\": %d, \"size\": %d, ", firstDisk_ ? "" : ",",
-               disk.index, disk.offset, disk.size);
+  std::fprintf(out_, "%s%s{\"index\": %d, \"offset\": %d, \"size\": %d, ", firstDisk_ ? "" : ",",
+               lineBreak(1), disk.index, disk.offset, disk.size);
   firstDisk_ = false;
   writeName(out_, "name", disk.name);
   // The byte under two keys: mediaType as it always was, mediaByte beside the name.
@@ -172,9 +177,9 @@ void JsonReport::disk(const DiskSurvey& disk) {
 
 void JsonReport::track(const TrackSurvey& track) {
   std::fprintf(out_,
-               "%s\n    {\"index\": %d, \"cylinder\": %d, \"head\": %d, \"records\": %d, "
+               "%s%s{\"index\": %d, \"cylinder\": %d, \"head\": %d, \"records\": %d, "
                "\"ids\": [",
-               firstTrack_ ? "" : ",", track.index, track.index / 2, track.index % 2,
+               firstTrack_ ? "" : ",", lineBreak(2), track.index, track.index / 2, track.index % 2,
                track.records);
   firstTrack_ = false;
   for (int32_t k = 0; k < track.idCount; ++k) {
@@ -194,7 +199,7 @@ void JsonReport::track(const TrackSurvey& track) {
 }
 
 void JsonReport::endTracks(const DiskSurvey& disk) {
-  std::fputs(firstTrack_ ? "]" : "\n  ]", out_);
+  std::fprintf(out_, "%s]", firstTrack_ ? "" : lineBreak(1));
   std::fputs(", \"absentTracks\": [", out_);
   for (int32_t k = 0; k < disk.absent.count; ++k) {
     const AbsentTracks::Run& run = disk.absent.runs[k];
@@ -213,7 +218,7 @@ void JsonReport::files(const DiskSurvey& disk) {
   std::fprintf(out_, ", \"directory\": \"%s\", \"files\": [", directoryText(disk.directory));
   for (int32_t j = 0; j < disk.fileCount; ++j) {
     const FileSurvey& file = disk.files[j];
-    std::fputs(j == 0 ? "\n    {" : ",\n    {", out_);
+    std::fprintf(out_, "%s%s{", j == 0 ? "" : ",", lineBreak(2));
     writeName(out_, "name", file.hostName);
     std::fprintf(out_, ", \"track\": %d, \"sector\": %d", file.start.trackIndex, file.start.R);
     // A file of whose first sector nothing was read has no known size or memory offset; where
@@ -248,7 +253,7 @@ void JsonReport::files(const DiskSurvey& disk) {
       std::fputs(", \"replacedBy\": null}", out_);
     }
   }
-  std::fputs(disk.fileCount == 0 ? "]}" : "\n  ]}", out_);
+  std::fprintf(out_, "%s]}", disk.fileCount == 0 ? "" : lineBreak(1));
 }
 
 void JsonReport::treeBegin(const DiskSurvey& disk, const file_systems::ListedDisk& tree) {
@@ -275,7 +280,7 @@ void JsonReport::treeBegin(const DiskSurvey& disk, const file_systems::ListedDis
 }
 
 void JsonReport::treeEntry(const TreeEntrySurvey& survey) {
-  std::fputs(firstEntry_ ? "\n    {" : ",\n    {", out_);
+  std::fprintf(out_, "%s%s{", firstEntry_ ? "" : ",", lineBreak(2));
   firstEntry_ = false;
   if (survey.folderProblem) {
     std::fputs("\"kind\": \"folder-problem\", \"name\": ", out_);
@@ -352,7 +357,7 @@ void JsonReport::treeEntry(const TreeEntrySurvey& survey) {
 }
 
 void JsonReport::treeEnd(const DiskSurvey&, const TreeTotals&) {
-  std::fputs(firstEntry_ ? "]}" : "\n  ]}", out_);
+  std::fprintf(out_, "%s]}", firstEntry_ ? "" : lineBreak(1));
 }
 
 void JsonReport::writeWarnings(const Warnings& warnings) {
@@ -367,7 +372,7 @@ void JsonReport::writeWarnings(const Warnings& warnings) {
 }
 
 void JsonReport::endImage(const Warnings& warnings, Verdict verdict) {
-  std::fputs(firstDisk_ ? "]" : "\n]", out_);
+  std::fprintf(out_, "%s]", firstDisk_ ? "" : lineBreak(0));
   if (reportFor_ == ReportFor::D88Extract) {
     if (foundAgain_.first < 0) {
       std::fputs(", \"foundAgain\": null", out_);

@@ -51,11 +51,11 @@ void setDirectory(InfoOptions& options, const char* value, const char* argument)
 
 class InfoLine : public CommandLineTaker {
  public:
-  explicit InfoLine(InfoOptions& options) : options_(options) {}
-  int images = 0;
+  InfoLine(InfoOptions& options, char* argv[]) : options_(options), argv_(argv) {}
 
   void operand(char* argument) override {
-    if (images++ == 0) options_.image = argument;
+    // Never ahead of the reading: nothing unread is overwritten.
+    argv_[1 + options_.imageCount++] = argument;
   }
   void option(const VerbOption& option, const char* value, const char* argument) override {
     switch (option.key) {
@@ -75,6 +75,7 @@ class InfoLine : public CommandLineTaker {
 
  private:
   InfoOptions& options_;
+  char** argv_;
 };
 
 }  // namespace
@@ -83,11 +84,12 @@ const VerbOptions kInfoOptions = {kRows, static_cast<int>(std::size(kRows))};
 
 InfoOptions parseInfoOptions(int argc, char* argv[]) {
   InfoOptions options;
-  InfoLine line(options);
+  InfoLine line(options, argv);
   readCommandLine(argc, argv, kInfoOptions, line);
   if (options.help || options.version) return options;
-  if (line.images == 0) refuse(options, "no image given", nullptr);
-  if (line.images > 1) refuse(options, "more than one image given", nullptr);
+  if (options.imageCount == 0) refuse(options, "no image given", nullptr);
+  options.images = argv + 1;
+  options.image = options.imageCount > 0 ? argv[1] : nullptr;
   // The folder is d88extract's; the paths of --flat are d88 extract's.
   if (options.directory != nullptr && !options.asD88extract) {
     refuse(options, "--directory goes with --as-d88extract", nullptr);

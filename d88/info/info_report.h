@@ -87,7 +87,9 @@ void writeJsonError(std::FILE* out, const char* code, const char* text, int vers
 // One JSON document for scripts, every key always there: tracks listed when sectors are.
 class JsonReport final : public InfoReport {
  public:
-  JsonReport(std::FILE* out, ReportFor reportFor) : out_(out), reportFor_(reportFor) {}
+  // On one line where oneLine, as a run over several images writes each.
+  JsonReport(std::FILE* out, ReportFor reportFor, bool oneLine = false)
+      : out_(out), reportFor_(reportFor), oneLine_(oneLine) {}
   void beginImage(const char* path, int32_t diskCount, const char* whyNotAnImage) override;
   void disk(const DiskSurvey& disk) override;
   void track(const TrackSurvey& track) override;
@@ -100,6 +102,8 @@ class JsonReport final : public InfoReport {
 
  private:
   void writeWarnings(const Warnings& warnings);
+  // A line break with the indent of depth: none on one line.
+  const char* lineBreak(int depth) const;
   // Ends the disk's tracks and gives its absent tracks.
   void endTracks(const DiskSurvey& disk);
   int version() const {
@@ -108,6 +112,7 @@ class JsonReport final : public InfoReport {
 
   std::FILE* out_;
   ReportFor reportFor_;
+  bool oneLine_;
   bool firstDisk_ = true;
   bool firstTrack_ = true;
   bool firstEntry_ = true;

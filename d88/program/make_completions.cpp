@@ -144,7 +144,10 @@ void writeBash(std::FILE* out) {
         "      ;;\n",
         out);
   }
-  if (putValueForms(out, OptionValue::Disks)) std::fputs("      return\n      ;;\n", out);
+  // A disk list or a pattern is the user's own words: nothing to offer.
+  for (const OptionValue ownWords : {OptionValue::Disks, OptionValue::Pattern}) {
+    if (putValueForms(out, ownWords)) std::fputs("      return\n      ;;\n", out);
+  }
   if (putValueForms(out, OptionValue::FileSystem)) {
     std::fputs("      COMPREPLY=($(compgen -W \"", out);
     putFileSystemNames(out);
@@ -216,6 +219,7 @@ void putZshOption(std::FILE* out, const Verb& verb, const VerbOption& option) {
   switch (option.value) {
     case OptionValue::Folder: std::fputs(":folder:_files -/", out); break;
     case OptionValue::Disks: std::fputs(":disks (0 to 63, comma-separated):", out); break;
+    case OptionValue::Pattern: std::fputs(":pattern:", out); break;
     case OptionValue::FileSystem:
       std::fputs(":file system:(", out);
       putFileSystemNames(out);
@@ -286,9 +290,9 @@ void writeZsh(std::FILE* out) {
     std::fputs("    _arguments -s -S \\\n", out);
     forEachOption(*verb.options,
                   [&](const VerbOption& option) { putZshOption(out, verb, option); });
-    std::fputs("      \"1:image:_files -g '$images'\"", out);
-    if (verb.takesPatterns) std::fputs(" \\\n      '*:pattern:'", out);
-    std::fputs("\n    ;;\n", out);
+    // Every operand may be an image; of a verb that takes patterns, the others are patterns.
+    std::fprintf(out, "      \"*:%s:_files -g '$images'\"\n    ;;\n",
+                 verb.takesPatterns ? "image or pattern" : "image");
   }
   std::fputs("esac\n", out);
 }

@@ -473,7 +473,7 @@ TEST_F(ExtractTest, TheImageAndTheStandardStreamsAreNeverReplaced) {
   // The image lies in the folder under an entry's name, and so does the listing's file.
   const Bytes image = diskOf({"IMAGE", "LISTING"});
   ASSERT_TRUE(support::writeFile((work.path() / "IMAGE").string(), image));
-  const ProcessResult result = runD88({"extract", "-o", "-C", ".", "IMAGE", "IMAGE"});
+  const ProcessResult result = runD88({"extract", "-o", "-C", ".", "IMAGE", "-e", "IMAGE"});
   EXPECT_EQ(result.exitStatus, 2);
   EXPECT_EQ(result.standardOutput, textLines("0 files, 0 bytes into .; 1 not written whole\n"));
   EXPECT_EQ(result.standardError,
@@ -785,16 +785,15 @@ TEST_F(ExtractTest, ProblemLinesStandBetweenTheContentsInTheirOrder) {
   EXPECT_EQ(result.standardOutput, expected);
 }
 
-// A second image among the operands is taken for a pattern that matches nothing, and a hint
-// says so; a pattern that names no file gets none.
-TEST_F(ExtractTest, AnImageGivenAsAPatternGetsAHint) {
-  writeWorkFile("OTHER.D88", "x");
+// A name of an image that names no file is taken for a pattern that matches nothing, and a hint
+// says so; another pattern gets none.
+TEST_F(ExtractTest, AnImageThatIsNotThereGetsAHint) {
   const ProcessResult result =
-      runD88({"extract", "-q", "-C", "out", imagePath(diskOf({"A"})), "OTHER.D88", "B.D88"});
+      runD88({"extract", "-q", "-C", "out", imagePath(diskOf({"A"})), "OTHER.D88", "B"});
   EXPECT_EQ(result.exitStatus, 2);
   EXPECT_EQ(result.standardError,
-            said("no entry matches OTHER.D88 (an image? d88 extract takes one image a run)\n"
-                 "no entry matches B.D88\n"));
+            said("no entry matches OTHER.D88 (an image? no such file: taken as a pattern)\n"
+                 "no entry matches B\n"));
 }
 
 TEST_F(ExtractTest, StandardOutputTakesTheContentsAndNothingIsCreated) {

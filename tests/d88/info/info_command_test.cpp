@@ -825,7 +825,7 @@ TEST_F(InfoCommandLineTest, TheProgramNamesItsVerbsAndRefusesOthers) {
   }
   EXPECT_EQ(runD88({"help", "info"}).standardOutput, runD88({"info", "--help"}).standardOutput);
   const std::string extractHelp = runD88({"extract", "--help"}).standardOutput;
-  EXPECT_EQ(extractHelp.rfind(textLines("Usage: d88 extract [OPTIONS] IMAGE [PATTERN...]\n"), 0),
+  EXPECT_EQ(extractHelp.rfind(textLines("Usage: d88 extract [OPTIONS] IMAGE... [PATTERN...]\n"), 0),
             0u);
   EXPECT_EQ(runD88({"help", "extract"}).standardOutput, extractHelp);
   EXPECT_EQ(runD88({"x", "-h"}).standardOutput, extractHelp);
@@ -846,7 +846,8 @@ TEST_F(InfoCommandLineTest, TheProgramNamesItsVerbsAndRefusesOthers) {
 TEST_F(InfoCommandLineTest, HelpAndVersionEndWithStatusZero) {
   for (const char* option : {"--help", "-h"}) {
     const ProcessResult result = runD88({"info", option});
-    EXPECT_EQ(result.standardOutput.rfind(textLines("Usage: d88 info [OPTIONS] IMAGE\n"), 0), 0u);
+    EXPECT_EQ(result.standardOutput.rfind(textLines("Usage: d88 info [OPTIONS] IMAGE...\n"), 0),
+              0u);
     for (const char* documented : {"--sectors", "--json", "--raw-names", "--help", "--version"}) {
       EXPECT_NE(result.standardOutput.find(documented), std::string::npos) << documented;
     }
@@ -861,10 +862,9 @@ TEST_F(InfoCommandLineTest, HelpAndVersionEndWithStatusZero) {
 
 TEST_F(InfoCommandLineTest, AWrongCommandLineGivesTheUsageOnStandardError) {
   const std::string usage =
-      "Usage: d88 info [OPTIONS] IMAGE\nTry 'd88 info --help' for more information.\n";
+      "Usage: d88 info [OPTIONS] IMAGE...\nTry 'd88 info --help' for more information.\n";
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
       {{}, "d88: no image given\n"},
-      {{"a.d88", "b.d88"}, "d88: more than one image given\n"},
       {{"--bogus", "a.d88"}, "d88: unknown option: --bogus\n"},
       {{"-sx", "a.d88"}, "d88: unknown option: -sx\n"},
   };
