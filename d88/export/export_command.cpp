@@ -30,7 +30,8 @@ constexpr const char* kAbout =
     "extract makes it. A raw image holds the cylinders from 0 to the highest the\n"
     "disk's tracks hold, each with the heads its tracks show, and each track the\n"
     "disk's usual count of sectors of its usual size, in the order of their\n"
-    "numbers, whatever order the image stores them in.\n";
+    "numbers, whatever order the image stores them in. Of several images, each\n"
+    "goes into the folder named after it, inside DIR where -C names one.\n";
 constexpr const char* kNotes =
     "A sector that is missing, cut short or of another size is filled with E5,\n"
     "as a fresh format holds, and named on standard error with its place; so is\n"
@@ -39,7 +40,8 @@ constexpr const char* kNotes =
     "Exit status: 0 when every disk was written whole; 2 when a sector was\n"
     "filled in, a raw image was kept or not written, or a disk matched nothing;\n"
     "1 when the command line is wrong, the image cannot be opened or is no D88\n"
-    "image, or the folder cannot be made.\n";
+    "image, or the folder cannot be made. Of several images: 1 when none could\n"
+    "start, else 2 when any could not or was not exported whole, else 0.\n";
 
 constexpr unsigned char kFreshFormat = 0xE5;
 constexpr int32_t kMostSectorsPerTrack = 256;

@@ -42,7 +42,12 @@ constexpr const char* kAbout =
     "named after the image (its name without its extension), with one folder per\n"
     "disk, disk00 to disk63, when the image holds more than one disk. A disk of\n"
     "MS-DOS FAT12 is read as such, its folders made and its files given their\n"
-    "times; any other as the file system d88extract reads.\n";
+    "times; any other as the file system d88extract reads.\n"
+    "\n"
+    "Of several images, each goes into the folder named after it, inside DIR\n"
+    "where -C names one; two whose names make one folder get x and x_2. An\n"
+    "operand naming an existing file is an image, any other a PATTERN; -e\n"
+    "takes a PATTERN that names a file too.\n";
 constexpr const char* kNotes =
     "PATTERNs select entries by their written names, with or without the _2 a\n"
     "later entry of a name gets in a new folder: * any run of characters, ? one\n"
@@ -71,7 +76,9 @@ constexpr const char* kNotes =
     "2 when some entry was short, unreadable, kept or not written, a pattern or\n"
     "disk matched nothing, or the listing could not be written; 1 when the\n"
     "command line is wrong, the image cannot be opened or is no D88 image, the\n"
-    "folder cannot be made or standard output is the image.\n";
+    "folder cannot be made or standard output is the image. Of several images:\n"
+    "1 when none could start, else 2 when any could not or was not extracted\n"
+    "whole, else 0.\n";
 
 // Converts the patterns; false when they do not fit or do not convert.
 bool takePatterns(const ExtractOptions& options, ExtractRun& run) {

@@ -32,7 +32,10 @@ constexpr const char* kAbout =
     "every file whether it reads whole and the path d88 extract writes it under\n"
     "in a new folder. A disk of MS-DOS FAT12 is read as such: every file and\n"
     "folder with its size, time and attributes. The report is the same in every\n"
-    "folder.\n";
+    "folder.\n"
+    "\n"
+    "Of several images, each has its report, a blank line after the one before;\n"
+    "with -j, each its JSON document on one line.\n";
 constexpr const char* kNotes =
     "The status of a file: ok, it reads whole; short: N of M bytes, a run stops\n"
     "after N bytes, which are written; unreadable, nothing of it can be read.\n"
@@ -53,7 +56,8 @@ constexpr const char* kNotes =
     "some file is short or unreadable, a warning was given, or the report could\n"
     "not be written (with --as-d88extract, also when a file would not be written\n"
     "or would be replaced); 1 when the command line is wrong or the image or\n"
-    "folder cannot be opened.\n";
+    "folder cannot be opened. Of several images: 1 when none could be opened,\n"
+    "else 2 when any could not or has a problem, else 0.\n";
 
 // The JSON document of an image or folder that cannot be opened, with a code for scripts.
 void writeOpenError(const char* path, int error, int version) {
