@@ -28,26 +28,26 @@ void ImageFolders::start(const char* asked, int32_t imageCount) {
   if (several_) names_.clear();
 }
 
-bool ImageFolders::next(const char* image, char (&path)[kFolderPathCapacity], const char*& asked) {
-  asked = nullptr;
+bool ImageFolders::next(const char* image, const char*& folder) {
+  folder = path_;
   if (!several_ && asked_ != nullptr) {
-    asked = asked_;
+    folder = asked_;
     return true;
   }
-  if (!folderNamedAfterImage(image, path)) return false;
+  if (!folderNamedAfterImage(image, path_)) return false;
   if (!several_) return true;
   TreeName wanted;
-  const auto length = static_cast<int32_t>(std::strlen(path));
+  const auto length = static_cast<int32_t>(std::strlen(path_));
   if (length >= kTreeNameCapacity) return false;
-  std::memcpy(wanted.text, path, static_cast<size_t>(length) + 1);
+  std::memcpy(wanted.text, path_, static_cast<size_t>(length) + 1);
   wanted.length = length;
   const int32_t suffix = names_.firstFreeSuffix(0, wanted);
   const TreeName name = suffix == 1 ? wanted : withSuffix(wanted, suffix);
   names_.take(0, name);
   const int written = asked_ == nullptr
-                          ? std::snprintf(path, sizeof path, "%s", name.text)
-                          : std::snprintf(path, sizeof path, "%s/%s", asked_, name.text);
-  return written >= 0 && written < static_cast<int>(sizeof path);
+                          ? std::snprintf(path_, sizeof path_, "%s", name.text)
+                          : std::snprintf(path_, sizeof path_, "%s/%s", asked_, name.text);
+  return written >= 0 && written < static_cast<int>(sizeof path_);
 }
 
 bool RunImages::learn(char* const* images, int32_t count) {

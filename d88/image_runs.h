@@ -3,12 +3,16 @@
 // run writes may be.
 #pragma once
 
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
 
 #include "file_identity.h"
 #include "guarded_files.h"
 #include "image_folder.h"
+#include "process_setup.h"
 #include "tree_names.h"
+#include "verb_messages.h"
 
 namespace d88 {
 
@@ -34,12 +38,12 @@ class RunStatus {
 class ImageFolders {
  public:
   void start(const char* asked, int32_t imageCount);
-  // The path of the next image's folder in path, asked pointing to it where a folder is taken
-  // whole; false where it does not fit.
-  bool next(const char* image, char (&path)[kFolderPathCapacity], const char*& asked);
+  // Points folder to the next image's folder; false where its path does not fit.
+  bool next(const char* image, const char*& folder);
 
  private:
   TreeNames names_;
+  char path_[kFolderPathCapacity] = {};
   const char* asked_ = nullptr;
   bool several_ = false;
 };
@@ -59,5 +63,24 @@ class RunImages {
   platform::FileIdentity identities_[kMostImages];
   int32_t count_ = 0;
 };
+
+// Runs runImage() for each image of options in turn, options.image naming it, and, where
+// folders are given, options.directory its folder; returns the run's status. Where the reader of
+// standard output has gone, the images after have nowhere to go.
+template <typename Options, typename RunImage>
+int runEveryImage(Options& options, ImageFolders* folders, RunImage runImage) {
+  if (folders != nullptr) folders->start(options.directory, options.imageCount);
+  RunStatus status;
+  for (int32_t k = 0; k < options.imageCount; ++k) {
+    options.image = options.images[k];
+    if (folders != nullptr && !folders->next(options.image, options.directory)) {
+      status.add(openFailure(options.image, ENAMETOOLONG));
+      continue;
+    }
+    status.add(runImage());
+    if (std::ferror(stdout) && host::outputReaderGone()) break;
+  }
+  return status.status();
+}
 
 }  // namespace d88

@@ -93,7 +93,6 @@ struct ExportRun {
   fat12::TreeBuffers tree;
   host::GuardedFiles guarded;
   ImageFolders folders;  // each image's, where a run takes several
-  char folderPath[kFolderPathCapacity] = {};
   unsigned char track[kMostSectorsPerTrack * kLargestSector] = {};
 };
 
@@ -330,20 +329,9 @@ int runExport(int argc, char* argv[], bool outputClosedAtStart) {
   if (!images.learn(options.images, options.imageCount)) {
     return usageError(kExportVerb, "too many images", nullptr);
   }
-  run.folders.start(options.directory, options.imageCount);
-  RunStatus status;
-  for (int32_t k = 0; k < options.imageCount; ++k) {
-    options.image = options.images[k];
-    if (!run.folders.next(options.image, run.folderPath, options.directory)) {
-      status.add(openFailure(options.image, ENAMETOOLONG));
-      continue;
-    }
-    if (options.directory == nullptr) options.directory = run.folderPath;
-    status.add(exportImage(image, run, options, images, outputClosedAtStart));
-    // Where the reader of the listing has gone, the images after have nothing to say.
-    if (std::ferror(stdout) && host::outputReaderGone()) break;
-  }
-  return status.status();
+  return runEveryImage(options, &run.folders, [&] {
+    return exportImage(image, run, options, images, outputClosedAtStart);
+  });
 }
 
 const Verb kExportVerb = {"export",

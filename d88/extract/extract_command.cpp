@@ -371,23 +371,10 @@ int runExtract(int argc, char* argv[], bool outputClosedAtStart) {
   }
   if (options.toStandardOutput) host::useBinaryStandardOutput();
 
-  const char* asked = options.directory;
-  run.folders.start(asked, options.imageCount);
-  RunStatus status;
-  for (int32_t k = 0; k < options.imageCount; ++k) {
-    options.image = options.images[k];
-    // Standard output takes the contents, and no folder is made.
-    if (!options.toStandardOutput &&
-        !run.folders.next(options.image, run.folderPath, options.directory)) {
-      status.add(openFailure(options.image, ENAMETOOLONG));
-      continue;
-    }
-    if (options.directory == nullptr) options.directory = run.folderPath;
-    status.add(extractImage(image, run, options, images, outputClosedAtStart));
-    // Where the reader of standard output has gone, the images after have nowhere to go.
-    if (std::ferror(stdout) && host::outputReaderGone()) break;
-  }
-  return status.status();
+  // Standard output takes the contents, and no folder is made.
+  return runEveryImage(options, options.toStandardOutput ? nullptr : &run.folders, [&] {
+    return extractImage(image, run, options, images, outputClosedAtStart);
+  });
 }
 
 const Verb kExtractVerb = {"extract",

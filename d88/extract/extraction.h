@@ -47,7 +47,6 @@ struct ExtractRun {
   NewFolderPaths pathsInNewFolder;  // those every entry gets in a new folder, which patterns match
   host::GuardedFiles guarded;
   ImageFolders folders;  // each image's, where a run takes several
-  char folderPath[kFolderPathCapacity] = {};
   char patternText[kPatternTextCapacity] = {};
   const char* patterns[kMostPatterns] = {};
 };

@@ -296,15 +296,10 @@ int runInfo(int argc, char* argv[], bool outputClosedAtStart) {
   }
   const bool several = options.imageCount > 1;
   int32_t reportsBegun = 0;
-  RunStatus status;
-  for (int32_t k = 0; k < options.imageCount; ++k) {
-    options.image = options.images[k];
-    status.add(
-        reportImage(image, run, judgements, options, several, reportsBegun, outputClosedAtStart));
-    // Where the reader of the reports has gone, the rest would go nowhere.
-    if (std::ferror(stdout) && host::outputReaderGone()) break;
-  }
-  return status.status();
+  return runEveryImage(options, nullptr, [&] {
+    return reportImage(image, run, judgements, options, several, reportsBegun,
+                       outputClosedAtStart);
+  });
 }
 
 const Verb kInfoVerb = {

@@ -14,6 +14,15 @@ constexpr size_t kClusterOffset = 14;
 
 std::string manyFilesName(int d, int j) { return "D" + std::to_string(d) + "F" + std::to_string(j); }
 
+Bytes textBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+Bytes diskOfNamedFiles(const std::vector<std::string>& names) {
+  FileSystemDisk disk;
+  uint8_t cluster = 0;
+  for (const std::string& name : names) disk.file({name, cluster++, textBytes(name)});
+  return disk.build();
+}
+
 Bytes disksOfManyFiles(int disks) {
   constexpr int kFiles = 64;
   std::vector<Bytes> built;

@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 #include <utility>
 
 #include "d88_builder.h"
@@ -79,6 +80,11 @@ Bytes directoryEntry(const std::string& name, uint8_t cluster);
 Bytes disksOfManyFiles(int disks);
 // The name of file j of disk d there.
 std::string manyFilesName(int d, int j);
+
+// The bytes of a text.
+Bytes textBytes(const std::string& text);
+// A disk of one file for each name, in order from cluster 0, each holding its name's bytes.
+Bytes diskOfNamedFiles(const std::vector<std::string>& names);
 
 // Contents of `size` bytes that differ from one file to the next: byte i is (seed + i) mod 251.
 Bytes pattern(size_t size, uint8_t seed);

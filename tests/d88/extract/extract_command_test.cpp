@@ -30,20 +30,14 @@ using support::textLines;
 
 using Tree = std::map<std::string, Bytes>;
 
-Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+Bytes text(const std::string& s) { return support::textBytes(s); }
 
 Bytes sample() {
   const std::string bytes = support::readWholeFile(support::nativePath(SAMPLE_IMAGE_PATH));
   return Bytes(bytes.begin(), bytes.end());
 }
 
-// A disk of one file for each name, holding the name's bytes.
-Bytes diskOf(const std::vector<std::string>& names) {
-  FileSystemDisk disk;
-  uint8_t cluster = 0;
-  for (const std::string& name : names) disk.file({name, cluster++, text(name)});
-  return disk.build();
-}
+Bytes diskOf(const std::vector<std::string>& names) { return support::diskOfNamedFiles(names); }
 
 // A file whose fourth sector is missing (763 of its 2,000 bytes can be read), and one whose
 // first sector is.

@@ -20,14 +20,8 @@ using support::FilesByPath;
 using support::FileSystemDisk;
 using support::ProcessResult;
 
-Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
-
-Bytes diskOf(const std::vector<std::string>& names) {
-  FileSystemDisk disk;
-  uint8_t cluster = 0;
-  for (const std::string& name : names) disk.file({name, cluster++, text(name)});
-  return disk.build();
-}
+Bytes text(const std::string& s) { return support::textBytes(s); }
+Bytes diskOf(const std::vector<std::string>& names) { return support::diskOfNamedFiles(names); }
 
 // A disk whose one file's fourth sector is missing: it reads short.
 Bytes damagedDisk() {
@@ -142,10 +136,10 @@ TEST_F(SeveralImagesTest, OperandsThatNameFilesAreImagesAndTheOthersPatterns) {
       // The file named is the image, though it is none; the missing name is a pattern.
       {{"gone.d88", "README"}, {}, 1, "d88: README: not a D88 image: "},
       {{"gone.d88", "GAME"}, {}, 1, "d88: gone.d88: "},
-      {{"a.d88", "B.D88"},
+      {{"a.d88", "C.D88"},
        {},
        2,
-       "d88: a.d88: no entry matches B.D88 (an image? no such file: taken as a pattern)\n"},
+       "d88: a.d88: no entry matches C.D88 (an image? no such file: taken as a pattern)\n"},
   };
   for (const Case& c : cases) {
     const std::string what = c.arguments[0] + " " + c.arguments[1];
