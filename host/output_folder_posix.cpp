@@ -41,9 +41,18 @@ int claimWithoutReplacing(int folder, const char* temporary, const char* name) {
   // Only a system or file system without the flag falls back to a link.
   if (errno != EINVAL && errno != ENOSYS) return lastError();
 #endif
+#ifdef __EMSCRIPTEN__
+  // The web page's memory file system has no links, and nothing but this run ever touches it:
+  // a name looked at and found free stays free until it is taken.
+  struct stat taken;
+  if (::fstatat(folder, name, &taken, AT_SYMLINK_NOFOLLOW) == 0) return EEXIST;
+  if (errno != ENOENT) return lastError();
+  return ::renameat(folder, temporary, folder, name) == 0 ? 0 : lastError();
+#else
   if (::linkat(folder, temporary, folder, name, 0) != 0) return lastError();
   ::unlinkat(folder, temporary, 0);
   return 0;
+#endif
 }
 
 // Whether some component of path is longer than the system takes: checked before any folder of

@@ -1,29 +1,31 @@
 // What the page's script calls in the WebAssembly: d88 info --json of an image in the page's
-// memory file system, and its files as d88 extract writes them into a new folder, all of them as
-// a zip or one alone. Bytes and progress go back to the script through the functions below.
+// memory file system, d88 extract of it into a folder there, and of what d88 extract wrote a zip
+// or a file's text; and the names and patterns of the page as the programs show and match them.
+// Bytes and progress go back to the script through the functions below.
 #include <emscripten.h>
 
 #include <cstdio>
 #include <cstring>
 
-#include "d88_image.h"
+#include "control_bytes.h"
+#include "extract_command.h"
+#include "file_text.h"
+#include "folder_zip.h"
+#include "image_folder.h"
 #include "info_command.h"
-#include "new_folder_extraction.h"
-#include "walk_buffers.h"
+#include "name_pattern.h"
+#include "name_text.h"
+#include "tree_entries.h"
 #include "zip_writer.h"
 
 // Hands the script the next bytes of what it asked for; it copies them.
 EM_JS(void, d88TakeBytes, (const unsigned char* bytes, int count),
       { Module.d88TakeBytes(HEAPU8.subarray(bytes, bytes + count)); });
-// Tells the script how far a zip has come: files done of those listed.
-EM_JS(void, d88Progress, (int done, int total), { Module.d88Progress(done, total); });
+// Tells the script how far a zip has come: the files done.
+EM_JS(void, d88Progress, (int done), { Module.d88Progress(done); });
 
 namespace {
 
-// The run's reader and buffers, in static storage as in the programs.
-image::D88Image reader;
-walk::WalkBuffers buffers;
-d88::NewFolderPaths paths;
 web::ZipWriter zip;
 
 // The archive's small pieces, headers and names, gathered into parts of up to 1 MiB, so that the
@@ -47,76 +49,122 @@ void takeBytes(const unsigned char* bytes, int32_t count, void*) {
   partLength += count;
 }
 
-// Every file into the archive, saying how far it came.
-class ZipSink final : public web::FileSink {
- public:
-  explicit ZipSink(int total) : total_(total) { zip.start(takeBytes, nullptr); }
-  bool take(const web::ExtractedFile& file) override {
-    if (!zip.add(file.path, file.bytes, file.size)) return false;
-    d88Progress(++done_, total_);
-    return true;
-  }
+void progress(int32_t done) { d88Progress(done); }
 
- private:
-  int total_;
-  int done_ = 0;
-};
+// As many names as a zip holds, each a mark in a filter's answer.
+constexpr int32_t kMostFiltered = web::ZipWriter::kMostFiles;
 
-// The bytes of one file, found by its place in the listing.
-class OneFile final : public web::FileSink {
- public:
-  OneFile(int disk, int file) : disk_(disk), file_(file) {}
-  bool take(const web::ExtractedFile& file) override {
-    if (file.disk != disk_ || file.file != file_) return true;
-    d88TakeBytes(file.bytes, file.size);
-    found_ = true;
-    return false;
-  }
-  bool found() const { return found_; }
-
- private:
-  int disk_;
-  int file_;
-  bool found_ = false;
-};
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
 
 }  // namespace
 
 extern "C" {
 
 // Writes d88 info --json of the image at path to standard output, for the script to read;
-// returns its exit status. The page lists and zips the files of d88extract's file system, and
-// reads every disk as that one.
+// returns its exit status. Every disk is read as its own file system.
 EMSCRIPTEN_KEEPALIVE int d88Info(const char* path) {
   char info[] = "info";
   char json[] = "--json";
-  char fileSystem[] = "--file-system=halftrack";
-  char* argv[] = {info, json, fileSystem, const_cast<char*>(path), nullptr};
-  const int status = d88::info::runInfo(4, argv, false);
+  char* argv[] = {info, json, const_cast<char*>(path), nullptr};
+  const int status = d88::info::runInfo(3, argv, false);
   std::fflush(stdout);
   return status;
 }
 
-// Hands the script a zip of the files d88 extract writes of the image at path, of which total
-// are listed; returns the files in it, or -1 where the image does not open.
-EMSCRIPTEN_KEEPALIVE int d88Zip(const char* path, int total) {
-  if (!reader.open(path)) return -1;
-  ZipSink sink(total);
-  const int32_t files = web::extractIntoNewFolder(reader, buffers, paths, sink);
-  zip.finish();
+// Runs d88 extract -q -C folder on the image at path, which makes the folder; its problems go to
+// standard error, which the script keeps. Returns its exit status.
+EMSCRIPTEN_KEEPALIVE int d88Extract(const char* path, const char* folder) {
+  char extract[] = "extract";
+  char quiet[] = "-q";
+  char into[] = "-C";
+  char* argv[] = {extract, quiet, into, const_cast<char*>(folder), const_cast<char*>(path),
+                  nullptr};
+  const int status = d88::extract::runExtract(5, argv, false);
+  std::fflush(stdout);
+  std::fflush(stderr);
+  return status;
+}
+
+// The name of the folder d88 extract makes for an image of this file name.
+EMSCRIPTEN_KEEPALIVE const char* d88FolderName(const char* name) {
+  static char path[d88::kFolderPathCapacity];
+  return d88::folderNamedAfterImage(name, path) ? path : "image_files";
+}
+
+// Hands the script a zip of what d88 extract wrote into folder, under top/, with problems as
+// top/PROBLEMS.txt where there are any, and the zip's comment; returns the files in it, or -1
+// where one could not be added.
+EMSCRIPTEN_KEEPALIVE int d88Zip(const char* folder, const char* top, const char* problems,
+                                const char* comment) {
+  zip.start(takeBytes, nullptr);
+  const int32_t files = web::zipFolder(folder, top, problems, zip, progress);
+  zip.finish(comment);
   handOnPart();
-  reader.open();
   return files;
 }
 
-// Hands the script the bytes of file `file` of disk `disk`, as d88 extract writes it; returns 1,
-// or 0 where it writes no such file.
-EMSCRIPTEN_KEEPALIVE int d88File(const char* path, int disk, int file) {
-  if (!reader.open(path)) return 0;
-  OneFile sink(disk, file);
-  web::extractIntoNewFolder(reader, buffers, paths, sink);
-  reader.open();
-  return sink.found() ? 1 : 0;
+// Hands the script the text of the file at path, as a person reads it; returns 1, or 0 where it
+// cannot be read.
+EMSCRIPTEN_KEEPALIVE int d88Text(const char* path) {
+  int32_t size = 0;
+  const unsigned char* bytes = web::readWrittenFile(path, size);
+  if (bytes == nullptr) return 0;
+  web::fileText(bytes, size, takeBytes, nullptr);
+  handOnPart();
+  return 1;
+}
+
+// A name, given by its bytes in hex as d88 info --json gives them, as the programs show it.
+EMSCRIPTEN_KEEPALIVE const char* d88ShownName(const char* hexBytes) {
+  static char name[d88::kLongestName + 1];
+  static d88::ShownName shown;
+  int32_t length = 0;
+  for (; length < d88::kLongestName && hexBytes[0] != '\0' && hexBytes[1] != '\0'; hexBytes += 2) {
+    const int high = hexDigit(hexBytes[0]);
+    const int low = hexDigit(hexBytes[1]);
+    if (high < 0 || low < 0) break;
+    name[length++] = static_cast<char>(high * 16 + low);
+  }
+  name[length] = '\0';
+  shown = d88::showName(name, d88::NameStyle::Decoded);
+  return shown.text;
+}
+
+// A name of a tree, as d88 info --json gives it in UTF-8, as the programs show it: its control
+// bytes as \xNN.
+EMSCRIPTEN_KEEPALIVE const char* d88ShownText(const char* utf8) {
+  static char shown[4 * d88::kTreePathCapacity + 1];
+  int32_t length = 0;
+  for (const char* c = utf8; *c != '\0' && length + 5 < static_cast<int32_t>(sizeof shown); ++c) {
+    const auto byte = static_cast<unsigned char>(*c);
+    if (host::isControlByte(byte)) {
+      length += std::snprintf(shown + length, 5, "\\x%02X", byte);
+    } else {
+      shown[length++] = *c;
+    }
+  }
+  shown[length] = '\0';
+  return shown;
+}
+
+// Which of texts, one a line, the pattern matches, as d88 extract's patterns do with -i: a
+// "1" or "0" for each.
+EMSCRIPTEN_KEEPALIVE const char* d88Filter(const char* pattern, char* texts) {
+  static char marks[kMostFiltered + 1];
+  int32_t count = 0;
+  for (char* text = texts; count < kMostFiltered;) {
+    char* end = std::strchr(text, '\n');
+    if (end != nullptr) *end = '\0';
+    marks[count++] = d88::extract::matchesPattern(pattern, text, true) ? '1' : '0';
+    if (end == nullptr) break;
+    text = end + 1;
+  }
+  marks[count] = '\0';
+  return marks;
 }
 
 }  // extern "C"

@@ -38,6 +38,9 @@ constexpr uint16_t kStored = 0;           // no compression
 constexpr uint16_t kFirstDosDate = (0 << 9) | (1 << 5) | 1;  // 1980-01-01, the first zip date
 constexpr uint16_t kMidnight = 0;
 constexpr uint32_t kPlainFileMode = 0100644;  // a regular file, rw-r--r--
+constexpr uint32_t kFolderMode = 040755;      // a directory, rwxr-xr-x
+constexpr uint32_t kDosFolder = 0x10;         // the attribute of a folder, for readers of DOS
+constexpr size_t kLongestField = 0xFFFF;      // of a name or the comment
 constexpr uint64_t kLargestOffset = 0xFFFFFFFF;
 constexpr uint32_t kCrcPolynomial = 0xEDB88320;
 
@@ -76,14 +79,24 @@ void ZipWriter::put(const unsigned char* bytes, int32_t count) {
 }
 
 bool ZipWriter::add(const char* name, const unsigned char* bytes, int32_t size) {
+  return addEntry(name, false, bytes, size);
+}
+
+bool ZipWriter::addFolder(const char* name) { return addEntry(name, true, nullptr, 0); }
+
+bool ZipWriter::addEntry(const char* name, bool folder, const unsigned char* bytes, int32_t size) {
   const size_t nameLength = std::strlen(name);
   const uint64_t end = written_ + LocalHeader::kSize + nameLength + static_cast<uint64_t>(size);
-  if (count_ == kMostFiles || nameLength >= sizeof entries_[0].name || end > kLargestOffset) {
+  if (count_ == kMostFiles || nameLength > kLongestField ||
+      nameLength >= static_cast<size_t>(kNameCapacity - namesUsed_) || end > kLargestOffset) {
     return false;
   }
   Entry& entry = entries_[count_++];
-  std::memcpy(entry.name, name, nameLength + 1);
+  entry.nameAt = namesUsed_;
+  std::memcpy(names_ + namesUsed_, name, nameLength);
+  namesUsed_ += static_cast<int32_t>(nameLength);
   entry.nameLength = static_cast<uint16_t>(nameLength);
+  entry.folder = folder;
   entry.crc = crc32(bytes, size);
   entry.size = static_cast<uint32_t>(size);
   entry.offset = static_cast<uint32_t>(written_);
@@ -101,12 +114,12 @@ bool ZipWriter::add(const char* name, const unsigned char* bytes, int32_t size) 
   put16(header + LocalHeader::kNameLength, entry.nameLength);
   put16(header + LocalHeader::kExtraLength, 0);
   put(header, LocalHeader::kSize);
-  put(reinterpret_cast<const unsigned char*>(entry.name), entry.nameLength);
+  put(nameOf(entry), entry.nameLength);
   put(bytes, size);
   return true;
 }
 
-void ZipWriter::finish() {
+void ZipWriter::finish(const char* comment) {
   const auto directoryOffset = static_cast<uint32_t>(written_);
   for (int32_t k = 0; k < count_; ++k) {
     const Entry& entry = entries_[k];
@@ -126,10 +139,11 @@ void ZipWriter::finish() {
     put16(header + CentralHeader::kCommentLength, 0);
     put16(header + CentralHeader::kDiskStart, 0);
     put16(header + CentralHeader::kInternalAttributes, 0);
-    put32(header + CentralHeader::kExternalAttributes, kPlainFileMode << 16);
+    put32(header + CentralHeader::kExternalAttributes,
+          entry.folder ? (kFolderMode << 16) | kDosFolder : kPlainFileMode << 16);
     put32(header + CentralHeader::kLocalOffset, entry.offset);
     put(header, CentralHeader::kSize);
-    put(reinterpret_cast<const unsigned char*>(entry.name), entry.nameLength);
+    put(nameOf(entry), entry.nameLength);
   }
   unsigned char end[EndOfCentralDirectory::kSize] = {};
   put32(end, EndOfCentralDirectory::kSignature);
@@ -140,8 +154,11 @@ void ZipWriter::finish() {
   put32(end + EndOfCentralDirectory::kDirectorySize,
         static_cast<uint32_t>(written_) - directoryOffset);
   put32(end + EndOfCentralDirectory::kDirectoryOffset, directoryOffset);
-  put16(end + EndOfCentralDirectory::kCommentLength, 0);
+  size_t commentLength = std::strlen(comment);
+  if (commentLength > kLongestField) commentLength = kLongestField;
+  put16(end + EndOfCentralDirectory::kCommentLength, static_cast<uint16_t>(commentLength));
   put(end, EndOfCentralDirectory::kSize);
+  put(reinterpret_cast<const unsigned char*>(comment), static_cast<int32_t>(commentLength));
 }
 
 }  // namespace web
