@@ -40,7 +40,7 @@ function d88Engine(port) {
       parts.push(view.slice());
     },
     d88Progress(done) {
-      port.postMessage({kind: 'progress', id: current, done});
+      port.postMessage({kind: "progress", id: current, done});
     },
   });
 
@@ -63,16 +63,16 @@ function d88Engine(port) {
       problems.length = 0;
       printingProblems = true;
       // Run beside the image, so that its lines name it as d88 extract NAME does.
-      const slash = path.lastIndexOf('/');
+      const slash = path.lastIndexOf("/");
       engine.FS.chdir(path.slice(0, slash));
       try {
         engine.ccall(
-            'd88Extract', 'number', ['string', 'string'], [path.slice(slash + 1), image.folder]);
+            "d88Extract", "number", ["string", "string"], [path.slice(slash + 1), image.folder]);
       } finally {
-        engine.FS.chdir('/');
+        engine.FS.chdir("/");
         printingProblems = false;
       }
-      image.problems = problems.map((line) => `${line}\n`).join('');
+      image.problems = problems.map((line) => `${line}\n`).join("");
       image.extracted = true;
     }
     return image;
@@ -93,34 +93,34 @@ function d88Engine(port) {
         engine.FS.writeFile(image, new Uint8Array(message.bytes));
         lines.length = 0;
         const status = engine.ccall("d88Info", "number", ["string"], [image]);
-        const top = engine.ccall('d88FolderName', 'string', ['string'], [message.name]);
+        const top = engine.ccall("d88FolderName", "string", ["string"], [message.name]);
         images.set(
-            image, {folder: `/extracted/${message.id}`, top, problems: '', extracted: false});
-        const report = JSON.parse(lines.join('\n'));
+            image, {folder: `/extracted/${message.id}`, top, problems: "", extracted: false});
+        const report = JSON.parse(lines.join("\n"));
         // Every name as the programs show it, control bytes as \xNN: of d88extract's file system
         // from its bytes, of a tree from its path.
         for (const disk of report.disks || []) {
           for (const file of disk.files) {
             file.shown = file.nameBytes !== undefined ?
-                engine.ccall('d88ShownName', 'string', ['string'], [file.nameBytes]) :
-                engine.ccall('d88ShownText', 'string', ['string'], [file.name]);
+                engine.ccall("d88ShownName", "string", ["string"], [file.nameBytes]) :
+                engine.ccall("d88ShownText", "string", ["string"], [file.name]);
           }
         }
-        return {kind: 'report', id: message.id, status, report, image, top};
+        return {kind: "report", id: message.id, status, report, image, top};
       }
       case "zip": {
         const image = extracted(engine, message.image);
-        const count = image.problems === '' ? 0 : image.problems.split('\n').length - 1;
+        const count = image.problems === "" ? 0 : image.problems.split("\n").length - 1;
         const comment = count === 0 ?
-            '' :
-            `d88 extract had ${count} problem${count === 1 ? '' : 's'} with this image: ` +
+            "" :
+            `d88 extract had ${count} problem${count === 1 ? "" : "s"} with this image: ` +
                 `see ${image.top}/PROBLEMS.txt`;
         const [files, taken] = collect(
             () => engine.ccall(
-                'd88Zip', 'number', ['string', 'string', 'string', 'string'],
+                "d88Zip", "number", ["string", "string", "string", "string"],
                 [image.folder, image.top, image.problems, comment]));
         return {
-          ...bytesReply('zip', message.id, files >= 0, taken),
+          ...bytesReply("zip", message.id, files >= 0, taken),
           files,
           problems: image.problems
         };
@@ -130,20 +130,20 @@ function d88Engine(port) {
         const path = `${image.folder}/${message.path}`;
         const found = engine.FS.analyzePath(path).exists;
         const taken = found ? [engine.FS.readFile(path)] : [];
-        return bytesReply('file', message.id, found, taken);
+        return bytesReply("file", message.id, found, taken);
       }
-      case 'text': {
+      case "text": {
         const image = extracted(engine, message.image);
         const [found, taken] = collect(
             () =>
-                engine.ccall('d88Text', 'number', ['string'], [`${image.folder}/${message.path}`]));
-        return bytesReply('text', message.id, found === 1, taken);
+                engine.ccall("d88Text", "number", ["string"], [`${image.folder}/${message.path}`]));
+        return bytesReply("text", message.id, found === 1, taken);
       }
-      case 'filter': {
+      case "filter": {
         const marks = engine.ccall(
-            'd88Filter', 'string', ['string', 'string'],
-            [message.pattern, message.texts.join('\n')]);
-        return {kind: 'filtered', id: message.id, marks};
+            "d88Filter", "string", ["string", "string"],
+            [message.pattern, message.texts.join("\n")]);
+        return {kind: "filtered", id: message.id, marks};
       }
       case "close": {
         const image = images.get(message.image);
@@ -159,7 +159,7 @@ function d88Engine(port) {
 
   function removeTree(engine, path) {
     for (const name of engine.FS.readdir(path)) {
-      if (name === '.' || name === '..') continue;
+      if (name === "." || name === "..") continue;
       const inside = `${path}/${name}`;
       if (engine.FS.isDir(engine.FS.stat(inside).mode)) {
         removeTree(engine, inside);
@@ -173,14 +173,13 @@ function d88Engine(port) {
   // One request at a time, in the order they came.
   let queue = Promise.resolve();
   port.onmessage = (event) => {
-    queue = queue.then(() => answer(event.data)).then(
-        (reply) => {
-          const transfer = reply.transfer || [];
-          delete reply.transfer;
-          port.postMessage(reply, transfer);
-        },
-        (error) => port.postMessage({kind: "error", id: event.data.id, text: String(error)}));
+    queue = queue.then(() => answer(event.data)).then((reply) => {
+      const transfer = reply.transfer || [];
+      delete reply.transfer;
+      port.postMessage(reply, transfer);
+    }, (error) => port.postMessage({kind: "error", id: event.data.id, text: String(error)}));
   };
-  runtime.then(() => port.postMessage({kind: "ready"}),
-               (error) => port.postMessage({kind: "error", id: 0, text: String(error)}));
+  runtime.then(
+      () => port.postMessage({kind: "ready"}),
+      (error) => port.postMessage({kind: "error", id: 0, text: String(error)}));
 }
