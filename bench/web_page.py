@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """Times the web page on an image in Debian's headless Chromium: from choosing the image to its
-report on the page, and from "Save all" to the zip saved; prints the figures and the size of the
-page's files. Not a test: the goals (the bench's large image listed in under 2 s and zipped in
-under 10 s; the page's files under 1.5 MB) are read off its output.
+report on the page, each keystroke of a filter over its rows, and from "Save all" to the zip
+saved; prints the figures and the size of the page's files. Not a test: the goals (the bench's
+large image listed in under 2 s, filtered in under 100 ms a keystroke and zipped in under 10 s;
+the page's files under 1 MB) are read off its output.
 
   bench/web_page.py SITE IMAGE
 """
@@ -50,6 +51,19 @@ def main():
             rows = len(driver.find_elements(By.CSS_SELECTOR, "tr[data-disk]"))
             print(f"{image.name} ({image.stat().st_size / 1e6:.1f} MB, {rows} files) listed in "
                   f"{listed:.2f} s (engine in the {driver.execute_script('return window.d88Page.engine')})")
+            box = driver.find_element(By.CSS_SELECTOR, "input.filter")
+            took = []
+            for key in "f1":
+                driver.execute_script("window.d88Page.lastFilterMs = 0")
+                box.send_keys(key)
+                took.append(wait_for(lambda: driver.execute_script(
+                    "return window.d88Page.lastFilterMs")))
+            shown = driver.execute_script(
+                "return document.querySelector('.count').textContent")
+            print(f"filtering {rows} rows: {', '.join(f'{t:.0f}' for t in took)} ms a keystroke "
+                  f"({shown})")
+            for _ in "f1":
+                box.send_keys("\ue003")  # backspace
             start = time.monotonic()
             button.click()
             zipped = pathlib.Path(downloads) / (image.stem + ".zip")

@@ -363,6 +363,8 @@ class DiskView {
     };
     for (const root of this.roots) mark(root);
     visit(this.roots, true);
+    // Where a filter finds nothing on the disk, the disk stands aside.
+    this.element.hidden = filtering && !rows.some((row) => !row.element.hidden);
     const key = `${order} ${direction}`;
     if (this.laidOut !== key) {
       this.tbody.replaceChildren(...rows.map((row) => row.element));
