@@ -395,6 +395,12 @@ class PageRun:
             "return Array.from(arguments[0].querySelectorAll('tr[data-disk]')).filter("
             "(r) => !r.hidden).length", section)
         self.fail(visible == len(wanted), f"{visible} rows shown for {len(wanted)} found")
+        # A disk where nothing is found stands aside.
+        disks = driver.execute_script(
+            "return Array.from(arguments[0].querySelectorAll('section.disk')).filter("
+            "(d) => !d.hidden).length", section)
+        holding = len({d["index"] for d in report["disks"] for f in d["files"] if f in wanted})
+        self.fail(disks == holding, f"{disks} disks shown, {holding} hold what is found")
         took = driver.execute_script("return window.d88Page.lastFilterMs")
         print(f"{self.label}: filtering {len(files):,} rows took {took:.0f} ms")
         self.shot("found")
