@@ -42,7 +42,32 @@ void forEachChainCluster(const Volume& volume, TreeBuffers& buffers, const Direc
   }
 }
 
+// Calls visit with each cluster of a folder's chain, up to its end or its damage, each once.
+template <typename Visit>
+void forEachFolderCluster(const Volume& volume, TreeBuffers& buffers, const DirectoryEntry& entry,
+                          Visit&& visit) {
+  const uint32_t serial = nextChainSerial(buffers);
+  const int64_t clusters = volume.clusterCount();
+  for (int32_t cluster = entry.firstCluster;
+       cluster >= kFirstCluster && cluster < clusters + kFirstCluster &&
+       buffers.chainMark[cluster] != serial;
+       cluster = fatEntry(buffers.fat, buffers.fatSize, cluster)) {
+    buffers.chainMark[cluster] = serial;
+    visit(cluster);
+  }
+}
+
 }  // namespace
+
+void visitChain(const Volume& volume, TreeBuffers& buffers, const DirectoryEntry& entry,
+                ClusterVisitor& visitor) {
+  const auto visit = [&](int32_t cluster) { visitor.cluster(cluster); };
+  if (entry.isDirectory()) {
+    forEachFolderCluster(volume, buffers, entry, visit);
+  } else {
+    forEachChainCluster(volume, buffers, entry, visit);
+  }
+}
 
 void clearChainUses(TreeBuffers& buffers) {
   for (uint8_t& uses : buffers.chainUses) uses = 0;

@@ -40,6 +40,18 @@ class ChunkSink {
 FileRun readFile(image::D88Image& reader, const Volume& volume, TreeBuffers& buffers,
                  const DirectoryEntry& entry, ChunkSink& sink);
 
+// Is handed the clusters of a chain in order.
+class ClusterVisitor {
+ public:
+  virtual ~ClusterVisitor() = default;
+  virtual void cluster(int32_t cluster) = 0;
+};
+
+// Hands visitor each cluster of entry's chain, after readFat, each once: of a file up to its size
+// or its damage, of a folder up to the chain's end or its damage.
+void visitChain(const Volume& volume, TreeBuffers& buffers, const DirectoryEntry& entry,
+                ClusterVisitor& visitor);
+
 // Two files whose chains pass one cluster share it, and each reads the other's bytes there:
 // after clearChainUses, countChainUses counts the clusters of every file's chain, up to its size
 // or its damage, from the FAT alone; then sharesACluster tells each file whose chain passes a

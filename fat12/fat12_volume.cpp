@@ -159,18 +159,25 @@ bool recognise(image::D88Image& reader, Volume& volume) {
   return fromMediaByte(reader, volume);
 }
 
-int32_t readLogicalSector(image::D88Image& reader, const Volume& volume, int64_t sector,
-                          unsigned char* buffer) {
-  if (sector < 0 || volume.sectorsPerTrack < 1 || volume.heads < 1) return 0;
+bool placeOfLogicalSector(const Volume& volume, int64_t sector, SectorPlace& place) {
+  if (sector < 0 || volume.sectorsPerTrack < 1 || volume.heads < 1) return false;
   const int64_t perCylinder = static_cast<int64_t>(volume.sectorsPerTrack) * volume.heads;
   const int64_t cylinder = sector / perCylinder;
   const int64_t head = (sector / volume.sectorsPerTrack) % volume.heads;
   const int64_t R = sector % volume.sectorsPerTrack + kFirstSectorNumber;
   const bool consecutive = volume.heads == 1 && volume.tracks.trackPerCylinder;
   const int64_t trackIndex = consecutive ? cylinder : 2 * cylinder + head;
-  if (trackIndex >= image::D88DiskHeader::kTrackCount) return 0;
-  return reader.readSector(static_cast<int32_t>(trackIndex), static_cast<int32_t>(cylinder),
-                           static_cast<int32_t>(head), static_cast<int32_t>(R), volume.sizeCode,
+  if (trackIndex >= image::D88DiskHeader::kTrackCount) return false;
+  place = {static_cast<int32_t>(trackIndex), static_cast<int32_t>(cylinder),
+           static_cast<int32_t>(head), static_cast<int32_t>(R)};
+  return true;
+}
+
+int32_t readLogicalSector(image::D88Image& reader, const Volume& volume, int64_t sector,
+                          unsigned char* buffer) {
+  SectorPlace place;
+  if (!placeOfLogicalSector(volume, sector, place)) return 0;
+  return reader.readSector(place.trackIndex, place.cylinder, place.head, place.R, volume.sizeCode,
                            buffer, volume.bytesPerSector);
 }
 

@@ -62,10 +62,21 @@ TrackGeometry trackGeometry(image::D88Image& reader);
 // disk of the geometry MS-DOS formats for it. False where the disk holds no FAT12 volume.
 bool recognise(image::D88Image& reader, Volume& volume);
 
-// Reads logical sector `sector` of the volume into buffer, which holds volume.bytesPerSector
-// bytes: cylinder sector / (sectors per track x heads), head (sector / sectors per track) mod
-// heads, sector number sector mod sectors per track + 1. Returns the bytes read, 0 to
-// bytesPerSector.
+// Where a logical sector stands on the disk: its D88 track and the ID it is found by.
+struct SectorPlace {
+  int32_t trackIndex = 0;
+  int32_t cylinder = 0;
+  int32_t head = 0;
+  int32_t R = 0;
+};
+
+// The place of logical sector `sector` of the volume: cylinder sector / (sectors per track x
+// heads), head (sector / sectors per track) mod heads, sector number sector mod sectors per
+// track + 1. False where it lies beyond the tracks a D88 disk holds.
+bool placeOfLogicalSector(const Volume& volume, int64_t sector, SectorPlace& place);
+
+// Reads logical sector `sector` of the volume, at its place, into buffer, which holds
+// volume.bytesPerSector bytes. Returns the bytes read, 0 to bytesPerSector.
 int32_t readLogicalSector(image::D88Image& reader, const Volume& volume, int64_t sector,
                           unsigned char* buffer);
 

@@ -83,6 +83,45 @@ inline ReadOutcome readOutcomeOf(const FileRun& run) {
   return run.whole ? ReadOutcome::Whole : ReadOutcome::Short;
 }
 
+// Where a sector of the file system stands: its track and the ID it is found by.
+struct SectorPlace {
+  int32_t trackIndex = 0;
+  int32_t C = 0;
+  int32_t H = 0;
+  int32_t R = 0;
+};
+
+// Calls visit with each sector of the directory area, in order.
+template <typename Visit>
+void forEachDirectorySector(Visit&& visit) {
+  const int32_t sectors = kDirectorySize / kSectorSize;
+  for (int32_t k = 0; k < sectors; ++k) {
+    visit(SectorPlace{kDirectoryTrack, kDirectoryTrack / 2, kDirectoryTrack % 2,
+                      kDirectoryFirstSector + k});
+  }
+}
+
+// Calls visit with each sector of an entry's file in the order its run reads them: from its first
+// sector on, up to a track's last sector and on from the next track's first, as many as its
+// header and contents take; its first sector alone where nothing of the header was read.
+template <typename Visit>
+void forEachFileSector(const WalkedEntry& entry, Visit&& visit) {
+  const int32_t bytes =
+      entry.firstSectorBytes >= FileHeader::kSize ? FileHeader::kSize + entry.header.fileSize : 1;
+  SectorPlace place{entry.start.trackIndex, entry.start.C, entry.start.H, entry.start.R};
+  for (int32_t k = 0; k < (bytes + kSectorSize - 1) / kSectorSize; ++k) {
+    visit(static_cast<const SectorPlace&>(place));
+    if (place.R != kLastSector) {
+      ++place.R;
+      continue;
+    }
+    ++place.trackIndex;
+    place.C += place.H;
+    place.H = 1 - place.H;
+    place.R = kFirstSector;
+  }
+}
+
 // Calls visit for every listed entry of the current disk's directory, in order.
 template <typename Visit>
 DirectoryState walkDirectory(image::D88Image& reader, WalkBuffers& buffers, Visit&& visit) {

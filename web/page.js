@@ -325,7 +325,26 @@ class DiskView {
     }
     this.viewerPlace = element("div", {class: "viewer-place"});
     children.push(this.viewerPlace);
+    // The disk's map, drawn when it is first opened.
+    const summary = element("summary", {}, [`Map of disk ${disk.index}`]);
+    this.mapPlace = element("details", {class: "map"}, [summary]);
+    this.mapPlace.addEventListener("toggle", () => {
+      if (this.mapPlace.open && !this.map) this.drawMap();
+    });
+    children.splice(2, 0, this.mapPlace);
     return element("section", {class: "disk", "data-disk": disk.index}, children);
+  }
+
+  async drawMap() {
+    this.map = new DiskMap(this);
+    this.mapPlace.append(this.map.element);
+    const reply = await engine.request({kind: "map", image: this.image.path, disk: this.disk.index});
+    this.map.draw(reply.map);
+  }
+
+  // The row of an entry by its number in the listing of the disk's file system.
+  rowOfEntry(entry) {
+    return this.rows.filter((row) => !row.problem)[entry] || null;
   }
 
   // Lays the rows out in the order asked, each folder's entries under it; a closed folder hides
@@ -381,6 +400,206 @@ class DiskView {
       });
     }
   }
+}
+
+// What each sector of a map holds, as its legend says it: the file system's own areas, an entry's
+// bytes, nothing, or damage, which a pattern marks as well as a colour.
+const kMapKinds = {
+  boot: {label: "boot sector", fill: "#4b6fb3"},
+  fat: {label: "FAT", fill: "#7b4bb3"},
+  root: {label: "root folder", fill: "#b3864b"},
+  directory: {label: "directory", fill: "#b3864b"},
+  folder: {label: "a folder's entries", fill: "#d9b25f"},
+  file: {label: "a file's bytes (a shade each)", fill: "#2e8b57"},
+  free: {label: "free", fill: "#c8c8c8"},
+  "other-size": {label: "another size", fill: "#e08a2e", pattern: "map-cross"},
+  "other-place": {label: "the ID of another cylinder or head", fill: "#e08a2e",
+                  pattern: "map-dots"},
+  repeated: {label: "an ID met before on the track", fill: "#e08a2e", pattern: "map-dots"},
+  missing: {label: "missing: the file system keeps it, no record holds it", fill: "#c0392b",
+            pattern: "map-hatch"},
+};
+const kSvg = "http://www.w3.org/2000/svg";
+const kCell = 10;  // a sector's width and height in the map's units
+const kGap = 2;
+const kLabel = 30;  // the track's label
+const kCellsALine = 64;  // the most sectors of a line of the map
+const kMoreWidth = 120;  // room after a line for how many more records a track has
+
+function svgElement(tag, attributes = {}, children = []) {
+  const made = document.createElementNS(kSvg, tag);
+  for (const [key, value] of Object.entries(attributes)) made.setAttribute(key, value);
+  for (const child of children) made.append(child);
+  return made;
+}
+
+// The patterns that mark damage, once for the page.
+function mapPatterns() {
+  if (document.getElementById("map-patterns")) return;
+  const line = (d) => svgElement("path", {d, stroke: "#000", "stroke-width": "1.2"});
+  const pattern = (id, fill, marks) =>
+      svgElement("pattern", {id, width: 4, height: 4, patternUnits: "userSpaceOnUse"},
+                 [svgElement("rect", {width: 4, height: 4, fill})].concat(marks));
+  document.body.append(svgElement("svg", {id: "map-patterns", width: 0, height: 0,
+                                          "aria-hidden": "true"}, [svgElement("defs", {}, [
+    pattern("map-hatch", kMapKinds.missing.fill, [line("M0 4L4 0")]),
+    pattern("map-cross", kMapKinds["other-size"].fill, [line("M0 2H4M2 0V4")]),
+    pattern("map-dots", kMapKinds["other-place"].fill,
+            [svgElement("circle", {cx: 2, cy: 2, r: 0.9, fill: "#000"})]),
+  ])]));
+}
+
+function cellFill(kind, entry) {
+  const look = kMapKinds[kind];
+  if (look.pattern) return `url(#${look.pattern})`;
+  if (kind === "file") return `hsl(${(entry * 47) % 360 + 100} 45% ${35 + (entry * 13) % 25}%)`;
+  return look.fill;
+}
+
+// A map of a disk: a row of its sectors for each track in storage order, each coloured by what
+// it holds, one tab stop whose arrow keys move from sector to sector.
+class DiskMap {
+  constructor(diskView) {
+    this.diskView = diskView;
+    this.status = element("p", {class: "map-cell", "aria-live": "polite"},
+                          ["Reading the map…"]);
+    this.picture = element("div", {class: "map-picture", tabIndex: 0, role: "group"});
+    this.legend = element("ul", {class: "legend"});
+    this.element = element("div", {class: "map-view"}, [this.picture, this.status, this.legend]);
+    this.cells = [];  // by track row: the cells' facts
+    this.at = null;
+    this.lit = -1;
+    this.picture.addEventListener("keydown", (event) => this.key(event));
+  }
+
+  draw(map) {
+    mapPatterns();
+    if (!map) {
+      this.status.textContent = "No map: the disk cannot be read.";
+      return;
+    }
+    const tracks = map.tracks;
+    // A track of many records takes several lines of the map, so that its sectors stay visible.
+    const widest = Math.max(1, ...tracks.map((t) => t.shown.length + t.missing.length));
+    const room = Math.floor((this.picture.clientWidth - kLabel) / (kCell + kGap));
+    const perLine = Math.min(widest, Math.max(16, Math.min(room, kCellsALine)));
+    const more = tracks.some((track) => track.more > 0) ? kMoreWidth : 0;
+    const width = kLabel + perLine * (kCell + kGap) + more;
+    const lines = (track) => Math.max(1, Math.ceil((track.shown.length + track.missing.length) /
+                                                   perLine));
+    const height = tracks.reduce((sum, track) => sum + lines(track), 0) * (kCell + kGap);
+    const svg = svgElement("svg", {viewBox: `0 0 ${width} ${height}`, class: "map-svg",
+                                   "data-disk": map.disk});
+    svg.style.maxWidth = `${width * 1.5}px`;
+    const kinds = new Set();
+    let line = 0;
+    tracks.forEach((track, row) => {
+      const y = line * (kCell + kGap);
+      line += lines(track);
+      svg.append(svgElement("text", {x: 0, y: y + kCell - 1, class: "map-label"},
+                            [String(track.index).padStart(3, "0")]));
+      const cells = track.shown.map((r) => ({id: r, kind: r[4], entry: r[5], track}))
+          .concat(track.missing.map((r) => ({id: r, kind: "missing", entry: r[5], owner: r[4],
+                                             track})));
+      const rects = cells.map((cell, k) => {
+        kinds.add(cell.kind);
+        const rect = svgElement("rect", {
+          x: kLabel + (k % perLine) * (kCell + kGap), y: y + Math.floor(k / perLine) * (kCell + kGap),
+          width: kCell, height: kCell,
+          fill: cellFill(cell.kind, cell.entry), "data-kind": cell.kind,
+          "data-entry": cell.entry, "data-track": track.index,
+          "data-id": cell.id.slice(0, 4).join(",")});
+        rect.append(svgElement("title", {}, [this.describe(cell)]));
+        rect.addEventListener("mouseenter", () => this.show(row, k));
+        rect.addEventListener("click", () => this.pick(row, k));
+        cell.rect = rect;
+        return rect;
+      });
+      svg.append(...rects);
+      if (track.more > 0) {
+        const last = cells.length - 1;
+        svg.append(svgElement("text", {
+          x: kLabel + ((last % perLine) + 1) * (kCell + kGap) + 2,
+          y: y + Math.floor(last / perLine) * (kCell + kGap) + kCell - 1, class: "map-label"},
+          [`and ${counting.format(track.more)} more`]));
+      }
+      this.cells.push(cells);
+    });
+    this.picture.setAttribute("aria-label",
+                              `Map of disk ${map.disk}: ${plural(tracks.length, "track")}; ` +
+                              "the arrow keys move from sector to sector");
+    this.picture.replaceChildren(svg);
+    this.legend.replaceChildren(...Object.entries(kMapKinds).filter(([kind]) => kinds.has(kind))
+        .map(([kind, look]) => element("li", {"data-kind": kind}, [
+          svgSwatch(kind), ` ${look.label}`])));
+    this.status.textContent = "Point at a sector, or use the arrow keys, to see what it holds.";
+    if (this.lit >= 0) this.light(this.lit);
+  }
+
+  describe(cell) {
+    const [C, H, R, N] = cell.id;
+    const track = cell.track;
+    let what = kMapKinds[cell.kind].label;
+    const owner = cell.kind === "missing" ? cell.owner : cell.kind;
+    if ((owner === "file" || owner === "folder") && cell.entry >= 0) {
+      const row = this.diskView.rowOfEntry(cell.entry);
+      if (row) what = `${cell.kind === "missing" ? "missing: " : ""}${row.fullShown}`;
+    } else if (cell.kind === "missing") {
+      what = `missing: ${kMapKinds[owner] ? kMapKinds[owner].label : owner}`;
+    }
+    return `track ${track.index}, C ${C} H ${H} R ${R} N ${N}, ${128 << N} bytes: ${what}`;
+  }
+
+  show(row, k) {
+    const cell = this.cells[row] && this.cells[row][k];
+    if (!cell) return;
+    if (this.at) this.at.rect.classList.remove("current");
+    this.at = cell;
+    this.atPlace = [row, k];
+    cell.rect.classList.add("current");
+    this.status.textContent = this.describe(cell);
+  }
+
+  // A file's sector picked opens the file's view.
+  pick(row, k) {
+    this.show(row, k);
+    const cell = this.cells[row][k];
+    const entryRow = cell.entry >= 0 ? this.diskView.rowOfEntry(cell.entry) : null;
+    if (entryRow && !entryRow.folder) this.diskView.image.look(entryRow);
+  }
+
+  key(event) {
+    const moves = {ArrowLeft: [0, -1], ArrowRight: [0, 1], ArrowUp: [-1, 0], ArrowDown: [1, 0]};
+    if (event.key === "Enter" && this.atPlace) {
+      this.pick(...this.atPlace);
+      event.preventDefault();
+      return;
+    }
+    const move = moves[event.key];
+    if (!move || this.cells.length === 0) return;
+    event.preventDefault();
+    let [row, k] = this.atPlace || [0, -1];
+    if (!this.atPlace) {
+      this.show(0, 0);
+      return;
+    }
+    row = Math.min(Math.max(row + move[0], 0), this.cells.length - 1);
+    k = Math.min(Math.max(k + move[1], 0), Math.max(this.cells[row].length - 1, 0));
+    this.show(row, k);
+  }
+
+  // Lights the sectors of an entry.
+  light(entry) {
+    this.lit = entry;
+    for (const cells of this.cells) {
+      for (const cell of cells) cell.rect.classList.toggle("lit", cell.entry === entry);
+    }
+  }
+}
+
+function svgSwatch(kind) {
+  return svgElement("svg", {width: 14, height: 14, viewBox: "0 0 10 10", "aria-hidden": "true"},
+                    [svgElement("rect", {width: 10, height: 10, fill: cellFill(kind, 0)})]);
 }
 
 // An image opened: its section, with its own progress, its report, its finding and sorting, and
@@ -549,6 +768,9 @@ class ImageView {
   // Opens a view of a file's bytes, as text or hex, below its disk's table.
   async look(row) {
     if (this.viewer) this.viewer.remove();
+    // The file's sectors light up on its disk's map.
+    const entryNumber = row.diskView.rows.filter((r) => !r.problem).indexOf(row);
+    if (row.diskView.map) row.diskView.map.light(entryNumber);
     const entry = row.entry;
     const title = element("h4", {tabIndex: -1}, [entry.path || row.fullShown]);
     const facts = element("p", {}, [

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "control_bytes.h"
+#include "disk_map.h"
 #include "extract_command.h"
 #include "file_text.h"
 #include "folder_zip.h"
@@ -87,6 +88,18 @@ EMSCRIPTEN_KEEPALIVE int d88Extract(const char* path, const char* folder) {
   std::fflush(stdout);
   std::fflush(stderr);
   return status;
+}
+
+// Writes the map of disk `disk` of the image at path to standard output, for the script to read;
+// returns 1, or 0 where the image does not open or holds no such disk.
+EMSCRIPTEN_KEEPALIVE int d88DiskMap(const char* path, int disk) {
+  static image::D88Image reader;
+  static web::MapStorage storage;
+  reader.keepListingSurveys(true);
+  const bool written = reader.open(path) && web::writeDiskMap(reader, disk, storage, stdout);
+  std::fflush(stdout);
+  reader.open();
+  return written ? 1 : 0;
 }
 
 // The name of the folder d88 extract makes for an image of this file name.

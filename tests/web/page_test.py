@@ -379,6 +379,16 @@ class PageRun:
         if entry["status"] == "short":
             self.fail("The bytes end here" in end and entry["stop"]["text"] in end,
                       f"{path}'s view says where its bytes end: {end!r}")
+        # The file's sectors light up on its disk's map.
+        number = [f for d in report["disks"] for f in d["files"]].index(entry)
+        disk = path.split("/")[0][4:] if path.startswith("disk") else "0"
+        lit = driver.execute_script(
+            "return Array.from(arguments[0].querySelectorAll("
+            "`section.disk[data-disk='${arguments[1]}'] rect.lit`), (r) => r.dataset.entry)",
+            section, str(int(disk)))
+        first_of_disk = sum(len(d["files"]) for d in report["disks"][:int(disk)])
+        self.fail(lit and set(lit) == {str(number - first_of_disk)},
+                  f"{path}'s sectors lit on the map: {lit}")
         section.find_element(By.XPATH, ".//section[@class='viewer']//button[.='Close']").click()
 
     def find_and_sort(self, section, report):
@@ -439,6 +449,78 @@ class PageRun:
         wait_for("the folder open", lambda: toggle.get_attribute("aria-expanded") == "true")
         self.fail(shown_inside(), "an opened folder's file is shown again")
 
+    def maps(self, image, section, report):
+        """Each disk's map against d88 info -s -j: a cell for each record of a track in storage
+        order (at most 4,096), coloured by what the file system keeps there; its keys."""
+        driver = self.driver
+        surveyed = json.loads(self.native.run(image, "info", "-s", "-j").stdout.decode("utf-8"))
+        for disk in surveyed["disks"][:2]:
+            if not disk["tracks"]:
+                continue
+            place = section.find_element(By.CSS_SELECTOR,
+                                         f"section.disk[data-disk='{disk['index']}'] details.map")
+            place.find_element(By.TAG_NAME, "summary").click()
+            svg = wait_for("the map", lambda: place.find_elements(By.CSS_SELECTOR, "svg.map-svg"))[0]
+            cells = driver.execute_script("""
+                const cells = {};
+                for (const rect of arguments[0].querySelectorAll("rect[data-track]")) {
+                  const track = rect.dataset.track;
+                  (cells[track] = cells[track] || []).push(
+                      [rect.dataset.id, rect.dataset.kind, Number(rect.dataset.entry),
+                       rect.getAttribute("fill")]);
+                }
+                return cells;""", svg)
+            for track in disk["tracks"]:
+                shown = [c for c in cells.get(str(track["index"]), []) if c[1] != "missing"]
+                self.fail(len(shown) == min(track["records"], 4096),
+                          f"{image.name} disk {disk['index']} track {track['index']}: "
+                          f"{len(shown)} cells for {track['records']} records")
+                ids = [",".join(str(i[k]) for k in "chrn") for i in track["ids"]]
+                self.fail([c[0] for c in shown[:len(ids)]] == ids,
+                          f"{image.name} track {track['index']}: the cells' IDs")
+            every = [c for track in cells.values() for c in track]
+            # Damage is marked by a pattern, readable without colour.
+            for cell in every:
+                if cell[1] in ("missing", "other-size", "other-place", "repeated"):
+                    self.fail(cell[3].startswith("url(#"), f"{cell} is marked by colour alone")
+            kinds = {c[1] for c in every}
+            legend = {li.get_attribute("data-kind")
+                      for li in place.find_elements(By.CSS_SELECTOR, ".legend li")}
+            self.fail(kinds == legend, f"the legend says {legend} of the kinds {kinds}")
+            files = report["disks"][disk["index"]]["files"]
+            entries = [f for f in files if f.get("kind") != "folder-problem"]
+            for number, entry in enumerate(entries):
+                held = [c for c in every if c[2] == number and c[1] in ("file", "folder")]
+                missing = [c for c in every if c[2] == number and c[1] == "missing"]
+                if entry.get("kind") == "folder":
+                    continue
+                if "kind" in entry:
+                    expected = -(-entry["size"] // 1024) * 2 if entry["size"] else 0
+                elif entry["size"] is None:
+                    expected = 1
+                else:
+                    expected = -(-(5 + entry["size"]) // 256)
+                self.fail(len(held) + len(missing) == expected,
+                          f"{image.name}: {entry['name']} takes {len(held)} sectors and misses "
+                          f"{len(missing)}, not {expected}")
+            if "fileSystem" in disk and disk["fileSystem"]["name"] == "fat12":
+                self.fail({"boot", "fat", "root"} <= kinds, f"FAT12's areas on the map: {kinds}")
+            # The map is one tab stop; the arrow keys move from sector to sector.
+            picture = place.find_element(By.CSS_SELECTOR, ".map-picture")
+            driver.execute_script("arguments[0].focus()", picture)
+            status = place.find_element(By.CSS_SELECTOR, ".map-cell")
+            for key in (Keys.ARROW_RIGHT, Keys.ARROW_RIGHT, Keys.ARROW_DOWN):
+                focused(driver).send_keys(key)
+            self.fail(status.text.startswith("track "), f"the map says {status.text!r}")
+            self.fail(focused(driver) == picture, "the map keeps the focus")
+            self.shot(f"map-{image.stem}-{disk['index']}")
+        if image.name == "page-test.d88":
+            hatched = section.find_elements(
+                By.CSS_SELECTOR, "rect[data-kind='missing'][data-track='6'][data-id='3,0,4,1']")
+            self.fail(hatched, "LONG's missing sector on track 6 is not on the map")
+            self.fail(hatched[0].get_attribute("fill") == "url(#map-hatch)",
+                      "a missing sector is hatched")
+
     def nothing_too_wide(self):
         too_wide = self.driver.execute_script("""
             const width = document.documentElement.clientWidth;
@@ -491,6 +573,8 @@ def check_page(driver, url, base, images, arguments, native, scratch, label, wid
         if not full:
             continue
         run.one_file(image, section, written)
+        if image.name in ("sample.d88", "page-test.d88", "fat12.d88"):
+            run.maps(image, section, report)
         if image.name == "page-test.d88":
             for path in ("disk00/%1BESC", "disk00/LONG"):
                 run.look(image, section, path, report)

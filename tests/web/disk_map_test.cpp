@@ -1,0 +1,96 @@
+// The map of a disk the page draws: each present track's records in storage order, each with
+// what its file system keeps there, and the sectors it keeps that no record holds; on disks of
+// d88extract's file system and of FAT12.
+#include "disk_map.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <tuple>
+
+#include "fat12_image.h"
+#include "json_value.h"
+#include "page_images.h"
+#include "scratch_directory.h"
+
+namespace {
+
+using support::JsonValue;
+
+// What the map says of every sector of a kind: (track, R) by kind and entry.
+using Sectors = std::map<std::tuple<std::string, int>, int>;  // (kind, entry): how many
+
+class DiskMapTest : public ::testing::Test {
+ protected:
+  JsonValue mapOf(const support::Bytes& image, int32_t disk) {
+    const std::string path = scratch / "image.d88";
+    EXPECT_TRUE(support::writeFile(path, image));
+    static image::D88Image reader;
+    static web::MapStorage storage;
+    reader.keepListingSurveys(true);
+    EXPECT_TRUE(reader.open(path.c_str()));
+    std::FILE* out = std::tmpfile();
+    EXPECT_TRUE(web::writeDiskMap(reader, disk, storage, out));
+    std::rewind(out);
+    std::string document;
+    for (int c; (c = std::fgetc(out)) != EOF;) document += static_cast<char>(c);
+    std::fclose(out);
+    std::string error;
+    const auto parsed = support::parseJson(document, error);
+    EXPECT_TRUE(parsed.has_value()) << error << "\n" << document.substr(0, 400);
+    return parsed.value_or(JsonValue());
+  }
+  // How many records, and missing sectors, of each kind and entry the map holds.
+  static Sectors count(const JsonValue& map, const char* list) {
+    Sectors sectors;
+    for (const JsonValue& track : map["tracks"].items) {
+      for (const JsonValue& record : track[list].items) {
+        ++sectors[{record.items[4].text, record.items[5].integer()}];
+      }
+    }
+    return sectors;
+  }
+  support::ScratchDirectory scratch;
+};
+
+TEST_F(DiskMapTest, SaysWhatDirectoryAndFilesOfTheHalfTrackSystemHold) {
+  const JsonValue map = mapOf(support::pageTestImage(), 0);
+  EXPECT_EQ(map["fileSystem"].text, "halftrack");
+  const Sectors held = count(map, "shown");
+  // The directory's 8 sectors; README (17 bytes) 1 sector, LONG (2,000 bytes and the header) 8,
+  // of which the fourth is missing; GONE's only sector is missing.
+  EXPECT_EQ((held.at({"directory", -1})), 8);
+  EXPECT_EQ((held.at({"file", 0})), 1);
+  EXPECT_EQ((held.at({"file", 4})), 7);
+  EXPECT_EQ(held.count({"file", 5}), 0u);
+  EXPECT_EQ(count(map, "missing"), (Sectors{{{"file", 4}, 1}, {{"file", 5}, 1}}));
+  int records = 0;
+  for (const JsonValue& track : map["tracks"].items) {
+    records += static_cast<int>(track["shown"].items.size()) + track["more"].integer();
+    EXPECT_EQ(static_cast<int>(track["shown"].items.size()) + track["more"].integer(),
+              track["records"].integer());
+  }
+  EXPECT_GT(records, 0);
+  EXPECT_GT(held.at({"free", -1}), 0);
+}
+
+TEST_F(DiskMapTest, SaysWhatTheAreasAndChainsOfFat12Hold) {
+  const JsonValue map = mapOf(support::smallFat12Disk(), 0);
+  EXPECT_EQ(map["fileSystem"].text, "fat12");
+  const Sectors held = count(map, "shown");
+  EXPECT_TRUE(count(map, "missing").empty());
+  // "Read me.txt" (2,972 bytes) first, then the folder DOCS (one cluster) and its NOTE.TXT (5
+  // bytes), each in whole clusters of two 512-byte sectors.
+  EXPECT_EQ(map["sizeCode"].integer(), 2);
+  EXPECT_EQ((held.at({"file", 0})), 2 * 3);
+  EXPECT_EQ((held.at({"folder", 1})), 2);
+  EXPECT_EQ((held.at({"file", 2})), 2);
+  // The boot sector, two FATs of 3 sectors and the root folder of 112 entries (7 sectors).
+  EXPECT_EQ((held.at({"boot", -1})), 1);
+  EXPECT_EQ((held.at({"fat", -1})), 2 * 3);
+  EXPECT_EQ((held.at({"root", -1})), 7);
+}
+
+}  // namespace
