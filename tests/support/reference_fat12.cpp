@@ -124,14 +124,19 @@ class Reading {
       return utf8;
     }
     const uint8_t flags = raw_[at + 12];
+    // Spaces pad each part at its end; a space inside a part is the name's own.
+    const auto end = [&](int from, int to) {
+      while (to > from && raw_[at + to - 1] == ' ') --to;
+      return to;
+    };
     std::string name;
-    for (int i = 0; i < 8 && raw_[at + i] != ' '; ++i) {
+    for (int i = 0; i < end(0, 8); ++i) {
       char c = static_cast<char>(i == 0 && raw_[at] == 0x05 ? 0xE5 : raw_[at + i]);
       if ((flags & 0x08) != 0 && c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
       name += c;
     }
-    if (raw_[at + 8] != ' ') name += '.';
-    for (int i = 8; i < 11 && raw_[at + i] != ' '; ++i) {
+    if (end(8, 11) > 8) name += '.';
+    for (int i = 8; i < end(8, 11); ++i) {
       char c = static_cast<char>(raw_[at + i]);
       if ((flags & 0x10) != 0 && c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
       name += c;
