@@ -1,9 +1,10 @@
 #!/usr/bin/python3
 """Times the web page on an image in Debian's headless Chromium: from choosing the image to its
-report on the page, each keystroke of a filter over its rows, and from "Save all" to the zip
-saved; prints the figures and the size of the page's files. Not a test: the goals (the bench's
-large image listed in under 2 s, filtered in under 100 ms a keystroke and zipped in under 10 s;
-the page's files under 1 MB) are read off its output.
+report on the page, one disk's map, each keystroke of a filter over its rows, and from "Save
+all" to the zip saved; prints the figures and the size of the page's files. Not a test:
+the goals (the bench's large image listed in under 2 s, one disk's map drawn in under 1 s,
+filtered in under 100 ms a keystroke and zipped in under 10 s; the page's files under 1 MB) are
+read off its output.
 
   bench/web_page.py SITE IMAGE
 """
@@ -51,6 +52,11 @@ def main():
             rows = len(driver.find_elements(By.CSS_SELECTOR, "tr[data-disk]"))
             print(f"{image.name} ({image.stat().st_size / 1e6:.1f} MB, {rows} files) listed in "
                   f"{listed:.2f} s (engine in the {driver.execute_script('return window.d88Page.engine')})")
+            start = time.monotonic()
+            driver.find_element(By.CSS_SELECTOR, "details.map summary").click()
+            wait_for(lambda: driver.find_elements(By.CSS_SELECTOR, "svg.map-svg"))
+            cells = len(driver.find_elements(By.CSS_SELECTOR, "svg.map-svg rect"))
+            print(f"disk 0's map ({cells} sectors) drawn in {time.monotonic() - start:.2f} s")
             box = driver.find_element(By.CSS_SELECTOR, "input.filter")
             took = []
             for key in "f1":
