@@ -10,6 +10,7 @@
 #include <string>
 #include <tuple>
 
+#include "d88_builder.h"
 #include "fat12_image.h"
 #include "json_value.h"
 #include "page_images.h"
@@ -91,6 +92,34 @@ TEST_F(DiskMapTest, SaysWhatTheAreasAndChainsOfFat12Hold) {
   EXPECT_EQ((held.at({"boot", -1})), 1);
   EXPECT_EQ((held.at({"fat", -1})), 2 * 3);
   EXPECT_EQ((held.at({"root", -1})), 7);
+}
+
+// A record of an ID the file system keeps met again is repeated; one of another size code or with
+// the ID of another cylinder or head holds nothing of it.
+TEST_F(DiskMapTest, SaysWhatRecordsTheFileSystemDoesNotRead) {
+  using support::sectorRecord;
+  const auto empty = [](int) { return support::filled(256, 0xFF); };  // no directory entry
+  support::Track directory = support::standardTrack(2, 16, 1, empty);
+  directory.push_back(sectorRecord(1, 0, 4, 1, 18, support::filled(256, 0xFF)));
+  support::Track odd = support::standardTrack(5);
+  odd.push_back(sectorRecord(2, 1, 17, 2, 18, support::filled(512, 0)));
+  odd.push_back(sectorRecord(9, 0, 18, 1, 18, support::filled(256, 0)));
+  // Every record of the two tracks counts the track's records, so that the walk takes them all.
+  for (support::Track* track : {&directory, &odd}) {
+    for (support::SectorRecord& record : *track) {
+      record.sectorCount = static_cast<uint16_t>(track->size());
+    }
+  }
+  support::DiskBuilder disk;
+  for (int t = 0; t < 5; ++t) disk.track(t, t == 2 ? directory : support::standardTrack(t));
+  disk.track(5, odd);
+  const JsonValue map = mapOf(disk.build(), 0);
+  const Sectors held = count(map, "shown");
+  EXPECT_EQ((held.at({"directory", -1})), 8);
+  EXPECT_EQ((held.at({"repeated", -1})), 1);
+  EXPECT_EQ((held.at({"other-size", -1})), 1);
+  EXPECT_EQ((held.at({"other-place", -1})), 1);
+  EXPECT_EQ(held.count({"file", 0}), 0u);
 }
 
 }  // namespace

@@ -395,8 +395,13 @@ class PageRun:
         driver = self.driver
         files = [f for d in report["disks"] for f in d["files"] if f.get("kind") != "folder"]
         box = section.find_element(By.CSS_SELECTOR, "input.filter")
-        # Case is ignored: lower-case letters find upper-case names.
-        box.send_keys("d1f1")
+        # Tab goes from the zip's button to the filter; case is ignored there: lower-case letters
+        # find upper-case names.
+        driver.execute_script("arguments[0].focus()",
+                              section.find_element(By.CSS_SELECTOR, "button.save-all"))
+        focused(driver).send_keys(Keys.TAB)
+        self.fail(focused(driver) == box, "Tab from the zip's button reaches the filter")
+        focused(driver).send_keys("d1f1")
         wanted = [f for f in files if "D1F1" in f["name"] or "D1F1" in (f["path"] or "").upper()]
         count = section.find_element(By.CSS_SELECTOR, ".count")
         expected = f"{len(wanted):,} of {len(files):,} files"
