@@ -67,27 +67,22 @@ void writeRecord(std::FILE* out, const image::SectorId& id, int32_t trackIndex, 
   std::fprintf(out, "%s[%d,%d,%d,%d,\"%s\",%d]", separator, id.C, id.H, id.R, id.N, kind, entry);
 }
 
-// The records of a track in storage order, as far as its survey's runs of IDs say them, at
-// most kMostMappedRecords; how many there are.
-int32_t writeRecords(std::FILE* out, const d88::info::TrackSurvey& survey, int32_t fileN,
-                     MapStorage& storage) {
-  int32_t written = 0;
-  for (int32_t k = 0; k < survey.runCount; ++k) {
-    const d88::info::IdRun& run = survey.runs[k];
-    for (int32_t repeat = 0; repeat < run.repeats; ++repeat) {
-      for (int32_t R = run.firstR; R <= run.lastR; ++R) {
-        if (written == kMostMappedRecords) return written;
-        image::SectorId id;
-        id.C = run.C;
-        id.H = run.H;
-        id.R = static_cast<uint8_t>(R);
-        id.N = run.N;
-        writeRecord(out, id, survey.index, fileN, storage, written == 0 ? "" : ",");
-        ++written;
-      }
-    }
+// The records of a track in storage order, at most kMostMappedRecords, as the reader lists their
+// IDs; how many there are.
+int32_t writeRecords(std::FILE* out, int32_t trackIndex, int32_t fileN, MapStorage& storage,
+                     image::D88Image& reader) {
+  const int32_t bytes = reader.readSectorIds(trackIndex, storage.ids, sizeof storage.ids);
+  const int32_t records = bytes / image::SectorId::kSize;
+  for (int32_t k = 0; k < records; ++k) {
+    const unsigned char* at = storage.ids + k * image::SectorId::kSize;
+    image::SectorId id;
+    id.C = at[0];
+    id.H = at[1];
+    id.R = at[2];
+    id.N = at[3];
+    writeRecord(out, id, trackIndex, fileN, storage, k == 0 ? "" : ",");
   }
-  return written;
+  return records;
 }
 
 // The sectors a track's file system keeps that none of its records holds.
@@ -119,6 +114,9 @@ bool writeDiskMap(image::D88Image& reader, int32_t disk, MapStorage& storage, st
   const int32_t fileN = fat12 ? fileSystem.volume.sizeCode : walk::kSectorSizeCode;
   storage.surveys.clear();
   storage.surveys.prepare(reader, disk);
+  // The surveys select the disks they survey in turn.
+  reader.selectDisk(disk);
+  reader.setSectorRange(walk::kFirstSector, walk::kLastSector);
   std::fprintf(out, "{\"disk\": %d, \"fileSystem\": \"%s\", \"sizeCode\": %d, \"tracks\": [", disk,
                file_systems::nameOf(fileSystem.fileSystem).option, fileN);
   const char* separator = "";
@@ -132,7 +130,7 @@ bool writeDiskMap(image::D88Image& reader, int32_t disk, MapStorage& storage, st
                  survey != nullptr ? survey->records : 0);
     separator = ",";
     int32_t shown = 0;
-    if (survey != nullptr) shown = writeRecords(out, *survey, fileN, storage);
+    if (survey != nullptr) shown = writeRecords(out, t, fileN, storage, reader);
     // Where every record is shown, the sectors no record holds are known.
     const bool whole = survey == nullptr || (shown == survey->records && !survey->walkCut);
     std::fprintf(out, "], \"more\": %d, \"missing\": [",

@@ -1,5 +1,6 @@
 // The map of a disk: every present track's records in storage order, as d88 info -s surveys
-// them, each with what the disk's file system keeps there (one of its own areas, an entry's
+// them (their count) and the reader lists them (their IDs, the first 4,096), each with what the
+// disk's file system keeps there (one of its own areas, an entry's
 // bytes, or nothing), and the sectors the file system keeps that no record holds. Written as
 // one JSON document, for the page to draw.
 #pragma once
@@ -39,6 +40,7 @@ struct MapStorage {
   fat12::TreeBuffers tree;
   file_systems::ListedEntries entries;
   SectorClaim claims[image::D88DiskHeader::kTrackCount][kSectorNumbers];
+  unsigned char ids[kMostMappedRecords * image::SectorId::kSize] = {};  // of one track
 };
 
 // Writes the map of disk `disk` of the reader, which keeps its listing surveys, into out; false

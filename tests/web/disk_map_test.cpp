@@ -60,6 +60,7 @@ TEST_F(DiskMapTest, SaysWhatDirectoryAndFilesOfTheHalfTrackSystemHold) {
   const JsonValue map = mapOf(support::pageTestImage(), 0);
   EXPECT_EQ(map["fileSystem"].text, "halftrack");
   const Sectors held = count(map, "shown");
+
   // The directory's 8 sectors; README (17 bytes) 1 sector, LONG (2,000 bytes and the header) 8,
   // of which the fourth is missing; GONE's only sector is missing.
   EXPECT_EQ((held.at({"directory", -1})), 8);
@@ -120,6 +121,29 @@ TEST_F(DiskMapTest, SaysWhatRecordsTheFileSystemDoesNotRead) {
   EXPECT_EQ((held.at({"other-size", -1})), 1);
   EXPECT_EQ((held.at({"other-place", -1})), 1);
   EXPECT_EQ(held.count({"file", 0}), 0u);
+}
+
+// A track of more records than the map shows: the first 4,096 in storage order, and how many more.
+TEST_F(DiskMapTest, ATrackOfMoreRecordsThanItShowsSaysHowManyMore) {
+  constexpr int kRecords = web::kMostMappedRecords + 904;
+  support::Track many;
+  for (int k = 0; k < kRecords; ++k) {
+    many.push_back(support::sectorRecord(2, 0, static_cast<uint8_t>(1 + k % 16), 0, kRecords,
+                                         support::filled(128, 0)));
+  }
+  support::DiskBuilder disk;
+  for (int t = 0; t < 4; ++t) disk.track(t, support::standardTrack(t));
+  disk.track(4, many);
+  const JsonValue map = mapOf(disk.build(), 0);
+  const JsonValue* track = nullptr;
+  for (const JsonValue& t : map["tracks"].items) {
+    if (t["index"].integer() == 4) track = &t;
+  }
+  ASSERT_NE(track, nullptr);
+  EXPECT_EQ((*track)["records"].integer(), kRecords);
+  EXPECT_EQ((*track)["shown"].items.size(), static_cast<size_t>(web::kMostMappedRecords));
+  EXPECT_EQ((*track)["more"].integer(), 904);
+  EXPECT_EQ((*track)["shown"].items[17].items[2].integer(), 2);  // R of the 18th record
 }
 
 }  // namespace
