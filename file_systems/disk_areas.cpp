@@ -8,26 +8,36 @@ namespace file_systems {
 
 namespace {
 
-AreaSector areaSector(AreaKind kind, int32_t entry, const walk::SectorPlace& place) {
-  AreaSector sector;
-  sector.kind = kind;
-  sector.entry = entry;
-  sector.trackIndex = place.trackIndex;
-  sector.C = place.C;
-  sector.H = place.H;
-  sector.R = place.R;
-  sector.N = walk::kSectorSizeCode;
-  return sector;
-}
+// What an area keeps at a sector of (trackIndex, C, H, R, N).
+struct AreaOf {
+  AreaKind kind;
+  int32_t entry;
+  bool folder;
+  AreaSector at(int32_t trackIndex, int32_t C, int32_t H, int32_t R, int32_t N) const {
+    AreaSector sector;
+    sector.kind = kind;
+    sector.entry = entry;
+    sector.folder = folder;
+    sector.trackIndex = trackIndex;
+    sector.C = C;
+    sector.H = H;
+    sector.R = R;
+    sector.N = N;
+    return sector;
+  }
+  AreaSector at(const walk::SectorPlace& place) const {
+    return at(place.trackIndex, place.C, place.H, place.R, walk::kSectorSizeCode);
+  }
+};
 
 void visitHalfTrack(image::D88Image& reader, walk::WalkBuffers& buffers, AreaVisitor& visitor) {
   reader.setSectorRange(walk::kFirstSector, walk::kLastSector);
   walk::forEachDirectorySector([&](const walk::SectorPlace& place) {
-    visitor.sector(areaSector(AreaKind::Directory, -1, place));
+    visitor.sector(AreaOf{AreaKind::Directory, -1, false}.at(place));
   });
   walk::walkDirectory(reader, buffers, [&](const walk::WalkedEntry& entry) {
     walk::forEachFileSector(entry, [&](const walk::SectorPlace& place) {
-      visitor.sector(areaSector(AreaKind::Entry, entry.index, place));
+      visitor.sector(AreaOf{AreaKind::Entry, entry.index, false}.at(place));
     });
   });
 }
@@ -38,16 +48,8 @@ void visitLogical(const fat12::Volume& volume, int64_t first, int64_t count, Are
   for (int64_t logical = first; logical < first + count; ++logical) {
     fat12::SectorPlace place;
     if (!fat12::placeOfLogicalSector(volume, logical, place)) return;
-    AreaSector sector;
-    sector.kind = kind;
-    sector.entry = entry;
-    sector.folder = folder;
-    sector.trackIndex = place.trackIndex;
-    sector.C = place.cylinder;
-    sector.H = place.head;
-    sector.R = place.R;
-    sector.N = volume.sizeCode;
-    visitor.sector(sector);
+    visitor.sector(AreaOf{kind, entry, folder}.at(place.trackIndex, place.cylinder, place.head,
+                                                  place.R, volume.sizeCode));
   }
 }
 
