@@ -337,6 +337,8 @@ class DiskView {
 
   async drawMap() {
     this.map = new DiskMap(this);
+    // A file looked into before the map was drawn lights up on it.
+    if (this.litEntry !== undefined) this.map.lit = this.litEntry;
     this.mapPlace.append(this.map.element);
     const reply = await engine.request({kind: "map", image: this.image.path, disk: this.disk.index});
     this.map.draw(reply.map);
@@ -770,6 +772,7 @@ class ImageView {
     if (this.viewer) this.viewer.remove();
     // The file's sectors light up on its disk's map.
     const entryNumber = row.diskView.rows.filter((r) => !r.problem).indexOf(row);
+    row.diskView.litEntry = entryNumber;
     if (row.diskView.map) row.diskView.map.light(entryNumber);
     const entry = row.entry;
     const title = element("h4", {tabIndex: -1}, [entry.path || row.fullShown]);

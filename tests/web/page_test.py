@@ -260,6 +260,13 @@ def focused(driver):
     return driver.execute_script("return document.activeElement")
 
 
+def click(driver, element):
+    """Clicks an element brought to the middle of the view, clear of an image's tools, which stay
+    at the top."""
+    driver.execute_script("arguments[0].scrollIntoView({block: 'center'})", element)
+    element.click()
+
+
 class PageRun:
     def __init__(self, driver, arguments, native, scratch, label, width):
         self.driver = driver
@@ -464,7 +471,12 @@ class PageRun:
                 continue
             place = section.find_element(By.CSS_SELECTOR,
                                          f"section.disk[data-disk='{disk['index']}'] details.map")
-            place.find_element(By.TAG_NAME, "summary").click()
+            # A file looked into before its disk's map is drawn lights up when it is.
+            first = section.find_element(
+                By.CSS_SELECTOR, f"tr[data-disk='{disk['index']}'] button.open-file")
+            click(driver, first)
+            wait_for("the file's view", lambda: section.find_elements(By.CSS_SELECTOR, ".viewer"))
+            click(driver, place.find_element(By.TAG_NAME, "summary"))
             svg = wait_for("the map", lambda: place.find_elements(By.CSS_SELECTOR, "svg.map-svg"))[0]
             cells = driver.execute_script("""
                 const cells = {};
@@ -484,6 +496,10 @@ class PageRun:
                 self.fail([c[0] for c in shown[:len(ids)]] == ids,
                           f"{image.name} track {track['index']}: the cells' IDs")
             every = [c for track in cells.values() for c in track]
+            lit = driver.execute_script(
+                "return Array.from(arguments[0].querySelectorAll('rect.lit'), "
+                "(r) => Number(r.dataset.entry))", svg)
+            self.fail(lit and set(lit) == {0}, f"the first file's sectors lit: {set(lit)}")
             # Damage is marked by a pattern, readable without colour.
             for cell in every:
                 if cell[1] in ("missing", "other-size", "other-place", "repeated"):
