@@ -109,19 +109,43 @@ class Reading {
           (parts[k].first & 0x1F) == count - static_cast<int>(k) && parts[k].second[26] == sum;
     }
     if (ordered) {
-      std::string utf8;
+      std::vector<int> units;
       for (size_t k = parts.size(); k-- > 0;) {
         for (int u = 0; u < 26; u += 2) {
-          const int unit = parts[k].second[u] | parts[k].second[u + 1] << 8;
-          if (unit == 0 || unit == 0xFFFF) return utf8;
-          // ASCII names are what the tests write.
-          if (unit < 0x80)
-            utf8 += static_cast<char>(unit);
-          else
-            utf8 += '?';
+          units.push_back(parts[k].second[u] | parts[k].second[u + 1] << 8);
         }
       }
-      return utf8;
+      if (units.size() > 255) units.resize(255);  // the most units of a VFAT name
+      std::string utf8;
+      // The name is UTF-16 up to its end; one with a lone surrogate, or none at all, is no name
+      // and the short name stands.
+      bool sound = true;
+      for (size_t i = 0; i < units.size() && units[i] != 0 && units[i] != 0xFFFF; ++i) {
+        long code = units[i];
+        if (code >= 0xD800 && code <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
+            units[i + 1] <= 0xDFFF) {
+          code = 0x10000 + ((code - 0xD800) << 10) + (units[++i] - 0xDC00);
+        } else if (code >= 0xD800 && code <= 0xDFFF) {
+          sound = false;
+          break;
+        }
+        if (code < 0x80) {
+          utf8 += static_cast<char>(code);
+        } else if (code < 0x800) {
+          utf8 += static_cast<char>(0xC0 | (code >> 6));
+          utf8 += static_cast<char>(0x80 | (code & 0x3F));
+        } else if (code < 0x10000) {
+          utf8 += static_cast<char>(0xE0 | (code >> 12));
+          utf8 += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+          utf8 += static_cast<char>(0x80 | (code & 0x3F));
+        } else {
+          utf8 += static_cast<char>(0xF0 | (code >> 18));
+          utf8 += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+          utf8 += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+          utf8 += static_cast<char>(0x80 | (code & 0x3F));
+        }
+      }
+      if (sound && !utf8.empty()) return utf8;
     }
     const uint8_t flags = raw_[at + 12];
     // Spaces pad each part at its end; a space inside a part is the name's own.
