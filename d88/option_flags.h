@@ -1,5 +1,5 @@
-// The values of a verb's options as the verbs take them alike (--disk, --file-system, -C), and
-// the first reason a command line cannot be used.
+// The values of a verb's options as the verbs take them alike (--disk, --file-system, -C), the
+// images among its operands, and the first reason a command line cannot be used.
 #pragma once
 
 #include <bitset>
@@ -86,6 +86,22 @@ void takeDiskList(Options& options, const char* value, const char* argument) {
   } else if (!parseDiskList(value, options.disks)) {
     refuse(options, "invalid disk list", argument);
   }
+}
+
+// Gathers an image operand at the front of argv, from argv[1] on: never ahead of the reading,
+// so that nothing unread is overwritten.
+template <typename Options>
+void gatherImage(Options& options, char* argv[], char* argument) {
+  argv[1 + options.imageCount++] = argument;
+}
+
+// Once the command line is read: the images gathered, the first of them the one a run reads
+// first; a line that names none is refused.
+template <typename Options>
+void takeImages(Options& options, char* argv[]) {
+  if (options.imageCount == 0) refuse(options, "no image given", nullptr);
+  options.images = argv + 1;
+  options.image = options.imageCount > 0 ? argv[1] : nullptr;
 }
 
 // Takes the value of -C, --directory into options.directory, or refuses none or an empty one.

@@ -37,10 +37,7 @@ class ExportLine : public CommandLineTaker {
  public:
   ExportLine(ExportOptions& options, char* argv[]) : options_(options), argv_(argv) {}
 
-  void operand(char* argument) override {
-    // Never ahead of the reading: nothing unread is overwritten.
-    argv_[1 + options_.imageCount++] = argument;
-  }
+  void operand(char* argument) override { gatherImage(options_, argv_, argument); }
   void option(const VerbOption& option, const char* value, const char* argument) override {
     switch (option.key) {
       case kDirectory: takeFolder(options_, value, argument); break;
@@ -70,9 +67,7 @@ ExportOptions parseExportOptions(int argc, char* argv[]) {
   ExportLine line(options, argv);
   readCommandLine(argc, argv, kExportOptions, line);
   if (options.help || options.version) return options;
-  if (options.imageCount == 0) refuse(options, "no image given", nullptr);
-  options.images = argv + 1;
-  options.image = options.imageCount > 0 ? argv[1] : nullptr;
+  takeImages(options, argv);
   if (options.overwrite && options.skipExisting) {
     refuse(options, "--overwrite and --skip-existing exclude each other", nullptr);
   }

@@ -72,8 +72,7 @@ class ExtractLine : public CommandLineTaker {
 
   void operand(char* argument) override {
     if (namesAnImage(argument)) {
-      // Never ahead of the reading: nothing unread is overwritten.
-      argv_[1 + options_.imageCount++] = argument;
+      gatherImage(options_, argv_, argument);
       return;
     }
     if (firstOperandPattern < 0) firstOperandPattern = options_.patternCount;
@@ -142,15 +141,13 @@ ExtractOptions parseExtractOptions(int argc, char* argv[]) {
   readCommandLine(argc, argv, kExtractOptions, line);
   if (options.help || options.version) return options;
   line.takeFirstOperandAsImage(argv);
-  if (options.imageCount == 0) refuse(options, "no image given", nullptr);
+  takeImages(options, argv);
   if (options.overwrite && options.skipExisting) {
     refuse(options, "--overwrite and --skip-existing exclude each other", nullptr);
   }
   if (options.dryRun && options.toStandardOutput) {
     refuse(options, "--list and --stdout exclude each other", nullptr);
   }
-  options.images = argv + 1;
-  options.image = options.imageCount > 0 ? argv[1] : nullptr;
   return options;
 }
 

@@ -53,10 +53,7 @@ class InfoLine : public CommandLineTaker {
  public:
   InfoLine(InfoOptions& options, char* argv[]) : options_(options), argv_(argv) {}
 
-  void operand(char* argument) override {
-    // Never ahead of the reading: nothing unread is overwritten.
-    argv_[1 + options_.imageCount++] = argument;
-  }
+  void operand(char* argument) override { gatherImage(options_, argv_, argument); }
   void option(const VerbOption& option, const char* value, const char* argument) override {
     switch (option.key) {
       case kSectors: options_.sectors = true; break;
@@ -87,9 +84,7 @@ InfoOptions parseInfoOptions(int argc, char* argv[]) {
   InfoLine line(options, argv);
   readCommandLine(argc, argv, kInfoOptions, line);
   if (options.help || options.version) return options;
-  if (options.imageCount == 0) refuse(options, "no image given", nullptr);
-  options.images = argv + 1;
-  options.image = options.imageCount > 0 ? argv[1] : nullptr;
+  takeImages(options, argv);
   // The folder is d88extract's; the paths of --flat are d88 extract's.
   if (options.directory != nullptr && !options.asD88extract) {
     refuse(options, "--directory goes with --as-d88extract", nullptr);
