@@ -9,7 +9,7 @@
 
 #include "console_text.h"
 #include "extraction.h"
-#include "file_size.h"
+#include "image_runs.h"
 #include "process_setup.h"
 #include "verb_messages.h"
 
@@ -20,7 +20,7 @@ namespace {
 // Whether text ends in .d88 or .88d, in any letter case, and names no file: a missing image.
 bool looksLikeAMissingImage(const char* text) {
   const size_t length = std::strlen(text);
-  if (length < 4 || host::regularFileSize(text) >= 0) return false;
+  if (length < 4 || namesAnImage(text)) return false;
   const char* ending = text + length - 4;
   char lower[5] = {};
   for (int32_t i = 0; i < 4; ++i) {
