@@ -36,7 +36,7 @@ void visitHalfTrack(image::D88Image& reader, walk::WalkBuffers& buffers, AreaVis
     visitor.sector(AreaOf{AreaKind::Directory, -1, false}.at(place));
   });
   walk::walkDirectory(reader, buffers, [&](const walk::WalkedEntry& entry) {
-    walk::forEachFileSector(entry, [&](const walk::SectorPlace& place) {
+    walk::forEachFileSector(reader, entry, [&](const walk::SectorPlace& place) {
       visitor.sector(AreaOf{AreaKind::Entry, entry.index, false}.at(place));
     });
   });

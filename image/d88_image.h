@@ -128,13 +128,14 @@ class D88Image {
   // The current disk's track table entry for trackIndex (0 to 163) as it stands.
   int32_t trackEntry(int32_t trackIndex) const { return trackTable[trackIndex]; }
 
- private:
-  static constexpr int64_t kTrackAbsent = -1;
-
   // The sector after (trackIndex, C, H, R) in a run: the next sector number, or after the last
   // one of the range the first one of the next track index (head 1 of the cylinder, or head 0
   // of the next cylinder).
   void stepRun(int32_t& trackIndex, int32_t& C, int32_t& H, int32_t& R) const;
+
+ private:
+  static constexpr int64_t kTrackAbsent = -1;
+
   // The bytes a run that enters a track at sector R, in chunks of `chunk` bytes, with `wanted`
   // bytes still to read, expects to read of that track: its sectors' data and headers, as far
   // as the sector range and a window of the stream reach.

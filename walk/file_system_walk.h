@@ -101,24 +101,17 @@ void forEachDirectorySector(Visit&& visit) {
   }
 }
 
-// Calls visit with each sector of an entry's file in the order its run reads them: from its first
-// sector on, up to a track's last sector and on from the next track's first, as many as its
-// header and contents take; its first sector alone where nothing of the header was read.
+// Calls visit with each sector of an entry's file in the order its run reads them, as the reader
+// steps a run over the sector range: from its first sector on, as many as its header and contents
+// take; its first sector alone where nothing of the header was read.
 template <typename Visit>
-void forEachFileSector(const WalkedEntry& entry, Visit&& visit) {
+void forEachFileSector(const image::D88Image& reader, const WalkedEntry& entry, Visit&& visit) {
   const int32_t bytes =
       entry.firstSectorBytes >= FileHeader::kSize ? FileHeader::kSize + entry.header.fileSize : 1;
   SectorPlace place{entry.start.trackIndex, entry.start.C, entry.start.H, entry.start.R};
   for (int32_t k = 0; k < (bytes + kSectorSize - 1) / kSectorSize; ++k) {
     visit(static_cast<const SectorPlace&>(place));
-    if (place.R != kLastSector) {
-      ++place.R;
-      continue;
-    }
-    ++place.trackIndex;
-    place.C += place.H;
-    place.H = 1 - place.H;
-    place.R = kFirstSector;
+    reader.stepRun(place.trackIndex, place.C, place.H, place.R);
   }
 }
 
