@@ -10,8 +10,9 @@
 // problems, after {kind: "progress", done} on the way; {kind: "file", image, path} answers with
 // one file's bytes, and {kind: "text", image, path} with its text; {kind: "filter", pattern,
 // texts} answers with which texts the pattern matches; {kind: "map", image, disk} with the map of a
-// disk: its tracks' records, each with what its file system keeps there; {kind: "close", image} drops the image.
-// An image is extracted once, by d88 extract itself, when its files are first asked for.
+// disk: its tracks' records, each with what its file system keeps there; {kind: "close", image}
+// drops the image. An image is extracted once, by d88 extract itself, when its files are first
+// asked for.
 function d88Engine(port) {
   "use strict";
   /* the runtime */
@@ -142,9 +143,13 @@ function d88Engine(port) {
       }
       case "map": {
         lines.length = 0;
-        const found = engine.ccall("d88DiskMap", "number", ["string", "number"],
-                                   [message.image, message.disk]);
-        return {kind: "map", id: message.id, map: found === 1 ? JSON.parse(lines.join("\n")) : null};
+        const found = engine.ccall(
+            "d88DiskMap", "number", ["string", "number"], [message.image, message.disk]);
+        return {
+          kind: "map",
+          id: message.id,
+          map: found === 1 ? JSON.parse(lines.join("\n")) : null
+        };
       }
       case "filter": {
         const marks = engine.ccall(

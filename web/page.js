@@ -272,6 +272,11 @@ class DiskView {
     this.image = image;
     this.disk = disk;
     this.rows = disk.files.map((entry, index) => new Row(image, this, index, entry));
+    // The entries as the file system lists them, which its map numbers: no folder's problem.
+    this.entries = this.rows.filter((row) => !row.problem);
+    this.entries.forEach((row, number) => {
+      row.entryNumber = number;
+    });
     this.roots = [];
     const folders = new Map();
     for (const row of this.rows) {
@@ -340,13 +345,14 @@ class DiskView {
     // A file looked into before the map was drawn lights up on it.
     if (this.litEntry !== undefined) this.map.lit = this.litEntry;
     this.mapPlace.append(this.map.element);
-    const reply = await engine.request({kind: "map", image: this.image.path, disk: this.disk.index});
+    const reply =
+        await engine.request({kind: "map", image: this.image.path, disk: this.disk.index});
     this.map.draw(reply.map);
   }
 
   // The row of an entry by its number in the listing of the disk's file system.
   rowOfEntry(entry) {
-    return this.rows.filter((row) => !row.problem)[entry] || null;
+    return this.entries[entry] || null;
   }
 
   // Lays the rows out in the order asked, each folder's entries under it; a closed folder hides
@@ -415,16 +421,19 @@ const kMapKinds = {
   file: {label: "a file's bytes (a shade each)", fill: "#2e8b57"},
   free: {label: "free", fill: "#c8c8c8"},
   "other-size": {label: "another size", fill: "#e08a2e", pattern: "map-cross"},
-  "other-place": {label: "the ID of another cylinder or head", fill: "#e08a2e",
-                  pattern: "map-dots"},
+  "other-place":
+      {label: "the ID of another cylinder or head", fill: "#e08a2e", pattern: "map-dots"},
   repeated: {label: "an ID met before on the track", fill: "#e08a2e", pattern: "map-dots"},
-  missing: {label: "missing: the file system keeps it, no record holds it", fill: "#c0392b",
-            pattern: "map-hatch"},
+  missing: {
+    label: "missing: the file system keeps it, no record holds it",
+    fill: "#c0392b",
+    pattern: "map-hatch"
+  },
 };
 const kSvg = "http://www.w3.org/2000/svg";
 const kCell = 10;  // a sector's width and height in the map's units
 const kGap = 2;
-const kLabel = 30;  // the track's label
+const kLabel = 30;       // the track's label
 const kCellsALine = 64;  // the most sectors of a line of the map
 const kMoreWidth = 120;  // room after a line for how many more records a track has
 
@@ -439,16 +448,18 @@ function svgElement(tag, attributes = {}, children = []) {
 function mapPatterns() {
   if (document.getElementById("map-patterns")) return;
   const line = (d) => svgElement("path", {d, stroke: "#000", "stroke-width": "1.2"});
-  const pattern = (id, fill, marks) =>
-      svgElement("pattern", {id, width: 4, height: 4, patternUnits: "userSpaceOnUse"},
-                 [svgElement("rect", {width: 4, height: 4, fill})].concat(marks));
-  document.body.append(svgElement("svg", {id: "map-patterns", width: 0, height: 0,
-                                          "aria-hidden": "true"}, [svgElement("defs", {}, [
-    pattern("map-hatch", kMapKinds.missing.fill, [line("M0 4L4 0")]),
-    pattern("map-cross", kMapKinds["other-size"].fill, [line("M0 2H4M2 0V4")]),
-    pattern("map-dots", kMapKinds["other-place"].fill,
+  const pattern = (id, fill, marks) => svgElement(
+      "pattern", {id, width: 4, height: 4, patternUnits: "userSpaceOnUse"},
+      [svgElement("rect", {width: 4, height: 4, fill})].concat(marks));
+  document.body.append(svgElement(
+      "svg", {id: "map-patterns", width: 0, height: 0, "aria-hidden": "true"},
+      [svgElement("defs", {}, [
+        pattern("map-hatch", kMapKinds.missing.fill, [line("M0 4L4 0")]),
+        pattern("map-cross", kMapKinds["other-size"].fill, [line("M0 2H4M2 0V4")]),
+        pattern(
+            "map-dots", kMapKinds["other-place"].fill,
             [svgElement("circle", {cx: 2, cy: 2, r: 0.9, fill: "#000"})]),
-  ])]));
+      ])]));
 }
 
 function cellFill(kind, entry) {
@@ -463,8 +474,7 @@ function cellFill(kind, entry) {
 class DiskMap {
   constructor(diskView) {
     this.diskView = diskView;
-    this.status = element("p", {class: "map-cell", "aria-live": "polite"},
-                          ["Reading the map…"]);
+    this.status = element("p", {class: "map-cell", "aria-live": "polite"}, ["Reading the map…"]);
     this.picture = element("div", {class: "map-picture", tabIndex: 0, role: "group"});
     this.legend = element("ul", {class: "legend"});
     this.element = element("div", {class: "map-view"}, [this.picture, this.status, this.legend]);
@@ -487,30 +497,36 @@ class DiskMap {
     const perLine = Math.min(widest, Math.max(16, Math.min(room, kCellsALine)));
     const more = tracks.some((track) => track.more > 0) ? kMoreWidth : 0;
     const width = kLabel + perLine * (kCell + kGap) + more;
-    const lines = (track) => Math.max(1, Math.ceil((track.shown.length + track.missing.length) /
-                                                   perLine));
+    const lines = (track) =>
+        Math.max(1, Math.ceil((track.shown.length + track.missing.length) / perLine));
     const height = tracks.reduce((sum, track) => sum + lines(track), 0) * (kCell + kGap);
-    const svg = svgElement("svg", {viewBox: `0 0 ${width} ${height}`, class: "map-svg",
-                                   "data-disk": map.disk});
+    const svg = svgElement(
+        "svg", {viewBox: `0 0 ${width} ${height}`, class: "map-svg", "data-disk": map.disk});
     svg.style.maxWidth = `${width * 1.5}px`;
     const kinds = new Set();
     let line = 0;
     tracks.forEach((track, row) => {
       const y = line * (kCell + kGap);
       line += lines(track);
-      svg.append(svgElement("text", {x: 0, y: y + kCell - 1, class: "map-label"},
-                            [String(track.index).padStart(3, "0")]));
+      svg.append(svgElement(
+          "text", {x: 0, y: y + kCell - 1, class: "map-label"},
+          [String(track.index).padStart(3, "0")]));
       const cells = track.shown.map((r) => ({id: r, kind: r[4], entry: r[5], track}))
-          .concat(track.missing.map((r) => ({id: r, kind: "missing", entry: r[5], owner: r[4],
-                                             track})));
+                        .concat(track.missing.map(
+                            (r) => ({id: r, kind: "missing", entry: r[5], owner: r[4], track})));
       const rects = cells.map((cell, k) => {
         kinds.add(cell.kind);
         const rect = svgElement("rect", {
-          x: kLabel + (k % perLine) * (kCell + kGap), y: y + Math.floor(k / perLine) * (kCell + kGap),
-          width: kCell, height: kCell,
-          fill: cellFill(cell.kind, cell.entry), "data-kind": cell.kind,
-          "data-entry": cell.entry, "data-track": track.index,
-          "data-id": cell.id.slice(0, 4).join(",")});
+          x: kLabel + (k % perLine) * (kCell + kGap),
+          y: y + Math.floor(k / perLine) * (kCell + kGap),
+          width: kCell,
+          height: kCell,
+          fill: cellFill(cell.kind, cell.entry),
+          "data-kind": cell.kind,
+          "data-entry": cell.entry,
+          "data-track": track.index,
+          "data-id": cell.id.slice(0, 4).join(",")
+        });
         rect.append(svgElement("title", {}, [this.describe(cell)]));
         rect.addEventListener("mouseenter", () => this.show(row, k));
         rect.addEventListener("click", () => this.pick(row, k));
@@ -520,20 +536,26 @@ class DiskMap {
       svg.append(...rects);
       if (track.more > 0) {
         const last = cells.length - 1;
-        svg.append(svgElement("text", {
-          x: kLabel + ((last % perLine) + 1) * (kCell + kGap) + 2,
-          y: y + Math.floor(last / perLine) * (kCell + kGap) + kCell - 1, class: "map-label"},
-          [`and ${counting.format(track.more)} more`]));
+        svg.append(svgElement(
+            "text", {
+              x: kLabel + ((last % perLine) + 1) * (kCell + kGap) + 2,
+              y: y + Math.floor(last / perLine) * (kCell + kGap) + kCell - 1,
+              class: "map-label"
+            },
+            [`and ${counting.format(track.more)} more`]));
       }
       this.cells.push(cells);
     });
-    this.picture.setAttribute("aria-label",
-                              `Map of disk ${map.disk}: ${plural(tracks.length, "track")}; ` +
-                              "the arrow keys move from sector to sector");
+    this.picture.setAttribute(
+        "aria-label",
+        `Map of disk ${map.disk}: ${plural(tracks.length, "track")}; ` +
+            "the arrow keys move from sector to sector");
     this.picture.replaceChildren(svg);
-    this.legend.replaceChildren(...Object.entries(kMapKinds).filter(([kind]) => kinds.has(kind))
-        .map(([kind, look]) => element("li", {"data-kind": kind}, [
-          svgSwatch(kind), ` ${look.label}`])));
+    this.legend.replaceChildren(...Object.entries(kMapKinds)
+                                    .filter(([kind]) => kinds.has(kind))
+                                    .map(([kind, look]) => element("li", {"data-kind": kind}, [
+                                           svgSwatch(kind), ` ${look.label}`
+                                         ])));
     this.status.textContent = "Point at a sector, or use the arrow keys, to see what it holds.";
     if (this.lit >= 0) this.light(this.lit);
   }
@@ -600,8 +622,9 @@ class DiskMap {
 }
 
 function svgSwatch(kind) {
-  return svgElement("svg", {width: 14, height: 14, viewBox: "0 0 10 10", "aria-hidden": "true"},
-                    [svgElement("rect", {width: 10, height: 10, fill: cellFill(kind, 0)})]);
+  return svgElement(
+      "svg", {width: 14, height: 14, viewBox: "0 0 10 10", "aria-hidden": "true"},
+      [svgElement("rect", {width: 10, height: 10, fill: cellFill(kind, 0)})]);
 }
 
 // An image opened: its section, with its own progress, its report, its finding and sorting, and
@@ -771,9 +794,8 @@ class ImageView {
   async look(row) {
     if (this.viewer) this.viewer.remove();
     // The file's sectors light up on its disk's map.
-    const entryNumber = row.diskView.rows.filter((r) => !r.problem).indexOf(row);
-    row.diskView.litEntry = entryNumber;
-    if (row.diskView.map) row.diskView.map.light(entryNumber);
+    row.diskView.litEntry = row.entryNumber;
+    if (row.diskView.map) row.diskView.map.light(row.entryNumber);
     const entry = row.entry;
     const title = element("h4", {tabIndex: -1}, [entry.path || row.fullShown]);
     const facts = element("p", {}, [
