@@ -30,6 +30,19 @@ void appendEscape(ShownName& shown, int32_t& length, unsigned char byte) {
 
 }  // namespace
 
+int32_t appendShownText(const char* text, char* out, int32_t at, int32_t capacity) {
+  constexpr int32_t kEscapeLength = 4;
+  for (const char* c = text; *c != '\0' && at + kEscapeLength < capacity; ++c) {
+    const auto byte = static_cast<unsigned char>(*c);
+    if (host::isControlByte(byte)) {
+      at += std::snprintf(out + at, kEscapeLength + 1, "\\x%02X", byte);
+    } else {
+      out[at++] = *c;
+    }
+  }
+  return at;
+}
+
 ShownName showName(const char* name, NameStyle style) {
   ShownName shown;
   int32_t length = 0;

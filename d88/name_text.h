@@ -28,6 +28,11 @@ struct ShownName {
 // Shows a terminated name of at most 16 bytes.
 ShownName showName(const char* name, NameStyle style);
 
+// Appends text, already UTF-8, as the programs show it to people: every control byte as \xNN,
+// every other byte as it is, into out from at on, as far as capacity leaves room for the end;
+// returns where it ends.
+int32_t appendShownText(const char* text, char* out, int32_t at, int32_t capacity);
+
 // The bytes of a terminated name as lowercase hex, two digits each, into text.
 void nameBytesInHex(const char* name, char (&text)[2 * kLongestName + 1]);
 

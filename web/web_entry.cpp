@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "control_bytes.h"
 #include "disk_map.h"
 #include "extract_command.h"
 #include "file_text.h"
@@ -151,16 +150,7 @@ EMSCRIPTEN_KEEPALIVE const char* d88ShownName(const char* hexBytes) {
 // bytes as \xNN.
 EMSCRIPTEN_KEEPALIVE const char* d88ShownText(const char* utf8) {
   static char shown[4 * d88::kTreePathCapacity + 1];
-  int32_t length = 0;
-  for (const char* c = utf8; *c != '\0' && length + 5 < static_cast<int32_t>(sizeof shown); ++c) {
-    const auto byte = static_cast<unsigned char>(*c);
-    if (host::isControlByte(byte)) {
-      length += std::snprintf(shown + length, 5, "\\x%02X", byte);
-    } else {
-      shown[length++] = *c;
-    }
-  }
-  shown[length] = '\0';
+  shown[d88::appendShownText(utf8, shown, 0, sizeof shown)] = '\0';
   return shown;
 }
 

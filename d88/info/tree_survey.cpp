@@ -80,15 +80,12 @@ int32_t appendShown(const TreeEntry& placed, NameStyle style, char* path, int32_
     const auto length = static_cast<int32_t>(std::strlen(shown.text));
     std::memcpy(path + at, shown.text, static_cast<size_t>(length));
     at += length;
+  } else if (style != NameStyle::Json) {
+    at = appendShownText(entry.longName(), path, at, kShownTreePathCapacity);
   } else {
-    for (const char* c = entry.longName(); *c != '\0'; ++c) {
-      const auto byte = static_cast<unsigned char>(*c);
-      if (style != NameStyle::Json && host::isControlByte(byte)) {
-        at += std::snprintf(path + at, 5, "\\x%02X", byte);
-      } else {
-        path[at++] = *c;
-      }
-    }
+    const auto length = static_cast<int32_t>(std::strlen(entry.longName()));
+    std::memcpy(path + at, entry.longName(), static_cast<size_t>(length));
+    at += length;
   }
   if (entry.isFolder) path[at++] = '/';
   return at;

@@ -415,4 +415,22 @@ TEST_F(Fat12VerbsTest, FatBesideTheOtherFileSystemAndTheFileSystemForced) {
   }
 }
 
+// A control byte in a long name is shown as the command line shows it, \x1B, and kept in JSON.
+using Fat12NamesTest = support::ToolRunTest;
+
+TEST_F(Fat12NamesTest, AControlByteOfALongNameIsShownAsItsHex) {
+  Bytes raw = support::smallFat12RawImage();
+  const std::string units = std::string("a\0d\0 \0", 6);  // of "Read me.txt", to its space
+  const auto at = std::search(raw.begin(), raw.end(), units.begin(), units.end());
+  ASSERT_NE(at, raw.end());
+  *(at + 4) = 0x1B;
+  const Bytes image = support::diskOfRawImage(raw, {512, 9, 2, 80});
+  const ProcessResult text = info(image);
+  EXPECT_NE(text.standardOutput.find("Read\\x1Bme.txt"), std::string::npos) << text.standardOutput;
+  EXPECT_EQ(text.standardOutput.find("\x1B"), std::string::npos);
+  const ProcessResult json = info(image, {"-j"});
+  EXPECT_NE(json.standardOutput.find("\"name\": \"Read\\u001bme.txt\""), std::string::npos)
+      << json.standardOutput;
+}
+
 }  // namespace
